@@ -1,0 +1,558 @@
+#include "platform/fs/fs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <utime.h>
+
+namespace platform::fs {
+
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+bool StatPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+bool ExistsExact(const std::string& path) {
+  struct stat st;
+  return StatPath(path, st);
+}
+
+// Names in `dir` (or the current directory when empty), sorted.
+std::vector<std::string> SortedNames(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SetError(int* error, int value) {
+  if (error) *error = value;
+}
+
+int ErrorFor(const std::string& path, int err) {
+  if (err == ENOENT) {
+    std::string dir = DirName(path);
+    if (!dir.empty() && !IsDirectory(dir)) return kErrPathNotFound;
+    return kErrFileNotFound;
+  }
+  return ErrorNumberFromErrno(err);
+}
+
+}  // namespace
+
+int ErrorNumberFromErrno(int err) {
+  switch (err) {
+    case 0: return kErrNone;
+    case ENOENT: return kErrFileNotFound;
+    case ENOTDIR: return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return kErrPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrDiskFull;
+    case ENOMEM: return kErrOutOfMemory;
+    case EMFILE:
+    case ENFILE: return kErrTooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ: return kErrBadFileName;
+    case EEXIST: return kErrFileExists;
+    case EISDIR: return kErrPathFileAccess;
+    default: return kErrIoError;
+  }
+}
+
+Error::Error(int number, std::string detail)
+    : std::runtime_error(detail), number_(number), detail_(std::move(detail)) {}
+
+void ThrowErrno(std::string_view path, int err) {
+  std::string p(path);
+  throw Error(ErrorFor(p, err), p + ": " + std::strerror(err));
+}
+
+std::string ToNative(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+bool IsAbsolute(std::string_view path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
+
+std::string Resolve(std::string_view path) {
+  std::string native = ToNative(path);
+  if (native.empty() || ExistsExact(native)) return native;
+
+  std::string base = IsAbsolute(native) ? "/" : "";
+  std::size_t pos = IsAbsolute(native) ? 1 : 0;
+  while (pos <= native.size()) {
+    std::size_t next = native.find('/', pos);
+    if (next == std::string::npos) next = native.size();
+    std::string part = native.substr(pos, next - pos);
+    bool last = next >= native.size();
+    if (!part.empty()) {
+      std::string joined = base.empty() || base.back() == '/' ? base + part : base + "/" + part;
+      if (part == "." || part == ".." || ExistsExact(joined)) {
+        base = joined;
+      } else {
+        std::string match;
+        for (const std::string& name : SortedNames(base)) {
+          if (EqualsIgnoreCase(name, part)) {
+            match = name;
+            break;
+          }
+        }
+        if (match.empty()) {
+          // Nothing by that name: keep the rest as written.
+          std::string rest = native.substr(pos);
+          return base.empty() || base.back() == '/' ? base + rest : base + "/" + rest;
+        }
+        base = base.empty() || base.back() == '/' ? base + match : base + "/" + match;
+      }
+    }
+    if (last) break;
+    pos = next + 1;
+  }
+  if (!native.empty() && native.back() == '/' && (base.empty() || base.back() != '/')) base += '/';
+  return base;
+}
+
+bool Exists(std::string_view path) { return ExistsExact(Resolve(path)); }
+
+bool IsFile(std::string_view path) {
+  struct stat st;
+  return StatPath(Resolve(path), st) && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(std::string_view path) {
+  struct stat st;
+  return StatPath(Resolve(path), st) && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::uint64_t> FileSize(std::string_view path) {
+  struct stat st;
+  if (!StatPath(Resolve(path), st) || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, int* error) {
+  out.clear();
+  std::string real = Resolve(path);
+  int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, ErrorFor(real, errno));
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    SetError(error, ErrorNumberFromErrno(err));
+    return false;
+  }
+  std::size_t want = limit;
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) < want)
+    want = static_cast<std::size_t>(st.st_size);
+  try {
+    out.resize(want);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    SetError(error, kErrOutOfMemory);
+    return false;
+  }
+  std::size_t got = 0;
+  while (got < limit) {
+    if (got == out.size()) {
+      // The file grew, or its size is unknown (a pipe): read on in chunks.
+      if (limit - got == 0) break;
+      out.resize(std::min(limit, std::max<std::size_t>(out.size() * 2, 4096)));
+    }
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      SetError(error, ErrorNumberFromErrno(err));
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  SetError(error, kErrNone);
+  return true;
+}
+
+bool ReadFile(std::string_view path, std::string& out, int* error) {
+  return ReadFilePrefix(path, static_cast<std::size_t>(-1) / 2, out, error);
+}
+
+std::string ReadFileOrThrow(std::string_view path) {
+  std::string out;
+  int error = 0;
+  if (!ReadFile(path, out, &error)) throw Error(error, std::string(path));
+  return out;
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view data, int* error) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, ErrorNumberFromErrno(errno));
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFile(std::string_view path, std::string_view data, int* error) {
+  std::string real = Resolve(path);
+  int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetError(error, ErrorFor(real, errno));
+    return false;
+  }
+  bool ok = WriteAll(fd, data, error);
+  if (::close(fd) != 0 && ok) {
+    SetError(error, ErrorNumberFromErrno(errno));
+    ok = false;
+  }
+  if (ok) SetError(error, kErrNone);
+  return ok;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
+  std::string real = Resolve(path);
+  std::string dir = DirName(real);
+  std::string name = BaseName(real);
+  if (name.empty()) {
+    SetError(error, kErrBadFileName);
+    return false;
+  }
+  std::string tmpl = (dir.empty() ? std::string() : dir + "/") + "." + name + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  int fd = ::mkstemp(buf.data());
+  if (fd < 0) {
+    SetError(error, ErrorFor(real, errno));
+    return false;
+  }
+  std::string tmp(buf.data());
+  // Keep the permissions of the file being replaced; a new file gets the
+  // usual 0666 less the umask.
+  struct stat st;
+  mode_t mode;
+  if (::stat(real.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  (void)::fchmod(fd, mode);
+  bool ok = WriteAll(fd, data, error);
+  if (ok && ::fsync(fd) != 0) {
+    SetError(error, ErrorNumberFromErrno(errno));
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    SetError(error, ErrorNumberFromErrno(errno));
+    ok = false;
+  }
+  if (ok && ::rename(tmp.c_str(), real.c_str()) != 0) {
+    SetError(error, ErrorFor(real, errno));
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SetError(error, kErrNone);
+  return true;
+}
+
+void WriteFileAtomicOrThrow(std::string_view path, std::string_view data) {
+  int error = 0;
+  if (!WriteFileAtomic(path, data, &error)) throw Error(error, std::string(path));
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : file_(other.file_), path_(std::move(other.path_)) {
+  other.file_ = nullptr;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = other.file_;
+    path_ = std::move(other.path_);
+    other.file_ = nullptr;
+  }
+  return *this;
+}
+
+bool File::Open(std::string_view path, Mode mode, int* error) {
+  Close();
+  path_ = Resolve(path);
+  const char* m = "rb";
+  switch (mode) {
+    case Mode::kRead: m = "rbe"; break;
+    case Mode::kWrite: m = "wbe"; break;
+    case Mode::kAppend: m = "abe"; break;
+    case Mode::kReadWrite: m = "r+be"; break;
+  }
+  file_ = std::fopen(path_.c_str(), m);
+  if (!file_) {
+    SetError(error, ErrorFor(path_, errno));
+    return false;
+  }
+  struct stat st;
+  if (::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    SetError(error, kErrPathFileAccess);
+    return false;
+  }
+  SetError(error, kErrNone);
+  return true;
+}
+
+std::size_t File::Read(void* buffer, std::size_t size) {
+  return file_ ? std::fread(buffer, 1, size, file_) : 0;
+}
+
+bool File::Write(std::string_view data, int* error) {
+  if (!file_) {
+    SetError(error, kErrIoError);
+    return false;
+  }
+  if (std::fwrite(data.data(), 1, data.size(), file_) != data.size()) {
+    SetError(error, ErrorNumberFromErrno(errno));
+    return false;
+  }
+  return true;
+}
+
+bool File::ReadLine(std::string& line) {
+  line.clear();
+  if (!file_) return false;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(file_)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+bool File::Close(int* error) {
+  if (!file_) return true;
+  bool ok = std::fclose(file_) == 0;
+  if (!ok) SetError(error, ErrorNumberFromErrno(errno));
+  file_ = nullptr;
+  return ok;
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  // Iterative wildcard match with backtracking on the last '*'.
+  std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  // "name.*" also matches "name" without an extension, as DOS does.
+  if (p + 2 == pattern.size() && pattern[p] == '.' && pattern[p + 1] == '*') return true;
+  return p == pattern.size();
+}
+
+std::vector<DirEntry> ListDirectory(std::string_view dir, std::string_view pattern) {
+  std::vector<DirEntry> out;
+  std::string real = Resolve(dir);
+  for (const std::string& name : SortedNames(real)) {
+    if (!MatchesPattern(name, pattern)) continue;
+    DirEntry e;
+    e.name = name;
+    struct stat st;
+    std::string full = real.empty() ? name : Join(real, name);
+    if (StatPath(full, st)) {
+      e.isDirectory = S_ISDIR(st.st_mode);
+      e.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+bool MakeDirectory(std::string_view path, int* error) {
+  std::string real = Resolve(path);
+  if (::mkdir(real.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(real))) {
+    SetError(error, kErrNone);
+    return true;
+  }
+  SetError(error, errno == ENOENT ? kErrPathNotFound : ErrorNumberFromErrno(errno));
+  return false;
+}
+
+bool MakeDirectories(std::string_view path, int* error) {
+  std::string real = Resolve(path);
+  while (real.size() > 1 && real.back() == '/') real.pop_back();
+  if (real.empty() || IsDirectory(real)) {
+    SetError(error, kErrNone);
+    return true;
+  }
+  std::string parent = DirName(real);
+  if (!parent.empty() && parent != real && !MakeDirectories(parent, error)) return false;
+  return MakeDirectory(real, error);
+}
+
+bool RemoveFile(std::string_view path, int* error) {
+  std::string real = Resolve(path);
+  if (::unlink(real.c_str()) == 0) {
+    SetError(error, kErrNone);
+    return true;
+  }
+  SetError(error, ErrorFor(real, errno));
+  return false;
+}
+
+bool RenameFile(std::string_view from, std::string_view to, int* error) {
+  std::string a = Resolve(from), b = Resolve(to);
+  if (::rename(a.c_str(), b.c_str()) == 0) {
+    SetError(error, kErrNone);
+    return true;
+  }
+  SetError(error, ErrorFor(a, errno));
+  return false;
+}
+
+bool CopyFile(std::string_view from, std::string_view to, int* error) {
+  std::string data;
+  if (!ReadFile(from, data, error)) return false;
+  return WriteFileAtomic(to, data, error);
+}
+
+std::optional<std::time_t> ModificationTime(std::string_view path) {
+  struct stat st;
+  if (!StatPath(Resolve(path), st)) return std::nullopt;
+  return st.st_mtime;
+}
+
+bool SetModificationTime(std::string_view path, std::time_t when, int* error) {
+  std::string real = Resolve(path);
+  struct utimbuf times;
+  times.actime = when;
+  times.modtime = when;
+  if (::utime(real.c_str(), &times) == 0) {
+    SetError(error, kErrNone);
+    return true;
+  }
+  SetError(error, ErrorFor(real, errno));
+  return false;
+}
+
+std::optional<std::uint64_t> FreeSpace(std::string_view path) {
+  std::string p = Resolve(path);
+  if (p.empty()) p = ".";
+  while (!IsDirectory(p)) {
+    std::string parent = DirName(p);
+    if (parent.empty()) {
+      p = IsAbsolute(p) ? "/" : ".";
+      break;
+    }
+    if (parent == p) break;
+    p = parent;
+  }
+  struct statvfs sv;
+  if (::statvfs(p.c_str(), &sv) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
+}
+
+std::string CurrentDirectory() {
+  std::vector<char> buf(4096);
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+std::string ExecutableDirectory() {
+  std::vector<char> buf(4096);
+  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return CurrentDirectory();
+  return DirName(std::string(buf.data(), static_cast<std::size_t>(n)));
+}
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+std::string Join(std::string_view dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  std::string out(dir);
+  if (out.back() != '/' && out.back() != '\\') out.push_back('/');
+  out.append(name);
+  return out;
+}
+
+std::string DirName(std::string_view path) {
+  std::size_t pos = path.find_last_of("/\\");
+  if (pos == std::string_view::npos) return "";
+  if (pos == 0) return "/";
+  return std::string(path.substr(0, pos));
+}
+
+std::string BaseName(std::string_view path) {
+  std::size_t pos = path.find_last_of("/\\");
+  return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+}  // namespace platform::fs

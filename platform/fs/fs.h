@@ -1,0 +1,161 @@
+// File system access for every Quavlet program.
+//
+// Paths may use '/' or '\' between directories; names are matched
+// case-insensitively when the exact spelling does not exist (first match in
+// sorted order, component by component), so documents and scripts written
+// for a case-insensitive file system open here. Failures carry the classic
+// run-time error numbers (53 file not found, 76 path not found, ...).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::fs {
+
+// Run-time error numbers reported by the platform layer.
+enum ErrorNumber : int {
+  kErrNone = 0,
+  kErrOutOfMemory = 7,
+  kErrBadFileName = 52,
+  kErrFileNotFound = 53,
+  kErrIoError = 57,
+  kErrFileExists = 58,
+  kErrDiskFull = 61,
+  kErrTooManyFiles = 67,
+  kErrPermissionDenied = 70,
+  kErrPathFileAccess = 75,
+  kErrPathNotFound = 76,
+};
+
+// Maps an errno value to the run-time error number.
+int ErrorNumberFromErrno(int err);
+
+// A failed file, disk or memory operation.
+class Error : public std::runtime_error {
+ public:
+  Error(int number, std::string detail);
+  int number() const { return number_; }
+  const std::string& detail() const { return detail_; }
+
+ private:
+  int number_;
+  std::string detail_;
+};
+
+// Throws Error for errno `err` (or the current errno) about `path`.
+[[noreturn]] void ThrowErrno(std::string_view path, int err);
+
+// Both separators become '/'; nothing else changes.
+std::string ToNative(std::string_view path);
+
+// The path of an existing file or directory, matched ignoring case where
+// the exact spelling does not exist. When no such entry exists, the
+// longest existing prefix is resolved and the rest is kept as written
+// (so the result names where a new file would be created).
+std::string Resolve(std::string_view path);
+
+bool Exists(std::string_view path);
+bool IsFile(std::string_view path);
+bool IsDirectory(std::string_view path);
+bool IsAbsolute(std::string_view path);
+
+// Size in bytes, or nullopt when it is not a file.
+std::optional<std::uint64_t> FileSize(std::string_view path);
+
+// Reads a whole file. Non-throwing form: returns false and sets *error.
+bool ReadFile(std::string_view path, std::string& out, int* error = nullptr);
+std::string ReadFileOrThrow(std::string_view path);
+
+// Reads at most `limit` bytes from the start of a file.
+bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out,
+                    int* error = nullptr);
+
+// Writes a whole file in place (truncating). Prefer WriteFileAtomic.
+bool WriteFile(std::string_view path, std::string_view data, int* error = nullptr);
+
+// Writes a file so that it is either the old or the complete new content,
+// never anything in between: a temporary file beside it, flushed to disk,
+// then renamed over it.
+bool WriteFileAtomic(std::string_view path, std::string_view data, int* error = nullptr);
+void WriteFileAtomicOrThrow(std::string_view path, std::string_view data);
+
+// An open file (stdio underneath). Closed by the destructor.
+class File {
+ public:
+  enum class Mode { kRead, kWrite, kAppend, kReadWrite };
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens through Resolve(); kWrite creates or truncates.
+  bool Open(std::string_view path, Mode mode, int* error = nullptr);
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+  std::FILE* handle() { return file_; }
+
+  // Reads up to `size` bytes; returns the count read.
+  std::size_t Read(void* buffer, std::size_t size);
+  bool Write(std::string_view data, int* error = nullptr);
+  // Reads one line without its line end (LF or CR LF); false at end of file.
+  bool ReadLine(std::string& line);
+  bool Close(int* error = nullptr);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
+// A directory entry as listed.
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;
+  std::uint64_t size = 0;
+};
+
+// Matches a DOS wildcard pattern ("*.mid", "TEMP???.MID") ignoring case.
+// "*.*" matches every name, also names without a dot.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// Lists the entries of a directory whose names match `pattern`, sorted by
+// name; "." and ".." are left out. Empty when the directory is missing.
+std::vector<DirEntry> ListDirectory(std::string_view dir, std::string_view pattern = "*");
+
+// Creates one directory (the parent must exist). True when it exists after.
+bool MakeDirectory(std::string_view path, int* error = nullptr);
+// Creates a directory and every missing parent.
+bool MakeDirectories(std::string_view path, int* error = nullptr);
+bool RemoveFile(std::string_view path, int* error = nullptr);
+bool RenameFile(std::string_view from, std::string_view to, int* error = nullptr);
+bool CopyFile(std::string_view from, std::string_view to, int* error = nullptr);
+
+// Modification time (seconds since the epoch).
+std::optional<std::time_t> ModificationTime(std::string_view path);
+bool SetModificationTime(std::string_view path, std::time_t when, int* error = nullptr);
+
+// Free bytes on the file system that holds `path` (its nearest existing
+// directory when the path itself does not exist yet).
+std::optional<std::uint64_t> FreeSpace(std::string_view path);
+
+std::string CurrentDirectory();
+// The directory of the running executable.
+std::string ExecutableDirectory();
+// $HOME, or the password database's home directory.
+std::string HomeDirectory();
+
+// Joins with '/' unless `dir` already ends with a separator or is empty.
+std::string Join(std::string_view dir, std::string_view name);
+// Directory part (without the trailing separator) and name part, split at
+// the last '/' or '\'.
+std::string DirName(std::string_view path);
+std::string BaseName(std::string_view path);
+
+}  // namespace platform::fs
