@@ -1,17 +1,22 @@
 #include "merge/core/current_file.h"
 
+#include <cstring>
+
 #include "merge/core/text_field.h"
 
 namespace songweld {
 
 namespace {
-thread_local std::string currentFileName;
-}
+// A plain buffer: nothing to destroy when a thread or the library goes.
+thread_local char currentFileName[kCurrentFileNameWidth + 1];
+}  // namespace
 
 void SetCurrentFileName(std::string_view path) {
-  currentFileName = FitToWidth(path, kCurrentFileNameWidth);
+  std::string fitted = FitToWidth(path, kCurrentFileNameWidth);
+  std::memcpy(currentFileName, fitted.data(), fitted.size());
+  currentFileName[fitted.size()] = '\0';
 }
 
-const std::string& CurrentFileName() { return currentFileName; }
+std::string_view CurrentFileName() { return currentFileName; }
 
 }  // namespace songweld

@@ -12,6 +12,6 @@ namespace songweld {
 inline constexpr std::size_t kCurrentFileNameWidth = 63;
 
 void SetCurrentFileName(std::string_view path);
-const std::string& CurrentFileName();
+std::string_view CurrentFileName();
 
 }  // namespace songweld

@@ -45,9 +45,9 @@ std::string ResetPhrase() {
   ev.push_back({0, MetaBytes(0x03, "Reset")});
   ev.push_back({0, Bytes({0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7})});
   for (int ch = 0; ch < 16; ++ch) {
-    ev.push_back({10, Channel(0xB0, ch, 121, 0)});
-    ev.push_back({10, Channel(0xB0, ch, 7, 100)});
-    ev.push_back({10, Channel(0xB0, ch, 10, 64)});
+    ev.push_back({0, Channel(0xB0, ch, 121, 0)});
+    ev.push_back({0, Channel(0xB0, ch, 7, 100)});
+    ev.push_back({0, Channel(0xB0, ch, 10, 64)});
   }
   return Smf(0, kDivision, {TrackFromEvents(ev, 240, true)});
 }
