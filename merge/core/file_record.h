@@ -64,7 +64,6 @@ struct FileRecord {
   Block data;                      // the file's bytes
   std::int32_t size = 0;           // bytes in the block (output: its capacity)
   std::int32_t position = 0;       // read offset (phrase) or write offset (output)
-  std::int32_t orderSlot = 0;      // k-th record holds the k-th entry of the merge order
   std::uint8_t runningStatus = 0;  // last status byte read from the phrase
 };
 

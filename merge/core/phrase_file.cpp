@@ -62,7 +62,6 @@ int LoadPhrases(SongHeader& header, FileRecord& output) {
     phrase.multiplier = 4;
     phrase.time = phrase.startTime;
     phrase.position = 0;
-    phrase.orderSlot = 0;
     phrase.runningStatus = 0;
     std::uint32_t division = 0;
     if (!FindHeader(phrase, division) || division == 0) return kInvalidSmf;
@@ -78,7 +77,6 @@ int LoadPhrases(SongHeader& header, FileRecord& output) {
   output.time = 0;
   output.size = static_cast<std::int32_t>(capacity);
   output.position = kOutputHeaderBytes;
-  output.orderSlot = 0;
   return kOk;
 }
 

@@ -18,16 +18,13 @@ int ReadWholeFile(FileRecord& file) {
   file.data.Free();
   file.size = 0;
 
-  std::optional<std::uint64_t> length = fs::FileSize(file.path);
-  if (!length) return kFileNotFound;
+  std::uint64_t length = 0;
   fs::File in;
-  if (!in.Open(file.path, fs::File::Mode::kRead)) return kFileNotFound;
+  if (!in.OpenRegularForRead(file.path, &length)) return kFileNotFound;
 
-  if (*length > static_cast<std::uint64_t>(INT32_MAX) ||
-      !file.data.Allocate(static_cast<std::int64_t>(*length))) {
+  if (length > static_cast<std::uint64_t>(INT32_MAX) || !file.data.Allocate(static_cast<std::int64_t>(length)))
     return kMemoryShort;
-  }
-  file.size = static_cast<std::int32_t>(*length);
+  file.size = static_cast<std::int32_t>(length);
 
   std::uint8_t* dest = file.data.bytes();
   std::int64_t left = file.size;
