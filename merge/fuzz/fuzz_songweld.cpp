@@ -2,6 +2,7 @@
 // are written to a scratch folder and merged. Whatever the bytes, the call
 // must return one of the library's codes, keep its message within 99 bytes
 // of the buffer and, on success, leave a well-formed file header.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 namespace {
 
 std::string scratch;
+int startFolder = -1;  // the fuzzer's own folder, where its corpus lies
 
 void RemoveScratch() {
   for (const auto& e : platform::fs::ListDirectory(scratch)) platform::fs::RemoveFile(platform::fs::Join(scratch, e.name));
@@ -37,12 +39,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/songweld-fuzz-XXXXXX";
   if (!::mkdtemp(tmpl.data())) Fail("cannot make a scratch folder");
   scratch = tmpl;
-  if (::chdir(scratch.c_str()) != 0) Fail("cannot enter the scratch folder");
+  startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (startFolder < 0) Fail("cannot hold the current folder");
   std::atexit(RemoveScratch);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Relative phrase names are taken from the scratch folder during the call.
+  if (::chdir(scratch.c_str()) != 0) Fail("cannot enter the scratch folder");
   auto parts = songweld::fuzzing::SplitInput(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!platform::fs::WriteFile("song.sng", parts[0])) Fail("cannot write the song file");
   for (std::size_t k = 1; k < parts.size(); ++k)
@@ -70,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("message not terminated");
   }
   for (std::size_t k = 1; k < parts.size(); ++k) platform::fs::RemoveFile("p" + std::to_string(k - 1) + ".mid");
+  if (::fchdir(startFolder) != 0) Fail("cannot go back to the starting folder");
   return 0;
 }
