@@ -70,6 +70,19 @@ TEST(LoadPhrases, FormatOneWithAFirstTrackLongerThanTheFile) {
   EXPECT_EQ(a.time, kEndTime);  // nothing to play, and nothing read out of bounds
 }
 
+TEST(LoadPhrases, FormatOneCutInsideTheTrackLength) {
+  TempDir dir;
+  std::string file = testing::Smf(1, 480, {Track().EndOfTrack()});
+  file.resize(20);  // "MTrk" and half its length
+  SongHeader header = HeaderFor({dir.Write("a.mid", file)});
+  FileRecord output;
+  ASSERT_EQ(LoadPhrases(header, output), 0);
+  FileRecord& a = header.phraseTable[0];
+  EXPECT_EQ(a.position, a.size);
+  EXPECT_EQ(AdvancePhrase(a), 0);
+  EXPECT_EQ(a.time, kEndTime);
+}
+
 TEST(AdvanceAndCopy, WalkATrackEventByEvent) {
   TempDir dir;
   Track t;
