@@ -1,6 +1,6 @@
 // Compact descriptions of phrases, as kept in the data folder.
 //
-//   phrase bs_rock1          a block per phrase: lower-case name with its
+//   phrase bsrock1           a block per phrase: lower-case name with its
 //     program 33             category prefix; General MIDI program (0-based;
 //     tempo 120              "kit" for drum sets), tempo, mix, step grid
 //     voice reg 40 vel 96 : 1.1.1.1.5.5.8.5.

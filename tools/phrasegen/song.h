@@ -2,7 +2,7 @@
 //
 //   title "Night Drive"
 //   tempo 118
-//   frame  gt_muted  kb_pad1  -  -  bs_rock1  dr_rock1    tracks 1-4, bass, drums
+//   frame  gtfunk1  kbclav  -  -  bsfunk1  drfunk1    tracks 1-4, bass, drums
 //   repeat 2                                               the last frame twice more
 //
 // Each frame line fills the next frame of the song map ('-' leaves a track
