@@ -35,7 +35,9 @@ class MergeLibrary : public ::testing::Test {
     ASSERT_EQ(chdir(layout_.home.c_str()), 0);
   }
   void TearDown() override {
-    if (!old_.empty()) EXPECT_EQ(chdir(old_.c_str()), 0);
+    if (!old_.empty()) {
+      EXPECT_EQ(chdir(old_.c_str()), 0);
+    }
     if (handle_) dlclose(handle_);
     if (!work_.empty()) std::system(("rm -rf " + work_).c_str());
   }
