@@ -5,7 +5,7 @@
 
 #include "platform/fs/fs.h"
 
-namespace quavlet::core::midi {
+namespace composer::core::midi {
 
 namespace {
 
@@ -205,4 +205,4 @@ PrefixOutcome GetProgChangeOfFile(std::string_view path) {
   return FindFirstProgramChange(prefix);
 }
 
-}  // namespace quavlet::core::midi
+}  // namespace composer::core::midi

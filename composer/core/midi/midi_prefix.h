@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace quavlet::core::midi {
+namespace composer::core::midi {
 
 inline constexpr std::size_t kPrefixSize = 256;
 
@@ -49,4 +49,4 @@ PrefixOutcome FindFirstProgramChange(std::string_view prefix);
 PrefixOutcome ChangeTempoInFile(std::string_view path, int tempo);
 PrefixOutcome GetProgChangeOfFile(std::string_view path);
 
-}  // namespace quavlet::core::midi
+}  // namespace composer::core::midi

@@ -7,11 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  quavlet::core::midi::FindFirstProgramChange(bytes);
-  std::string prefix = bytes.substr(0, quavlet::core::midi::kPrefixSize);
+  composer::core::midi::FindFirstProgramChange(bytes);
+  std::string prefix = bytes.substr(0, composer::core::midi::kPrefixSize);
   std::size_t before = prefix.size();
   int tempo = size > 0 ? data[0] : 120;
-  quavlet::core::midi::PatchTempo(prefix, tempo);
+  composer::core::midi::PatchTempo(prefix, tempo);
   if (prefix.size() != before) __builtin_trap();
   return 0;
 }

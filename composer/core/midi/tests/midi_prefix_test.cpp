@@ -8,7 +8,7 @@
 
 #include "platform/fs/fs.h"
 
-namespace midi = quavlet::core::midi;
+namespace midi = composer::core::midi;
 
 namespace {
 
