@@ -131,6 +131,13 @@ std::optional<std::string> CountryFromLocale() {
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument doc;
+  // A byte-order mark (as some editors write UTF-8) is kept but not read
+  // as part of the first line.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kBom.size()) == kBom) {
+    doc.bom_ = true;
+    bytes.remove_prefix(kBom.size());
+  }
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
@@ -268,8 +275,8 @@ void IniDocument::RemoveSection(std::string_view section) {
 std::string IniDocument::Serialize() const {
   std::size_t total = 0;
   for (const std::string& l : lines_) total += l.size() + 2;
-  std::string out;
-  out.reserve(total);
+  std::string out = bom_ ? "\xEF\xBB\xBF" : "";
+  out.reserve(total + out.size());
   for (const std::string& l : lines_) {
     out += l;
     out += "\r\n";

@@ -118,6 +118,13 @@ TEST(IniDocumentTest, SetReplacesAppendsAndKeepsEverythingElse) {
             "SoundFont=/sf.sf2\r\n");
 }
 
+TEST(IniDocumentTest, ByteOrderMarkIsKeptButNotRead) {
+  IniDocument doc = IniDocument::Parse("\xEF\xBB\xBF[Settings]\nTPQN=96\n");
+  EXPECT_EQ(doc.Get("Settings", "TPQN"), "96");
+  ASSERT_TRUE(doc.Set("Settings", "TPQN", "480"));
+  EXPECT_EQ(doc.Serialize(), "\xEF\xBB\xBF[Settings]\r\nTPQN=480\r\n");
+}
+
 TEST(IniDocumentTest, RemoveKeyAndSection) {
   IniDocument doc = IniDocument::Parse("[a]\nx=1\ny=2\n[b]\nx=3\n[A]\nx=4\n");
   doc.RemoveKey("A", "X");
