@@ -216,6 +216,21 @@ std::string SocketDirectory(std::string* error) {
   return dir;
 }
 
+std::vector<std::string> ListeningSockets(std::string_view application, std::string_view topic) {
+  std::vector<std::string> sockets;
+  std::string dir = SocketDirectory();
+  if (dir.empty()) return sockets;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    std::string prefix = Prefix(application, topic);
+    while (dirent* e = ::readdir(d))
+      if (std::string_view(e->d_name).substr(0, prefix.size()) == prefix)
+        sockets.push_back(dir + "/" + e->d_name);
+    ::closedir(d);
+  }
+  std::sort(sockets.begin(), sockets.end());
+  return sockets;
+}
+
 // ---- client -------------------------------------------------------------
 
 Client::~Client() {
@@ -225,17 +240,7 @@ Client::~Client() {
 
 int Client::Initiate(std::string_view application, std::string_view topic,
                      milliseconds answerTime) {
-  std::string dir = SocketDirectory();
-  if (dir.empty()) return 0;
-  std::vector<std::string> sockets;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    std::string prefix = Prefix(application, topic);
-    while (dirent* e = ::readdir(d))
-      if (std::string_view(e->d_name).substr(0, prefix.size()) == prefix)
-        sockets.push_back(dir + "/" + e->d_name);
-    ::closedir(d);
-  }
-  std::sort(sockets.begin(), sockets.end());
+  std::vector<std::string> sockets = ListeningSockets(application, topic);
 
   Message initiate;
   initiate.type = WM_DDE_INITIATE;
@@ -377,10 +382,14 @@ Server::~Server() {
 bool Server::Listen(std::string_view application, std::string_view topic, std::string* error) {
   std::string dir = SocketDirectory(error);
   if (dir.empty()) return false;
-  std::string path = dir + "/" + Prefix(application, topic) + std::to_string(getpid()) + "." +
-                     std::to_string(gSocketSequence++);
+  std::string unique = std::to_string(getpid()) + "." + std::to_string(gSocketSequence++);
+  std::string path = dir + "/" + Prefix(application, topic) + unique;
+  // Bound under a name no client looks for, and renamed once it listens:
+  // a client must never take a socket that does not listen yet for one
+  // left by a dead server.
+  std::string building = dir + "/.new." + unique;
   sockaddr_un addr;
-  if (!FillAddress(path, addr)) {
+  if (path.size() >= sizeof addr.sun_path || !FillAddress(building, addr)) {
     if (error) *error = path + ": socket path too long";
     return false;
   }
@@ -389,14 +398,15 @@ bool Server::Listen(std::string_view application, std::string_view topic, std::s
     if (error) *error = std::strerror(errno);
     return false;
   }
-  ::unlink(path.c_str());
+  ::unlink(building.c_str());
   mode_t old = ::umask(077);
   int rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   ::umask(old);
-  if (rc != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0) {
+  if (rc != 0 || ::chmod(building.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 ||
+      ::rename(building.c_str(), path.c_str()) != 0) {
     if (error) *error = path + ": " + std::strerror(errno);
     ::close(fd);
-    ::unlink(path.c_str());
+    ::unlink(building.c_str());
     return false;
   }
   listenFd_ = fd;

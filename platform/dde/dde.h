@@ -61,6 +61,9 @@ constexpr std::size_t kMaxFrame = 1 << 20;
 // cannot be made, or is not the user's own private directory.
 std::string SocketDirectory(std::string* error = nullptr);
 
+// The sockets of the servers listening for `application` and `topic`.
+std::vector<std::string> ListeningSockets(std::string_view application, std::string_view topic);
+
 // The client's side: the hidden window that initiates and holds the
 // conversations, with its queue of received messages.
 class Client {

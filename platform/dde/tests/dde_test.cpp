@@ -1,4 +1,5 @@
 #include "platform/dde/dde.h"
+#include "platform/dde/testing/thread_server.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -39,42 +40,11 @@ class DdeTest : public ::testing::Test {
   std::string dir_, saved_;
 };
 
-// A server on its own thread that records what it was asked.
-class ThreadServer : public Server::Handler {
- public:
-  explicit ThreadServer(std::string app = "PROGMAN", std::string topic = "PROGMAN",
-                        bool answer = true)
-      : answer_(answer) {
-    EXPECT_TRUE(server_.Listen(app, topic));
-    thread_ = std::thread([this] {
-      while (!stop_) server_.Serve(20ms, *this);
-    });
-  }
-  ~ThreadServer() override {
-    stop_ = true;
-    thread_.join();
-  }
-  bool OnInitiate(PeerId) override {
-    ++initiates;
-    return answer_;
-  }
-  std::uint16_t OnExecute(PeerId, std::string_view command) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    commands.emplace_back(command);
-    return command.find("bad") == std::string_view::npos ? kAckPositive : 0;
-  }
-  void OnTerminate(PeerId) override { ++terminates; }
+using ThreadServer = platform::dde::testing::ThreadServer;
 
-  std::mutex mutex;
-  std::vector<std::string> commands;
-  std::atomic<int> initiates{0}, terminates{0};
-  Server server_;
-
- private:
-  bool answer_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+std::uint16_t RefuseBad(const std::string& command) {
+  return command.find("bad") == std::string::npos ? kAckPositive : 0;
+}
 
 TEST(DdeFrame, RoundTripsAndRejectsGarbage) {
   Message m;
@@ -99,9 +69,11 @@ TEST(DdeFrame, RoundTripsAndRejectsGarbage) {
 }
 
 TEST_F(DdeTest, ConversationExecutesAndTerminates) {
-  ThreadServer server;
+  ThreadServer server("PROGMAN", "PROGMAN", true, RefuseBad);
+  ASSERT_TRUE(server.listening);
+  EXPECT_EQ(ListeningSockets("Progman", "progman"), std::vector<std::string>{server.server.socketPath()});
   struct stat st;
-  ASSERT_EQ(stat(server.server_.socketPath().c_str(), &st), 0);
+  ASSERT_EQ(stat(server.server.socketPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(stat((dir_ + "/dde").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -128,10 +100,8 @@ TEST_F(DdeTest, ConversationExecutesAndTerminates) {
   ASSERT_TRUE(client.Post(peer, bye));
   auto reply = client.Take(2000ms, WM_DDE_TERMINATE, peer);
   ASSERT_TRUE(reply);
-  for (int i = 0; i < 100 && server.terminates == 0; ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(server.terminates, 1);
-  std::lock_guard<std::mutex> lock(server.mutex);
-  EXPECT_EQ(server.commands, (std::vector<std::string>{"[CreateGroup(x)]", "[bad]"}));
+  EXPECT_TRUE(ThreadServer::WaitFor([&] { return server.terminates == 1; }));
+  EXPECT_EQ(server.commands(), (std::vector<std::string>{"[CreateGroup(x)]", "[bad]"}));
 }
 
 TEST_F(DdeTest, InitiateReachesOnlyMatchingServersAndCollectsEveryAnswer) {
@@ -157,14 +127,13 @@ TEST_F(DdeTest, HangupsAreTerminatesAndStaleSocketsGo) {
   std::string path;
   {
     ThreadServer server;
-    path = server.server_.socketPath();
+    path = server.server.socketPath();
     Client client;
     ASSERT_EQ(client.Initiate("PROGMAN", "PROGMAN"), 1);
     auto ack = client.Take(1000ms, WM_DDE_ACK);
     ASSERT_TRUE(ack);
     client.Disconnect(ack->peer);
-    for (int i = 0; i < 100 && server.terminates == 0; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(server.terminates, 1);  // the client hung up
+    EXPECT_TRUE(ThreadServer::WaitFor([&] { return server.terminates == 1; }));  // it hung up
   }
   EXPECT_FALSE(std::filesystem::exists(path));
 
