@@ -158,6 +158,9 @@ bool SplitFrames(std::string& input, PeerId from, std::deque<Message>& out) {
 
 std::atomic<int> gSocketSequence{0};
 
+// Connections a server holds at most; more are turned away.
+constexpr std::size_t kMaxPeers = 64;
+
 }  // namespace
 
 std::string Encode(const Message& m) {
@@ -435,7 +438,7 @@ void Server::Serve(milliseconds timeout, Handler& handler) {
     if (ids[i] == 0) {
       int fd;
       while ((fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
-        if (!PeerIsUs(fd)) {
+        if (!PeerIsUs(fd) || peers_.size() >= kMaxPeers) {
           ::close(fd);
           continue;
         }

@@ -172,6 +172,9 @@ std::vector<Group> ProgramManager::Groups() const {
   }
   std::sort(groups.begin(), groups.end(),
             [](const Group& a, const Group& b) { return a.title < b.title; });
+  for (auto& g : groups)
+    std::sort(g.items.begin(), g.items.end(),
+              [](const Item& a, const Item& b) { return a.title < b.title; });
   return groups;
 }
 
