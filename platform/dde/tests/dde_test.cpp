@@ -1,4 +1,5 @@
 #include "platform/dde/dde.h"
+#include "platform/dde/testing/private_session.h"
 #include "platform/dde/testing/thread_server.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +23,8 @@ namespace {
 // A private runtime directory for each test.
 class DdeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ddetest.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    if (old) saved_ = old;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_.empty())
-      unsetenv("XDG_RUNTIME_DIR");
-    else
-      setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string dir_, saved_;
+  platform::dde::testing::PrivateSession session_;
+  std::string dir_ = session_.path("runtime");
 };
 
 using ThreadServer = platform::dde::testing::ThreadServer;

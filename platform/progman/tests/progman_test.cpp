@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/dde/dde.h"
+#include "platform/dde/testing/private_session.h"
 #include "platform/fs/fs.h"
 #include "platform/progman/desktop.h"
 
@@ -22,10 +23,7 @@ using namespace platform::dde;
 
 namespace stdfs = std::filesystem;
 
-std::string BinDir() {
-  const char* bin = std::getenv("QUAVLET_BIN_DIR");
-  return stdfs::weakly_canonical(bin ? bin : platform::fs::ExecutableDirectory() + "/../bin");
-}
+std::string BinDir() { return platform::dde::testing::PrivateSession::BinDirectory(); }
 
 // Runs a command, returning its exit status and output.
 int RunCommand(const std::string& command, std::string* output = nullptr) {
@@ -42,15 +40,9 @@ int RunCommand(const std::string& command, std::string* output = nullptr) {
 class ProgmanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/progman.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    for (const char* d : {"runtime", "data", "config", "app/bin"}) stdfs::create_directories(root_ + "/" + d);
-    stdfs::permissions(root_ + "/runtime", stdfs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (root_ + "/runtime").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+    root_ = session_.root();
     app_ = root_ + "/app";
+    stdfs::create_directories(app_ + "/bin");
     for (const char* f : {"quavlet1", "quavlet1.svg", "readme.hlp", "bin/songweld"})
       ASSERT_TRUE(platform::fs::WriteFile(app_ + "/" + f, "x"));
   }
@@ -59,7 +51,6 @@ class ProgmanTest : public ::testing::Test {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
-    stdfs::remove_all(root_);
   }
 
   void Start() {
@@ -100,6 +91,7 @@ class ProgmanTest : public ::testing::Test {
     return out;
   }
 
+  platform::dde::testing::PrivateSession session_;
   std::string root_, app_;
   pid_t pid_ = -1;
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/dde/testing/private_session.h"
 #include "platform/dde/testing/thread_server.h"
 #include "platform/fs/fs.h"
 #include "platform/progman/desktop.h"
@@ -69,26 +70,18 @@ TEST(ItemPaths, FollowTheDirEntriesOfTheScript) {
 class GroupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/group.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    for (const char* d : {"runtime", "data", "config", "app/BIN"}) stdfs::create_directories(root_ + "/" + d);
-    stdfs::permissions(root_ + "/runtime", stdfs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (root_ + "/runtime").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+    root_ = session_.root();
     app_ = root_ + "/app";
+    stdfs::create_directories(app_ + "/BIN");
     for (const char* f : {"quavlet1", "quavlet1.png", "readme.hlp", "BIN/songweld"})
       ASSERT_TRUE(platform::fs::WriteFile(app_ + "/" + f, "x"));
-    const char* bin = std::getenv("QUAVLET_BIN_DIR");
-    bin_ = stdfs::weakly_canonical(bin ? bin : platform::fs::ExecutableDirectory() + "/../bin");
+    bin_ = platform::dde::testing::PrivateSession::BinDirectory();
   }
   void TearDown() override {
     if (started_ > 0) {
       kill(started_, SIGTERM);
       waitpid(started_, nullptr, 0);
     }
-    stdfs::remove_all(root_);
   }
 
   ProgramGroup MusicGroup(std::string groupFile) {
@@ -110,6 +103,7 @@ class GroupTest : public ::testing::Test {
     return o;
   }
 
+  platform::dde::testing::PrivateSession session_;
   std::string root_, app_, bin_;
   pid_t started_ = 0;
 };
