@@ -36,8 +36,15 @@ class ThreadServer : public Server::Handler {
     ++initiates;
     return answer_;
   }
-  std::uint16_t OnExecute(PeerId, std::string_view command) override {
+  std::uint16_t OnExecute(PeerId peer, std::string_view command) override {
     std::string text(command);
+    if (dataBeforeAck) {
+      Message data;
+      data.type = WM_DDE_DATA;
+      data.item = "Groups";
+      data.text = "unasked";
+      server.Post(peer, data);
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       commands_.push_back(text);
@@ -57,6 +64,8 @@ class ThreadServer : public Server::Handler {
   }
 
   bool listening = false;
+  // Sends a data message ahead of each acknowledgement.
+  std::atomic<bool> dataBeforeAck{false};
   std::atomic<int> initiates{0}, terminates{0};
   Server server;
 

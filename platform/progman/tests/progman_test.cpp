@@ -13,6 +13,7 @@
 #include "platform/dde/testing/private_session.h"
 #include "platform/fs/fs.h"
 #include "platform/progman/desktop.h"
+#include "platform/text/text.h"
 
 extern char** environ;
 
@@ -168,6 +169,15 @@ TEST_F(ProgmanTest, RefusesWhatItCannotDoAndStopsWhenIdle) {
   // The same group again (any case) is the same group; no group file is fine.
   EXPECT_TRUE(Execute(client, server, "[CreateGroup(MUSIC)][AddItem(" + app_ + "/quavlet1)]"));
   EXPECT_EQ(Files(root_ + "/data/desktop-directories").size(), 1u);
+  // Command texts from an installer that speaks Shift-JIS.
+  EXPECT_TRUE(Execute(client, server, platform::text::Utf8ToCp932("[CreateGroup(音楽)]")));
+  auto dirs = Files(root_ + "/data/desktop-directories");
+  ASSERT_EQ(dirs.size(), 2u);
+  bool found = false;
+  for (const auto& d : dirs)
+    found |= progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(d))["Name"] == "音楽";
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(Execute(client, server, "[CreateGroup(Music)]"));
   auto apps = Files(root_ + "/data/applications");
   ASSERT_EQ(apps.size(), 1u);
   EXPECT_EQ(progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(apps[0]))["Name"], "quavlet1");

@@ -182,6 +182,11 @@ TEST_F(GroupTest, RefusedItemStopsTheRest) {
   EXPECT_EQ(commands[1].rfind("[AddItem(" + app_ + "/QUAVLET1.EXE,Quavlet,", 0), 0u);
   EXPECT_NE(commands[2].find("Song Weld"), std::string::npos);
 
+  // Data nobody asked for does not stand in for an acknowledgement.
+  server.dataBeforeAck = true;
+  EXPECT_EQ(BuildProgramGroup(ProgramGroup{"Data", "", {{"/x", "X", "", 0}}}, Quick()), 1);
+  EXPECT_EQ(server.commands().size(), 5u);
+
   // With no items the group command alone decides.
   ProgramGroup bare{"Empty", "", {}};
   EXPECT_EQ(BuildProgramGroup(bare, Quick()), 1);
