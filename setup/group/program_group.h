@@ -99,7 +99,7 @@ class DdeClientWindow {
   platform::dde::PeerId server() const { return server_; }
 
  private:
-  DdeClientWindow(const Options& options) : options_(options) {}
+  explicit DdeClientWindow(const Options& options) : options_(options) {}
   void DispatchPending();
   void Broadcast();
   bool StartServerProgram();
