@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "setup/script/setup_script.h"
 #include "setup/texts/setup_texts.h"
@@ -40,24 +41,26 @@ void PrintSettings(std::ostream& out) {
       << ", CopyingDetailed = " << Flag(46) << ", DeCompress = " << Flag(48) << "\n";
 }
 
+// A table of numbered entries: its count, each entry's number and text,
+// and whether the lookup by number finds it or a later entry.
+template <typename Entry>
+void PrintNumbered(std::ostream& out, const char* title, const std::vector<Entry>& entries,
+                   std::size_t capacity, int countCode, int textCode, int findCode,
+                   const char* field) {
+  int count = Ask(countCode).result;
+  out << title << " " << count << " of " << capacity << "\n";
+  for (int i = 0; i < count; ++i) {
+    int number = entries[static_cast<std::size_t>(i)].number;
+    out << "  " << i << ": number " << number << ", " << field << " \"" << Ask(textCode, i).text
+        << "\"" << (Ask(findCode, number).result == i ? "" : " (hidden by a later entry of that number)")
+        << "\n";
+  }
+}
+
 void PrintDisksAndDirs(std::ostream& out) {
   const SetupScript& s = TheSetupScript();
-  int disks = Ask(9).result;
-  out << "[Disks] " << disks << " of " << kMaxDisks << "\n";
-  for (int i = 0; i < disks; ++i) {
-    int number = s.disks[static_cast<std::size_t>(i)].number;
-    out << "  " << i << ": number " << number << ", label \"" << Ask(10, i).text << "\""
-        << (Ask(11, number).result == i ? "" : " (hidden by a later entry of that number)")
-        << "\n";
-  }
-  int dirs = Ask(12).result;
-  out << "[Dirs] " << dirs << " of " << kMaxDirs << "\n";
-  for (int i = 0; i < dirs; ++i) {
-    int number = s.dirs[static_cast<std::size_t>(i)].number;
-    out << "  " << i << ": number " << number << ", subdir \"" << Ask(13, i).text << "\""
-        << (Ask(15, number).result == i ? "" : " (hidden by a later entry of that number)")
-        << "\n";
-  }
+  PrintNumbered(out, "[Disks]", s.disks, kMaxDisks, 9, 10, 11, "label");
+  PrintNumbered(out, "[Dirs]", s.dirs, kMaxDirs, 12, 13, 15, "subdir");
 }
 
 void PrintFiles(std::ostream& out) {

@@ -46,6 +46,11 @@ DestinationDialog::DestinationDialog(bool japanese, const QString& setupAppName,
     name_->setText(userName_);
     organization_->setText(userOrganization_);
   }
+  connect(ok_, &QPushButton::clicked, this, &DestinationDialog::accept);
+  connect(static_cast<QPushButton*>(Control(kCancelButton)), &QPushButton::clicked, this,
+          &DestinationDialog::reject);
+  connect(static_cast<QPushButton*>(Control(kHelpButton)), &QPushButton::clicked, this,
+          [this] { QCoreApplication::postEvent(this, new QEvent(kSetupHelpEvent)); });
   ok_->setEnabled(!directory_->text().isEmpty());
   connect(directory_, &QLineEdit::textChanged, this,
           [this](const QString& text) { ok_->setEnabled(!text.isEmpty()); });
@@ -68,12 +73,8 @@ void DestinationDialog::BuildJapanese() {
   AddStatic(-1, QStringLiteral("コピー先:"), {12, 96, 40, 12});
   directory_ = AddEdit(kDirectoryEdit, {52, 96, 184, 12}, true);
   ok_ = AddButton(kOkButton, QStringLiteral("OK"), {76, 120, 40, 16}, true);
-  QPushButton* cancel = AddButton(kCancelButton, QStringLiteral("ｷｬﾝｾﾙ"), {128, 120, 40, 16}, false);
-  QPushButton* help = AddButton(kHelpButton, QStringLiteral("ﾍﾙﾌﾟ"), {204, 120, 40, 16}, false);
-  connect(ok_, &QPushButton::clicked, this, &DestinationDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &DestinationDialog::reject);
-  connect(help, &QPushButton::clicked, this,
-          [this] { QCoreApplication::postEvent(this, new QEvent(kSetupHelpEvent)); });
+  AddButton(kCancelButton, QStringLiteral("ｷｬﾝｾﾙ"), {128, 120, 40, 16}, false);
+  AddButton(kHelpButton, QStringLiteral("ﾍﾙﾌﾟ"), {204, 120, 40, 16}, false);
   directory_->setFocus();
 }
 
@@ -97,12 +98,8 @@ void DestinationDialog::BuildEnglish() {
   AddStatic(-1, QStringLiteral("Copy to:"), {52, 107, 28, 12});
   directory_ = AddEdit(kDirectoryEdit, {81, 106, 106, 12}, true);
   ok_ = AddButton(kOkButton, QStringLiteral("OK"), {53, 125, 32, 16}, true);
-  QPushButton* cancel = AddButton(kCancelButton, QStringLiteral("Cancel"), {104, 125, 32, 16}, false);
-  QPushButton* help = AddButton(kHelpButton, QStringLiteral("&Help"), {162, 125, 32, 16}, false);
-  connect(ok_, &QPushButton::clicked, this, &DestinationDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &DestinationDialog::reject);
-  connect(help, &QPushButton::clicked, this,
-          [this] { QCoreApplication::postEvent(this, new QEvent(kSetupHelpEvent)); });
+  AddButton(kCancelButton, QStringLiteral("Cancel"), {104, 125, 32, 16}, false);
+  AddButton(kHelpButton, QStringLiteral("&Help"), {162, 125, 32, 16}, false);
   name_->setFocus();
 }
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <vector>
 
+#include "setup/dialogs/busy_pointer.h"
 #include "setup/dialogs/destination_dialog.h"
 #include "setup/dialogs/dialog_answering.h"
 #include "setup/dialogs/initializing_dialog.h"
@@ -64,6 +66,22 @@ class SetupDialogsTest : public QObject {
 
  private slots:
   void initTestCase() { InstallSetupHelpKeyFilter(); }
+
+  void hourglassWhileTheScriptIsRead() {
+    UseWaitPointerWhileReading();
+    Qt::CursorShape during = Qt::ArrowCursor;
+    // The reader writes to its debugging output in mid-parse.
+    SetScriptDebugOutput([&during](std::string_view) {
+      if (QApplication::overrideCursor()) during = QApplication::overrideCursor()->shape();
+    });
+    SetupScript script;
+    ParseSetupScript("[Private Profile]\nS, K, V, A.INI, x, y\n[End]\n", {"/w", "/w/s", "/h"},
+                     script);
+    SetScriptDebugOutput(nullptr);
+    SetScriptBusyPointer(nullptr);
+    QCOMPARE(during, Qt::WaitCursor);
+    QVERIFY(!QApplication::overrideCursor());
+  }
 
   void dialogUnitsFollowTheFont() {
     QFont font = SetupDialogFont(false);

@@ -382,6 +382,25 @@ TEST(ScriptQuery, EmptyTablesGiveEmptyText) {
   }
 }
 
+// Counts the busy pointer's showings and restorings.
+struct CountingPointer : BusyPointer {
+  int shown = 0;
+  int restored = 0;
+  void Show() override { ++shown; }
+  void Restore() override { ++restored; }
+};
+
+TEST(ScriptReader, BusyPointerIsRestoredHoweverTheParseEnds) {
+  CountingPointer pointer;
+  SetScriptBusyPointer(&pointer);
+  Parse("[Dirs]\n0=.\n[End]\n");
+  Parse("[Dirs]\nBROKEN\n", kReadIllegalFormat);
+  Parse("[Unknown]\n");
+  SetScriptBusyPointer(nullptr);
+  EXPECT_EQ(pointer.shown, 3);
+  EXPECT_EQ(pointer.restored, 3);
+}
+
 class ScriptFile : public ::testing::Test {
  protected:
   void SetUp() override {
