@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
@@ -437,12 +438,16 @@ class SetupDialogsTest : public QObject {
                 [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
       for (QAbstractButton* b : ordered) seen << b->text();
       if (box->defaultButton()) defaultText = box->defaultButton()->text();
+      SaveShot(box, QStringLiteral("message_%1").arg(QString::fromLatin1(QTest::currentDataTag()).toLower()).replace(
+                        QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_")));
       ordered[static_cast<std::size_t>(click)]->click();
     });
-    int result = ShowWindowsMessageBox(nullptr, QStringLiteral("Question?"),
+    const QString text = japanese ? QString::fromStdString(LoadSetupString(kMsgCancelQuestion, 0))
+                                  : QStringLiteral("Question?");
+    int result = ShowWindowsMessageBox(nullptr, text,
                                        QStringLiteral("Caption"), style, japanese);
     QCOMPARE(result, answer);
-    QCOMPARE(seenText, QStringLiteral("Question?"));
+    QCOMPARE(seenText, text);
     QCOMPARE(seenIcon, icon);
     QCOMPARE(seen, buttons);
     QCOMPARE(defaultText, buttons[defaultIndex]);
