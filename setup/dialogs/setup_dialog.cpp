@@ -152,7 +152,11 @@ void SetupDialog::FinishControls() { ApplySetupLook(this); }
 
 void SetupDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) PlaceSetupWindow(this);
+  // Placed when it first opens; shown again later it stays where it is.
+  if (!event->spontaneous() && !placed_) {
+    PlaceSetupWindow(this);
+    placed_ = true;
+  }
 }
 
 bool SetupDialog::event(QEvent* event) {

@@ -86,6 +86,7 @@ class SetupDialog : public QDialog {
  private:
   int dialogId_;
   bool japanese_;
+  bool placed_ = false;
 };
 
 }  // namespace setup
