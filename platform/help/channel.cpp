@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/help/helpfile.h"
 
 namespace platform::help {
 namespace {
@@ -108,18 +109,8 @@ std::optional<Request> DecodeRequest(std::string_view line) {
   auto words = SplitBlanks(line);
   if (words.size() != 5 || words[0] != kRequestTag) return std::nullopt;
   Request request;
-  auto number = [](std::string_view w) -> std::optional<std::uint32_t> {
-    if (w.empty() || w.size() > 10) return std::nullopt;
-    std::uint64_t v = 0;
-    for (char c : w) {
-      if (c < '0' || c > '9') return std::nullopt;
-      v = v * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (v > 0xFFFFFFFFull) return std::nullopt;
-    return static_cast<std::uint32_t>(v);
-  };
-  auto command = number(words[1]);
-  auto context = number(words[2]);
+  auto command = ParseContextNumber(words[1]);
+  auto context = ParseContextNumber(words[2]);
   if (!command || !context || !IsKnownCommand(*command)) return std::nullopt;
   request.command = *command;
   request.context = *context;

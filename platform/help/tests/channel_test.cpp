@@ -98,3 +98,17 @@ TEST(ChannelTest, CanonicalPathIsAbsolute) {
 
 }  // namespace
 }  // namespace platform::help
+
+namespace platform::help {
+namespace {
+
+TEST_F(SocketPathTest, BackslashesAndCaseNameTheSameFile) {
+  std::filesystem::create_directories(dir_ / "Help");
+  std::string file = (dir_ / "Help" / "README.HLP").string();
+  ASSERT_TRUE(fs::WriteFile(file, "x"));
+  std::string windowsStyle = dir_.string() + "\\help\\readme.hlp";
+  EXPECT_EQ(CanonicalHelpPath(windowsStyle), file);
+}
+
+}  // namespace
+}  // namespace platform::help

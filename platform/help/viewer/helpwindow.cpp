@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "platform/help/viewer/uitext.h"
+#include "platform/help/winhelp.h"
 
 // The guide lives in a resource of this static library.
 static void InitGuideResource() { Q_INIT_RESOURCE(guide); }
@@ -411,8 +412,23 @@ void HelpWindow::OpenFileDialog() {
   const UiText& t = TextsFor(language_);
   QString path = QFileDialog::getOpenFileName(this, t.openTitle, QFileInfo(path_).absolutePath(), t.openFilter);
   if (path.isEmpty()) return;
-  QString error;
-  if (!OpenFile(path, &error)) QMessageBox::warning(this, windowTitle(), error);
+  if (CanonicalHelpPath(path.toStdString()) == CanonicalHelpPath(path_.toStdString())) {
+    ShowContents();
+    return;
+  }
+  // Each help file has a viewer of its own, which its callers can reach.
+  std::string why;
+  if (!HelpFile::Load(path.toStdString(), &why)) {
+    QMessageBox::warning(this, windowTitle(), t.cannotOpen.arg(path, Q(why)));
+    return;
+  }
+  HelpOptions options;
+  options.language = language_.toStdString();
+  options.viewerPath = QCoreApplication::applicationFilePath().toStdString();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  bool shown = WinHelp(path.toStdString(), kHelpContents, 0u, options);
+  QApplication::restoreOverrideCursor();
+  if (!shown) QMessageBox::warning(this, windowTitle(), t.cannotOpen.arg(path, QStringLiteral("winhelp")));
 }
 
 bool HelpWindow::Execute(const Request& request) {

@@ -122,7 +122,10 @@ int main(int argc, char** argv) {
     return window.Status();
   });
   QObject::connect(&server, &HelpServer::quitRequested, &window, [&window] {
-    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QTimer::singleShot(0, &window, [&window] {
+      window.close();
+      QCoreApplication::quit();  // also when the window was hidden or a dialog is open
+    });
   });
   bool alive = false;
   if (!server.Listen(QString::fromStdString(socketPath), &alive, &error)) {
