@@ -31,6 +31,7 @@ class HelpViewerTest : public QObject {
     QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet Help"));
     QVERIFY(w.contentsList()->count() > 30);
     QVERIFY(w.browser()->toPlainText().contains(QStringLiteral("Song map")));
+    QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
   }
 
   void showsTheTopicOfAContextNumberInTheLanguageAsked() {
@@ -218,6 +219,8 @@ class HelpViewerTest : public QObject {
       w.ShowSearch(QStringLiteral("t"));
       QVERIFY(w.grab().save(QDir(out).filePath(QStringLiteral("winhelp-search-%1.png").arg(language))));
     }
+    HelpWindow w;
+    QVERIFY(w.windowIcon().pixmap(64, 64).save(QDir(out).filePath(QStringLiteral("winhelp-icon.png"))));
   }
 };
 

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ HelpWindow::HelpWindow(const QString& language, QWidget* parent)
     : QMainWindow(parent), language_(language == QLatin1String("ja") ? language : QStringLiteral("en")) {
   BuildUi();
   guide_ = LoadGuide();
+  setWindowIcon(QIcon(QStringLiteral(":/winhelp/winhelp.svg")));
   Retranslate();
   if (guide_) SetBook(&*guide_);
   resize(720, 500);
@@ -92,6 +94,7 @@ void HelpWindow::BuildUi() {
   exitAction_ = fileMenu_->addAction(QString(), this, &QWidget::close);
   helpMenu_ = menuBar()->addMenu(QString());
   howToAction_ = helpMenu_->addAction(QString(), this, &HelpWindow::ShowHelpOnHelp);
+  howToAction_->setShortcut(QKeySequence::HelpContents);
 
   auto* splitter = new QSplitter(this);
   tabs_ = new QTabWidget(splitter);
