@@ -197,7 +197,15 @@ class HelpViewerTest : public QObject {
 
   void installerFilesShowTheirOwnLanguageWhateverIsAsked() {
     HelpWindow w(QStringLiteral("en"));
+    QVERIFY(w.OpenFile(BinFile("quavlet1.hlp")));
+    QVERIFY(w.ShowContext(51205));
     QVERIFY(w.OpenFile(BinFile("setup.hlp")));
+    QCOMPARE(w.contentsList()->count(), 7);
+    w.ShowSearch(QStringLiteral("ディスクの交換"));
+    QCOMPARE(w.currentTopic()->context, 4u);
+    w.GoBack();
+    QCOMPARE(w.currentTopic()->context, 1u);
+    w.ShowContents();
     QCOMPARE(w.currentTopic()->language, std::string("ja"));
     QVERIFY(w.browser()->toPlainText().contains(QStringLiteral("セットアップ")));
   }

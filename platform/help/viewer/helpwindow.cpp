@@ -182,6 +182,8 @@ bool HelpWindow::OpenFile(const QString& path, QString* error) {
     if (error) *error = TextsFor(language_).cannotOpen.arg(path, QStringLiteral("no topics"));
     return false;
   }
+  book_ = nullptr;  // the new file lives where the old one did: refill everything
+  current_ = nullptr;
   file_ = std::move(loaded);
   path_ = path;
   history_.clear();
