@@ -393,6 +393,17 @@ void FrmMain::MovePointer(int x) {
   imgPointer->move(x, imgPointer->y());
 }
 
+void FrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (designSize_) {
+    // The menu bar's height is known only now: make the client area exactly
+    // its design size.
+    designSize_ = false;
+    QSize want = twips_.Rect(0, 0, kClientWidth, kClientHeight).size();
+    resize(width() + want.width() - client->width(), height() + want.height() - client->height());
+  }
+}
+
 void FrmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   ResizeControls();
@@ -542,9 +553,15 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
 
 bool FrmMain::eventFilter(QObject* o, QEvent* e) {
   switch (e->type()) {
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
       ShowHoverMessage(o, static_cast<QMouseEvent*>(e)->position().toPoint());
+      // Like the control under the mouse alone, the parents of a picture or
+      // panel do not hear about the move; lists handle their own moves.
+      auto* w = qobject_cast<QWidget*>(o);
+      bool list = w && (qobject_cast<QListWidget*>(w) || qobject_cast<QListWidget*>(w->parentWidget()));
+      if (!list && o != client) return true;
       break;
+    }
     case QEvent::Enter:
       if (o != grdSongMap) ShowHoverMessage(o, QPoint());
       break;
@@ -727,6 +744,7 @@ core::PixelRect FrmMain::Placement() const {
 }
 
 void FrmMain::SetPlacement(const core::PixelRect& r) {
+  designSize_ = false;
   move(r.left, r.top);
   int frameW = frameGeometry().width() - width();
   int frameH = frameGeometry().height() - height();

@@ -180,6 +180,7 @@ class FrmMain : public QMainWindow,
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();
@@ -204,6 +205,8 @@ class FrmMain : public QMainWindow,
   quavlet::ui::DragManager* drag_ = nullptr;
   std::string info_;
   bool japanese_ = false;
+  // The window still has its design size (no placement was applied).
+  bool designSize_ = true;
 };
 
 }  // namespace composer::ui

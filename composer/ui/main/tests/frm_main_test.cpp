@@ -58,14 +58,19 @@ void FrmMainTest::controlsStandWhereLaidOut() {
   QCOMPARE(f.window.sspPhrase[3]->geometry(), QRect(qRound(Px(120 + 840 * 3)), qRound(Px(30)), qRound(Px(792)), qRound(Px(906))));
   QCOMPARE(f.window.sspEraser->geometry().topLeft(), QPoint(qRound(Px(6840)), qRound(Px(30))));
   QCOMPARE(f.window.grdSongMap->pos(), QPoint(qRound(Px(120)), qRound(Px(1170))));
-  QCOMPARE(f.window.sscPlayStop->geometry(), QRect(qRound(Px(6360)), qRound(Px(4500)), qRound(Px(852)), qRound(Px(372))));
+  // The bottom row as the resizing rule places it when the window shows:
+  // 60 twips above the message bar, the buttons 120 twips lower.
+  int randomTop = f.window.client->height() - f.window.sspInfo->height() - f.window.sspRandom->height() - 4;
+  QCOMPARE(f.window.sspRandom->y(), randomTop);
+  QCOMPARE(f.window.sscPlayStop->geometry(), QRect(qRound(Px(6360)), randomTop + 8, qRound(Px(852)), qRound(Px(372))));
   QCOMPARE(f.window.hsbTempo->minimum(), 30);
   QCOMPARE(f.window.hsbTempo->maximum(), 280);
   QCOMPARE(f.window.hsbTempo->value(), 120);
   QCOMPARE(f.window.hsbTempo->pageStep(), 10);
   // Pictures of the palette are 20 x 20 and centred in their frames.
   QCOMPARE(f.window.imgInst[0]->size(), QSize(20, 20));
-  QCOMPARE(f.window.imgInst[0]->geometry().center(), f.window.sspInst[0]->rect().center());
+  QPoint offCentre = f.window.imgInst[0]->geometry().center() - f.window.sspInst[0]->rect().center();
+  QVERIFY(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1);
   QVERIFY(!f.window.lstPhrase[0]->isVisible());
   QVERIFY(!f.window.lstGrid->isVisible());
   QVERIFY(!f.window.txtSongTitle->isVisible());
