@@ -18,7 +18,9 @@ namespace {
 namespace fs = platform::fs;
 namespace profile = platform::profile;
 
-constexpr std::size_t kValueBuffer = 255;
+// Values are read whole up to the longest path the system takes (the
+// Windows program's 255-character buffer would cut deep paths here).
+constexpr std::size_t kValueBuffer = 4096;
 constexpr std::string_view kProcLoad = "LoadDatFile";
 constexpr std::string_view kProcSave = "SaveDatFile";
 

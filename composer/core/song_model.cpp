@@ -58,6 +58,11 @@ int RowOfChannel(int channel) {
   return -1;
 }
 
+void ShowMapHeadings(SongMapView& grid) {
+  for (int row = 0; row < MapRows; ++row) grid.SetCellText(row, 0, std::string(TrackName(row)));
+  for (int col = 1; col < MapColumns; ++col) grid.SetCellText(0, col, std::to_string(col));
+}
+
 void NewSong(Song& song, SongMapView& grid) {
   song.SongTitle.clear();
   song.SavedTitle = song.SongTitle;

@@ -71,6 +71,10 @@ constexpr bool IsMapCell(int row, int column) {
   return row >= 1 && row < MapRows && column >= 1 && column < MapColumns;
 }
 
+// The grid's headings: the track names in column 0, the frame numbers 1-40
+// in row 0.
+void ShowMapHeadings(SongMapView& grid);
+
 // Empties the song: every cell, the title and saved title, MapChanged; the
 // grid shows row 1, column 1 at its top left with that cell current.
 void NewSong(Song& song, SongMapView& grid);

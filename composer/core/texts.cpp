@@ -233,6 +233,11 @@ void LoadTexts(Texts& texts, CaptionSink& mainMenu, MessageBar& messageBar) {
     LoadEnglishTexts(texts, mainMenu, messageBar);
 }
 
+void InitLanguage(Texts& texts, CaptionSink& mainMenu, MessageBar& messageBar) {
+  texts.CountryCode = ReadCountryCode();
+  LoadTexts(texts, mainMenu, messageBar);
+}
+
 void SetEnglishSettingTexts(Texts& texts, CaptionSink& settingsDialog) {
   SetDialogTexts(Language::English, texts, settingsDialog);
 }

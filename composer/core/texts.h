@@ -121,6 +121,10 @@ void LoadJapaneseTexts(Texts& texts, CaptionSink& mainMenu, MessageBar& messageB
 // The pair's member for texts.CountryCode.
 void LoadTexts(Texts& texts, CaptionSink& mainMenu, MessageBar& messageBar);
 
+// The language step of the main window's load: CountryCode from WIN.INI,
+// then LoadTexts.
+void InitLanguage(Texts& texts, CaptionSink& mainMenu, MessageBar& messageBar);
+
 // Set TxtDefaultTempo and the settings dialog's captions (each time the
 // dialog is about to open).
 void SetEnglishSettingTexts(Texts& texts, CaptionSink& settingsDialog);

@@ -131,6 +131,13 @@ std::optional<std::string> CountryFromLocale() {
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument doc;
+  // A byte-order mark (as some editors write UTF-8) is kept but not read
+  // as part of the first line.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kBom.size()) == kBom) {
+    doc.bom_ = true;
+    bytes.remove_prefix(kBom.size());
+  }
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
@@ -268,8 +275,8 @@ void IniDocument::RemoveSection(std::string_view section) {
 std::string IniDocument::Serialize() const {
   std::size_t total = 0;
   for (const std::string& l : lines_) total += l.size() + 2;
-  std::string out;
-  out.reserve(total);
+  std::string out = bom_ ? "\xEF\xBB\xBF" : "";
+  out.reserve(total + out.size());
   for (const std::string& l : lines_) {
     out += l;
     out += "\r\n";
@@ -283,18 +290,39 @@ IniDocument ReadProfileFile(std::string_view path) {
   return IniDocument::Parse(bytes);
 }
 
+namespace {
+
+// The value of an entry of WIN.INI (with the locale's answer for the
+// country) or of a private profile file.
+std::optional<std::string> LookUp(std::string_view section, std::string_view key,
+                                  std::optional<std::string_view> privateFile) {
+  std::string path = privateFile ? ProfilePath(*privateFile) : WinIniPath();
+  std::optional<std::string> value = ReadProfileFile(path).Get(section, key);
+  if (!value && !privateFile && IsCountryEntry(section, key)) value = CountryFromLocale();
+  return value;
+}
+
+std::string StringOr(const std::optional<std::string>& value, std::string_view def,
+                     std::size_t size) {
+  return Cut(value ? *value : std::string(TrimRight(def)), size);
+}
+
+int NumberOr(const std::optional<std::string>& value, int def) {
+  if (!value || value->empty()) return def;
+  return ProfileNumber(*value);
+}
+
+}  // namespace
+
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::size_t size,
                                     std::string_view file) {
-  std::optional<std::string> value = ReadProfileFile(ProfilePath(file)).Get(section, key);
-  return Cut(value ? *value : std::string(TrimRight(def)), size);
+  return StringOr(LookUp(section, key, file), def, size);
 }
 
 std::string GetProfileString(std::string_view section, std::string_view key,
                              std::string_view def, std::size_t size) {
-  std::optional<std::string> value = ReadProfileFile(WinIniPath()).Get(section, key);
-  if (!value && IsCountryEntry(section, key)) value = CountryFromLocale();
-  return Cut(value ? *value : std::string(TrimRight(def)), size);
+  return StringOr(LookUp(section, key, std::nullopt), def, size);
 }
 
 int ProfileNumber(std::string_view text) {
@@ -324,11 +352,6 @@ int ProfileNumber(std::string_view text) {
 }
 
 namespace {
-
-int NumberOr(const std::optional<std::string>& value, int def) {
-  if (!value || value->empty()) return def;
-  return ProfileNumber(*value);
-}
 
 bool WriteDocument(const std::string& path, std::string_view section,
                    std::optional<std::string_view> key, std::optional<std::string_view> value,
@@ -372,13 +395,11 @@ bool WriteDocument(const std::string& path, std::string_view section,
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                          std::string_view file) {
-  return NumberOr(ReadProfileFile(ProfilePath(file)).Get(section, key), def);
+  return NumberOr(LookUp(section, key, file), def);
 }
 
 int GetProfileInt(std::string_view section, std::string_view key, int def) {
-  std::optional<std::string> value = ReadProfileFile(WinIniPath()).Get(section, key);
-  if (!value && IsCountryEntry(section, key)) value = CountryFromLocale();
-  return NumberOr(value, def);
+  return NumberOr(LookUp(section, key, std::nullopt), def);
 }
 
 std::vector<std::string> GetPrivateProfileKeys(std::string_view section, std::string_view file) {

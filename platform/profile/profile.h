@@ -66,7 +66,8 @@ class IniDocument {
   // Removes every section named `section` with all its lines.
   void RemoveSection(std::string_view section);
 
-  // The file's bytes: each line followed by CR LF.
+  // The file's bytes: each line followed by CR LF (after the byte-order
+  // mark the file began with, if any).
   std::string Serialize() const;
   const std::vector<std::string>& lines() const { return lines_; }
 
@@ -76,6 +77,7 @@ class IniDocument {
 
  private:
   std::vector<std::string> lines_;
+  bool bom_ = false;
 };
 
 // Reads a profile file; a missing or unreadable file reads as empty.

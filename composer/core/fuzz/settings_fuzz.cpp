@@ -24,6 +24,15 @@ std::string ScratchDirectory() {
     ::setenv("QUAVLET_WINDIR", tmpl.c_str(), 1);
     return tmpl;
   }();
+  static const bool cleanup = [] {
+    std::atexit([] {
+      ::unlink((dir + "/quavlet.ini").c_str());
+      ::unlink((dir + "/win.ini").c_str());
+      ::rmdir(dir.c_str());
+    });
+    return true;
+  }();
+  (void)cleanup;
   return dir;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "composer/core/core_state.h"
 #include "composer/core/tests/fake_views.h"
 #include "platform/fs/fs.h"
 
@@ -71,6 +72,21 @@ TEST(ErrorReporterTest, SentenceByNumber) {
   EXPECT_EQ(noMci.Sentence(263), "");
   EXPECT_EQ(en.MessageText(0, "detail"), "\ndetail (0)");
   EXPECT_EQ(en.MessageText(-100, "x"), "User-defined error\nx (-100)");
+}
+
+TEST(ErrorReporterTest, CoreStateReporterFollowsTheViewsAndMciTexts) {
+  CoreState state;
+  state.texts = LoadedTexts(81);
+  RecordingPrompter prompter;
+  state.views.prompter = &prompter;
+  FixedMciTexts mci;
+  state.mci = &mci;
+  state.Reporter().ReportError(70, "(/x.qvl)", "SaveSong");
+  state.Reporter().ReportError(263, "open", "PlaySong");
+  ASSERT_EQ(prompter.shown.size(), 2u);
+  EXPECT_EQ(prompter.shown[0].text, "ファイルに書き込みができません。\n(/x.qvl) (70)");
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:SaveSong");
+  EXPECT_EQ(prompter.shown[1].text, "The specified device is not open or is not recognized.\nopen (263)");
 }
 
 TEST(ErrorReporterTest, ErrorNumberOfTrappedFailures) {

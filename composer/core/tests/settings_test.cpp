@@ -257,6 +257,22 @@ TEST_F(SettingsTest, GarbageFileLoadsWithDefaults) {
   EXPECT_TRUE(prompter.shown.empty());
 }
 
+TEST_F(SettingsTest, LongPathsAreReadWhole) {
+  std::string deep = program;
+  while (deep.size() < 400) deep += "/a_rather_long_directory_name";
+  MakeDir(deep);
+  WriteIni("[Settings]\nHomePath=" + deep + "\nDataPath=" + deep + "\n");
+  Load();
+  EXPECT_EQ(settings.HomePath, deep);
+  EXPECT_EQ(settings.DataPath, deep);
+}
+
+TEST(ProgramDirectoryTest, IsAnExistingDirectoryInLowerCase) {
+  std::string dir = FindProgramDirectory();
+  EXPECT_EQ(dir, LowerCase(dir));
+  EXPECT_TRUE(platform::fs::IsDirectory(dir)) << dir;
+}
+
 TEST(GetFieldTest, Fields) {
   struct Case {
     const char* text;

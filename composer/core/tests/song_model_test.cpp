@@ -41,6 +41,17 @@ TEST(SongTablesTest, ChannelsAreAPermutation) {
   EXPECT_EQ(FrameStartStep(40), 39 * 64);
 }
 
+TEST(SongTablesTest, GridHeadings) {
+  FakeSongMap grid;
+  ShowMapHeadings(grid);
+  EXPECT_EQ(grid.text[0][0], "frame");
+  EXPECT_EQ(grid.text[5][0], "Bass");
+  EXPECT_EQ(grid.text[6][0], "Drums");
+  EXPECT_EQ(grid.text[0][1], "1");
+  EXPECT_EQ(grid.text[0][40], "40");
+  EXPECT_EQ(grid.text[1][1], "");
+}
+
 class SongModelTest : public ::testing::Test {
  protected:
   // Puts a phrase into a cell the way the song map shows it.

@@ -49,6 +49,17 @@ TEST_F(CountryTest, WinIniStringSaysUnknownForMissingEntries) {
   EXPECT_EQ(CountryCodeFromText("80.6"), 81);
 }
 
+TEST_F(CountryTest, InitLanguageReadsTheCountryThenLoads) {
+  ::setenv("LANG", "ja_JP.UTF-8", 1);
+  Texts t;
+  RecordingCaptions menu;
+  RecordingMessageBar bar;
+  InitLanguage(t, menu, bar);
+  EXPECT_EQ(t.CountryCode, 81);
+  EXPECT_EQ(t.language, Language::Japanese);
+  EXPECT_EQ(menu.Get("mnuEdit"), "編集(&E)");
+}
+
 TEST(TextsTest, EnglishTexts) {
   Texts t;
   RecordingCaptions menu;

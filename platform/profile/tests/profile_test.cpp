@@ -118,6 +118,13 @@ TEST(IniDocumentTest, SetReplacesAppendsAndKeepsEverythingElse) {
             "SoundFont=/sf.sf2\r\n");
 }
 
+TEST(IniDocumentTest, ByteOrderMarkIsKeptButNotRead) {
+  IniDocument doc = IniDocument::Parse("\xEF\xBB\xBF[Settings]\nTPQN=96\n");
+  EXPECT_EQ(doc.Get("Settings", "TPQN"), "96");
+  ASSERT_TRUE(doc.Set("Settings", "TPQN", "480"));
+  EXPECT_EQ(doc.Serialize(), "\xEF\xBB\xBF[Settings]\r\nTPQN=480\r\n");
+}
+
 TEST(IniDocumentTest, RemoveKeyAndSection) {
   IniDocument doc = IniDocument::Parse("[a]\nx=1\ny=2\n[b]\nx=3\n[A]\nx=4\n");
   doc.RemoveKey("A", "X");
@@ -171,8 +178,11 @@ TEST_F(ProfileTest, WriteCreatesMissingFileAndWindowsDirectory) {
   EXPECT_EQ(profile::GetProfileString("extensions", "QVL", "", 255), "/opt/q/quavlet1 ^.qvl");
 
   ASSERT_TRUE(profile::WritePrivateProfileString("mciseq.drv", "disablewarning", "true",
-                                                 profile::SystemDirectory() + "/system.ini"));
-  EXPECT_EQ(Read(windir_ + "/system/system.ini"), "[mciseq.drv]\r\ndisablewarning=true\r\n");
+                                                 profile::WindowsDirectory() + "\\system.ini"));
+  EXPECT_EQ(Read(windir_ + "/system.ini"), "[mciseq.drv]\r\ndisablewarning=true\r\n");
+  ASSERT_TRUE(profile::WritePrivateProfileString("drivers", "x", "y",
+                                                 profile::SystemDirectory() + "/oemsetup.inf"));
+  EXPECT_EQ(Read(windir_ + "/system/oemsetup.inf"), "[drivers]\r\nx=y\r\n");
 
   ASSERT_TRUE(profile::WritePrivateProfileString("a", "b", "c", dir_ + "/new.ini"));
   EXPECT_EQ(Read(dir_ + "/new.ini"), "[a]\r\nb=c\r\n");
