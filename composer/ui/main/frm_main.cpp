@@ -55,14 +55,41 @@ QLabel* NewImage(QWidget* parent) {
 
 }  // namespace
 
-FrmMain::FrmMain(core::Texts& texts, core::Song& song, PaletteState& palette, QWidget* parent)
-    : QMainWindow(parent), texts_(texts), song_(song), palette_(palette), twips_(this) {
+void ListPhraseMenu::Clear() { list_->clear(); }
+
+void ListPhraseMenu::AddEntry(const std::string& text, int itemData) {
+  auto* item = new QListWidgetItem(QString::fromStdString(text));
+  item->setData(Qt::UserRole, itemData);
+  list_->addItem(item);
+}
+
+int ListPhraseMenu::Count() const { return list_->count(); }
+std::string ListPhraseMenu::EntryText(int i) const {
+  QListWidgetItem* item = list_->item(i);
+  return item ? item->text().toStdString() : std::string();
+}
+int ListPhraseMenu::EntryData(int i) const {
+  QListWidgetItem* item = list_->item(i);
+  return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+void ListPhraseMenu::SelectEntry(int i) {
+  if (i < 0 || i >= list_->count()) return;
+  list_->setCurrentRow(i);
+  if (onSelect_) onSelect_(i);
+}
+
+FrmMain::FrmMain(core::Texts& texts, core::Song& song, core::PhraseLibrary& library, const core::Settings& settings,
+                 QWidget* parent)
+    : QMainWindow(parent), texts_(texts), song_(song), library_(library), settings_(settings), twips_(this) {
   setWindowTitle(QStringLiteral("Quavlet"));
   japanese_ = texts_.language == core::Language::Japanese;
   LoadPictures();
   CreateControls();
   CreateMenus();
   ApplyFonts();
+  for (int i = 0; i < core::CategoryCount; ++i)
+    phraseMenus_[i] = std::make_unique<ListPhraseMenu>(lstPhrase[i], [this, i](int row) { SelectPhraseMenuEntry(i, row); });
+  cellMenu_ = std::make_unique<ListPhraseMenu>(lstGrid, nullptr);
   drag_ = new quavlet::ui::DragManager(this);
   // Drags over the controls that explain themselves show their hint.
   auto hintOnDrag = [this](QWidget* target, const std::string* hint) {
@@ -519,24 +546,24 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
   for (int i = 0; i < core::CategoryCount; ++i) {
     if (o == imgInst[i]) {
       if (!NowPlayingText.empty() && PlayTarget < 0) ShowInfo(NowPlayingText);
-      else if (!palette_.SelectedPhrase[i].empty()) ShowInfo(texts_.CategoryName[i] + texts_.HintPhrase);
+      else if (!library_.SelectedPhrase[i].empty()) ShowInfo(texts_.CategoryName[i] + texts_.HintPhrase);
       else ShowInfo(texts_.CategoryName[i] + texts_.HintNoPhrase);
       return;
     }
     if (o == lblPhrase[i]) {
-      bool selected = !palette_.SelectedPhrase[i].empty();
+      bool selected = !library_.SelectedPhrase[i].empty();
       if (selected && !IsPhraseMenuOpen(i)) ShowInfo(texts_.HintOpenMenu);
       else if (selected) ShowInfo(texts_.HintCloseMenu);
       else ShowInfo(texts_.HintNameNoPhrases);
       return;
     }
     if (o == lstPhrase[i] || o == lstPhrase[i]->viewport()) {
-      ShowInfo(texts_.HintPhraseMenu + " (" + palette_.DataPath + ")");
+      ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
       return;
     }
   }
   if (o == lstGrid || o == lstGrid->viewport()) {
-    ShowInfo(texts_.HintPhraseMenu + " (" + palette_.DataPath + ")");
+    ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
   } else if (o == imgEraser) {
     ShowInfo(texts_.HintEraser);
   } else if (o == grdSongMap) {
@@ -567,7 +594,7 @@ bool FrmMain::eventFilter(QObject* o, QEvent* e) {
       break;
     case QEvent::FocusIn:
       if (o == grdSongMap) ShowInfo(texts_.HintSongMap);
-      else if (o == lstGrid) ShowInfo(texts_.HintPhraseMenu + " (" + palette_.DataPath + ")");
+      else if (o == lstGrid) ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
       else if (o == hsbTempo) ShowInfo(texts_.HintTempo);
       else if (o == sscPlayStop) ShowInfo(texts_.HintPlayStop);
       else if (o == sscRewind) ShowInfo(texts_.HintRewind);
@@ -642,7 +669,7 @@ bool FrmMain::IsPhraseMenuOpen(int category) const {
 
 void FrmMain::OpenOrClosePhraseMenu(int i) {
   if (i < 0 || i >= core::CategoryCount) return;
-  if (!lstPhrase[i]->isVisible() && !palette_.SelectedPhrase[i].empty()) {
+  if (!lstPhrase[i]->isVisible() && !library_.SelectedPhrase[i].empty()) {
     sspPhrase[i]->setForeColor(kRed);
     lstPhrase[i]->show();
     lstPhrase[i]->raise();
@@ -659,7 +686,7 @@ void FrmMain::SelectPhraseMenuEntry(int i, int row) {
   QListWidgetItem* item = lstPhrase[i]->item(row);
   if (!item) return;
   std::string name = item->text().toStdString();
-  palette_.SelectedPhrase[i] = core::LowerCase(core::JoinPath(palette_.DataPath, name));
+  library_.SelectedPhrase[i] = core::LowerCase(core::JoinPath(settings_.DataPath, name));
   sspPhrase[i]->setCaption(Q(core::DisplayName(name)));
   int instrument = item->data(Qt::UserRole).toInt();
   imgInst[i]->setPixmap(LoadPicture(core::IconPicture(instrument), QSize(20, 20)));
@@ -676,6 +703,17 @@ void FrmMain::ClosePhraseMenu(int i) {
   for (int k = 0; k < core::CategoryCount; ++k)
     if (k != i && (focus == lstPhrase[k] || (focus && focus->parentWidget() == lstPhrase[k]))) intoAnotherMenu = true;
   if (!intoAnotherMenu) grdSongMap->setEnabled(true);
+}
+
+core::PhraseMenuView& FrmMain::PhraseMenu(int category) {
+  return *phraseMenus_[static_cast<size_t>(std::clamp(category, 0, core::CategoryCount - 1))];
+}
+
+void FrmMain::ShowNoPhrase(int category) {
+  if (category < 0 || category >= core::CategoryCount) return;
+  sspPhrase[category]->setCaption(QStringLiteral("none"));
+  imgInst[category]->setPixmap(LoadPicture(core::IconPicture(core::kInstrumentNone), QSize(20, 20)));
+  imgInst[category]->setProperty("dragIcon", QVariant());
 }
 
 // --- core::SongMapView ---

@@ -17,8 +17,12 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "composer/core/phrase_library.h"
+#include "composer/core/settings.h"
 #include "composer/core/song_model.h"
 #include "composer/core/texts.h"
 #include "composer/core/views.h"
@@ -34,11 +38,21 @@ using quavlet::ui::Grid;
 using quavlet::ui::ThreeDButton;
 using quavlet::ui::ThreeDPanel;
 
-// What the palette shows of the phrase library: per category the selected
-// phrase (full path, lower case; empty when the category has none).
-struct PaletteState {
-  std::array<std::string, core::CategoryCount> SelectedPhrase;
-  std::string DataPath;
+// A list box seen as a phrase menu: sorted entries with an instrument
+// number each. Selecting an entry runs the list's click handling.
+class ListPhraseMenu : public core::PhraseMenuView {
+ public:
+  ListPhraseMenu(QListWidget* list, std::function<void(int)> onSelect) : list_(list), onSelect_(std::move(onSelect)) {}
+  void Clear() override;
+  void AddEntry(const std::string& text, int itemData) override;
+  int Count() const override;
+  std::string EntryText(int index) const override;
+  int EntryData(int index) const override;
+  void SelectEntry(int index) override;
+
+ private:
+  QListWidget* list_;
+  std::function<void(int)> onSelect_;
 };
 
 class FrmMain : public QMainWindow,
@@ -48,10 +62,12 @@ class FrmMain : public QMainWindow,
                 public core::WindowPlacementView,
                 public core::TempoSliderView,
                 public core::PointerView,
-                public core::MessagePrompter {
+                public core::MessagePrompter,
+                public core::PaletteView {
   Q_OBJECT
  public:
-  FrmMain(core::Texts& texts, core::Song& song, PaletteState& palette, QWidget* parent = nullptr);
+  FrmMain(core::Texts& texts, core::Song& song, core::PhraseLibrary& library, const core::Settings& settings,
+          QWidget* parent = nullptr);
   ~FrmMain() override;
 
   // The core's views, all of them this window.
@@ -161,6 +177,11 @@ class FrmMain : public QMainWindow,
   void SetPointer(int shape) override;
   // core::MessagePrompter
   int ShowMessage(const std::string& text, int style, const std::string& title) override;
+  // core::PaletteView
+  core::PhraseMenuView& PhraseMenu(int category) override;
+  void ShowNoPhrase(int category) override;
+  // The song map's cell menu as a phrase menu.
+  core::PhraseMenuView& CellMenu() { return *cellMenu_; }
 
   quavlet::ui::DragManager* dragManager() const { return drag_; }
   const quavlet::ui::Twips& twips() const { return twips_; }
@@ -200,7 +221,10 @@ class FrmMain : public QMainWindow,
 
   core::Texts& texts_;
   core::Song& song_;
-  PaletteState& palette_;
+  core::PhraseLibrary& library_;
+  const core::Settings& settings_;
+  std::array<std::unique_ptr<ListPhraseMenu>, core::CategoryCount> phraseMenus_;
+  std::unique_ptr<ListPhraseMenu> cellMenu_;
   quavlet::ui::Twips twips_;
   quavlet::ui::DragManager* drag_ = nullptr;
   std::string info_;

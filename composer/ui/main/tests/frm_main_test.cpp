@@ -9,7 +9,6 @@
 
 using composer::ui::FrmMain;
 using composer::ui::Grid;
-using composer::ui::PaletteState;
 namespace core = composer::core;
 
 namespace {
@@ -18,9 +17,10 @@ namespace {
 struct Fixture {
   core::Texts texts;
   core::Song song;
-  PaletteState palette;
+  core::PhraseLibrary library;
+  core::Settings settings;
   FrmMain window;
-  explicit Fixture(bool japanese = false) : window(texts, song, palette) {
+  explicit Fixture(bool japanese = false) : window(texts, song, library, settings) {
     if (japanese) core::LoadJapaneseTexts(texts, window, window);
     else core::LoadEnglishTexts(texts, window, window);
     window.SetGridSize(1);
@@ -157,7 +157,7 @@ void FrmMainTest::messageBarTexts() {
   QCOMPARE(w.sspInfo->shownCaption(), QStringLiteral("Random Shaker:Drag & Drop to Song Map to Make a Random Frame"));
   QTest::mouseMove(w.imgInst[2], QPoint(5, 5));
   QCOMPARE(w.InfoText(), std::string("Guitar Phrase:No Phrases"));
-  f.palette.SelectedPhrase[2] = "/data/gtfunky.mid";
+  f.library.SelectedPhrase[2] = "/data/gtfunky.mid";
   QTest::mouseMove(w.imgInst[2], QPoint(6, 6));
   QCOMPARE(w.InfoText(), std::string("Guitar Phrase:Drag && Drop to Song Map"));
   QTest::mouseMove(w.lblPhrase[2], QPoint(5, 5));
@@ -211,9 +211,9 @@ void FrmMainTest::phraseMenuFocusRule() {
   FrmMain& w = f.window;
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  f.palette.DataPath = "/data";
+  f.settings.DataPath = "/data";
   for (int i : {0, 1}) {
-    f.palette.SelectedPhrase[i] = "/data/x.mid";
+    f.library.SelectedPhrase[i] = "/data/x.mid";
     auto* item = new QListWidgetItem(QStringLiteral("drrock1.mid"));
     item->setData(Qt::UserRole, 1000);
     w.lstPhrase[i]->addItem(item);
@@ -233,7 +233,7 @@ void FrmMainTest::phraseMenuFocusRule() {
   // Choosing an entry selects it, Esc closes and enables the song map.
   QTest::mouseClick(w.lstPhrase[1]->viewport(), Qt::LeftButton, {},
                     w.lstPhrase[1]->visualItemRect(w.lstPhrase[1]->item(0)).center());
-  QCOMPARE(f.palette.SelectedPhrase[1], std::string("/data/drrock1.mid"));
+  QCOMPARE(f.library.SelectedPhrase[1], std::string("/data/drrock1.mid"));
   QCOMPARE(w.sspPhrase[1]->caption(), QStringLiteral("drRock1"));
   QTest::keyClick(w.lstPhrase[1], Qt::Key_Escape);
   QVERIFY(!w.lstPhrase[1]->isVisible());
