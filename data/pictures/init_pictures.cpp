@@ -1,0 +1,7 @@
+#include "pictures.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE declares the generated registration function at the scope
+// it is used in, so it has to run outside any namespace.
+void InitQuavletPictures() { Q_INIT_RESOURCE(quavlet_pictures); }
