@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -22,16 +23,18 @@ constexpr int kLabelHeight = 14;
 struct Item {
   QString label;
   QImage image;
+  int zoom = 0;  // 0: the sheet's zoom
 };
 
 void DrawItem(QPainter& p, const Item& item, int x, int y, int zoom) {
+  if (item.zoom > 0) zoom = item.zoom;
   p.drawImage(x, y, item.image);
   const int zx = x + item.image.width() + 8;
   p.drawImage(QRect(zx, y, item.image.width() * zoom, item.image.height() * zoom),
               item.image);
   const int h = item.image.height() * zoom;
   p.setPen(Qt::black);
-  p.drawText(QRect(x, y + h + 1, item.image.width() * (zoom + 1) + 8, kLabelHeight),
+  p.drawText(QRect(x, y + h + 1, std::max(item.image.width() * (zoom + 1) + 8, 130), kLabelHeight),
              Qt::AlignLeft | Qt::AlignTop, item.label);
 }
 
@@ -88,13 +91,17 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
-      const int w = std::max(info.width * (zoom + 1) + 8, 110) + 16;
-      const int h = info.height * zoom + kLabelHeight + 10;
+      // Large pictures get a smaller enlargement so that they fit the sheet.
+      const int itemZoom =
+          std::max(1, std::min(zoom, (sheetW - 2 * kMargin - info.width - 8) / info.width));
+      const int w = std::max(info.width * (itemZoom + 1) + 8, 120) + 16;
+      const int h = info.height * itemZoom + kLabelHeight + 10;
       if (x + w > sheetW - kMargin && x > kMargin) {
         x = kMargin;
         y += lineH;
         lineH = 0;
       }
+      item.zoom = itemZoom;
       placed.push_back({QPoint(x, y), item});
       x += w;
       lineH = std::max(lineH, h);

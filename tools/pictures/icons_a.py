@@ -262,7 +262,7 @@ def steel(s):
 @icon(26)  # JazzGuitar: archtop with f-holes in sunburst
 def jazz(s):
     guitar(s, "jazz", MAROON, head="solid", fholes=True, neck=BLACK, angle=35)
-    s.begin("rotate(35 16 16)")
+    s.begin("rotate(35 16 16) translate(16 16) scale(0.9) translate(-16 -16)")
     s.ellipse(16, 27, 4, 4.5, OLIVE, stroke=None)
     s.path("M11.5,24 Q12.5,27 11.5,31", None, BLACK, sw=0.8)
     s.path("M20.5,24 Q19.5,27 20.5,31", None, BLACK, sw=0.8)
@@ -282,7 +282,7 @@ def clean(s):
 @icon(28)  # MuteGuitar: electric guitar with a palm resting on the bridge
 def mute(s):
     guitar(s, "strat", GREEN, head="strat", neck=OLIVE, pickups=2, angle=40)
-    s.begin("rotate(40 16 16)")
+    s.begin("rotate(40 16 16) translate(16 16) scale(0.9) translate(-16 -16)")
     s.path("M11,28 Q11,25.5 14,26 L21,26.5 Q23,27 22,30 Q21,32 17,32 L12,31 Q10.5,30 11,28 Z",
            WHITE, sw=0.8)
     s.line(13, 28, 20, 28.3, GRAY, sw=0.4)
@@ -336,9 +336,9 @@ def ebass(s, fill, neck=MAROON, frets=True, angle=45):
 
 @icon(32)  # AcousticBass: an upright bass plucked by hand (no bow)
 def acousticbass(s):
-    violin(s, 16, 21, 1.02, MAROON, angle=18)
-    s.line(17, 31, 15.5, 27, GRAY, sw=0.8)
-    for i, (x, y) in enumerate(((25, 14), (27, 19))):
+    upright_bass(s, OLIVE, 14, 19, 10)
+    s.ellipse(17.5, 21, 1.5, 2.3, WHITE, sw=0.6, transform="rotate(-30 17.5 21)")
+    for x, y in ((24, 13), (27, 19)):
         s.path("M%s,%s q2,1 0,3 q-2,1 0,3" % (x, y - 3), None, BLUE, sw=0.9)
 
 
@@ -358,8 +358,6 @@ def picked(s):
 @icon(35)  # FretlessBass: natural wood bass, dark neck without frets
 def fretless(s):
     ebass(s, OLIVE, neck=BLACK, frets=False)
-    s.line(23, 24, 28, 24, MAROON, sw=1.5)
-    s.path("M22,28 Q25,26 28,28", None, MAROON, sw=1)
 
 
 @icon(36)  # SlapBass: bass with a slap burst over the strings
@@ -401,13 +399,12 @@ def cello(s):
     s.line(2, 18.6, 2, 20, BLACK, sw=0.8)
 
 
-@icon(43)  # Contrabass: the largest bowed bass, sloping shoulders, bow
-def contrabass(s):
-    s.begin("translate(16 19) rotate(15)")
+def upright_bass(s, fill, cx, cy, angle):
+    s.begin("translate(%s %s) rotate(%s)" % (cx, cy, angle))
     s.path("M-2,-9 Q-4,-6 -5,-3 Q-7,0 -4.5,2 Q-8,5 -6,10 Q-3,13 0,13 Q3,13 6,10 "
            "Q8,5 4.5,2 Q7,0 5,-3 Q4,-6 2,-9 Z", BLACK)
     s.path("M-1.5,-8 Q-3.4,-5.5 -4.2,-3 Q-6,0 -3.6,2 Q-7,5 -5.2,9.5 Q-3,12 0,12 "
-           "Q3,12 5.2,9.5 Q7,5 3.6,2 Q6,0 4.2,-3 Q3.4,-5.5 1.5,-8 Z", MAROON, stroke=None)
+           "Q3,12 5.2,9.5 Q7,5 3.6,2 Q6,0 4.2,-3 Q3.4,-5.5 1.5,-8 Z", fill, stroke=None)
     s.rect(-1, -18, 2, 16, BLACK, sw=0.5)
     s.circle(0, -18.5, 1.4, BLACK, sw=0.5)
     s.rect(-1.3, 5, 2.6, 6, BLACK, stroke=None)
@@ -416,6 +413,11 @@ def contrabass(s):
         s.line(i, -17, i, 10, SILVER, sw=0.25, cap="butt")
     s.line(0, 13, 0, 15, GRAY, sw=1)
     s.end()
+
+
+@icon(43)  # Contrabass: the largest bowed bass, sloping shoulders, bow
+def contrabass(s):
+    upright_bass(s, MAROON, 16, 19, 15)
     s.line(1, 21, 30, 14, MAROON, sw=1.2)
     s.line(1, 19.6, 30, 12.6, WHITE, sw=0.6)
 

@@ -65,7 +65,6 @@ def trumpeticon(s):
 def trombone(s):
     tube_loop(s, "M2,12 L27,12 Q30,12 30,15 Q30,18 27,18 L8,18", YELLOW, 1.6)
     tube_loop(s, "M15,12 L15,24 L11,24", YELLOW, 1.6)
-    s.path("M10,18 L2,24 L2,12 Z", YELLOW, transform="translate(0 6)")
     s.path("M12,24 L3,18 L3,30 Z", YELLOW)
     s.ellipse(3, 24, 1.5, 6, OLIVE)
     s.rect(18, 10.5, 1.6, 9, SILVER, sw=0.5)
@@ -99,7 +98,6 @@ def frenchhorn(s):
 
 @icon(61)  # Brass: a section, two trumpets and a trombone bell
 def brass(s):
-    s.path("M22,16 L31,8 L31,24 Z", YELLOW, transform="translate(-4 7) scale(1 0.9)")
     trumpet(s, 0, -8, 0.9, YELLOW)
     trumpet(s, 2, 8, 0.9, OLIVE)
 
@@ -224,15 +222,18 @@ def clarinet(s):
 
 @icon(73)  # Flute, Piccolo: a long silver flute and a short piccolo
 def flute(s):
-    for (x1, y1, x2, y2, w) in ((2, 22, 30, 10, 2.4), (6, 29, 20, 23, 1.8)):
-        s.line(x1, y1, x2, y2, BLACK, sw=w + 1.2, cap="butt")
-        s.line(x1, y1, x2, y2, SILVER, sw=w, cap="butt")
-        s.line(x1, y1 - 0.5, x2, y2 - 0.5, WHITE, sw=0.5, cap="butt")
-        n = 7 if w > 2 else 4
+    for (cx, cy, length, w, n) in ((16, 12, 31, 4.6, 5), (14, 25, 19, 3.6, 3)):
+        s.begin("rotate(-25 %s %s)" % (cx, cy))
+        x0 = cx - length / 2
+        s.rect(x0, cy - w / 2, length, w, SILVER, sw=0.8)
+        s.line(x0 + 0.5, cy - w / 2 + 0.7, x0 + length - 0.5, cy - w / 2 + 0.7, WHITE, sw=0.6,
+               cap="butt")
+        s.ellipse(x0 + 4.5, cy, 1.3, 0.9, BLACK, stroke=None)
         for i in range(n):
-            t = 0.3 + i * 0.6 / n
-            s.circle(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, 0.7, GRAY, stroke=BLACK, sw=0.3)
-        s.ellipse(x1 + (x2 - x1) * 0.1, y1 + (y2 - y1) * 0.1, 0.8, 0.5, BLACK, stroke=None)
+            s.circle(x0 + length * 0.45 + i * length * 0.1, cy + 0.3, w * 0.2, GRAY, stroke=None)
+        s.line(x0 + length * 0.35, cy - w / 2, x0 + length * 0.35, cy + w / 2, BLACK, sw=0.5,
+               cap="butt")
+        s.end()
 
 
 @icon(74)  # Recorder: wooden recorder with a white head joint
@@ -297,12 +298,15 @@ def whistle(s):
 
 @icon(79)  # Ocarina: a clay vessel flute with finger holes
 def ocarina(s):
-    s.path("M3,18 Q3,8 15,8 Q27,8 30,16 Q31,22 24,25 Q14,28 7,25 Q3,23 3,18 Z", MAROON)
-    s.path("M6,15 Q9,10 15,10", None, YELLOW, sw=0.8)
-    s.poly([(3, 14), (0.5, 12.5), (0.5, 17), (3, 18)], MAROON)
-    s.rect(5, 13.5, 2, 1.2, BLACK, stroke=None)
-    for x, y in ((11, 14), (15, 13.2), (19, 13.2), (23, 14.5), (14, 20), (19, 20.5), (9, 19)):
-        s.circle(x, y, 1.1, BLACK, stroke=None)
+    s.poly([(8, 12), (1, 9), (1, 14), (7, 17)], OLIVE)
+    s.rect(1.5, 10.5, 2, 2, BLACK, stroke=None)
+    s.path("M5,18 Q5,9 17,9 Q29,9 31,19 Q31,25 22,26 Q12,27 7,24 Q5,22 5,18 Z", OLIVE)
+    s.path("M8,15 Q11,11 17,11", None, YELLOW, sw=1)
+    s.path("M9,13 L12,13 L11.5,15 Z", BLACK, stroke=None)
+    for x, y in ((16, 15), (20, 14.5), (24, 15.5), (27, 18)):
+        s.circle(x, y, 1.3, BLACK, stroke=None)
+    for x, y in ((18, 22), (23, 22)):
+        s.circle(x, y, 1, MAROON, stroke=None)
 
 
 # --- family 10: synthesizers ----------------------------------------------

@@ -9,7 +9,7 @@ from icons_a import icon
 
 @icon(104)  # Sitar: long neck, a gourd at its foot and a small one on top
 def sitar(s):
-    s.begin("rotate(40 16 16)")
+    s.begin("rotate(40 16 16) translate(16 16) scale(0.88) translate(-16 -16)")
     s.rect(14.5, -4, 3, 26, MAROON, sw=0.8)
     for i in range(9):
         s.path("M14.2,%s Q16,%s 17.8,%s" % (-2 + i * 2.6, -1 + i * 2.6, -2 + i * 2.6), None, SILVER, sw=0.5)
@@ -26,7 +26,7 @@ def sitar(s):
 
 @icon(105)  # Banjo: a drum-headed body with a silver rim
 def banjo(s):
-    s.begin("rotate(40 16 16)")
+    s.begin("rotate(40 16 16) translate(16 16) scale(0.9) translate(-16 -16)")
     s.rect(14.8, -3, 2.4, 22, MAROON, sw=0.8)
     s.path("M14.8,-3 L14.2,-7 L17.8,-7 L17.2,-3 Z", MAROON, sw=0.8)
     for i in range(6):
@@ -102,20 +102,22 @@ def bagpipe(s):
 
 # --- family 12: percussion ---------------------------------------------------
 
-@icon(112)  # TinkleBell: two golden bells tied with a red bow, sparkles
+@icon(112)  # TinkleBell: two golden hand bells joined by a red ribbon
 def tinklebell(s):
-    for cx, cy, a in ((11, 19, -15), (21, 19, 15)):
-        s.begin("rotate(%d %s %s)" % (a, cx, cy))
-        s.path("M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s L%s,%s L%s,%s Z"
-               % (cx - 5.5, cy + 6, cx - 5, cy - 7, cx, cy - 7, cx + 5, cy - 7, cx + 5.5, cy + 6,
-                  cx + 6.5, cy + 7.5, cx - 6.5, cy + 7.5), YELLOW)
-        s.path("M%s,%s Q%s,%s %s,%s" % (cx - 3, cy + 3, cx - 3, cy - 4, cx, cy - 5), None, WHITE, sw=0.8)
-        s.circle(cx, cy + 8.3, 1.4, OLIVE, sw=0.5)
-        s.end()
-    s.path("M16,11 L11,8 L11,13 Z M16,11 L21,8 L21,13 Z", RED, sw=0.6)
-    s.circle(16, 11, 1.2, RED, sw=0.6)
-    star(s, 4, 5, 3, 0.8, 4, YELLOW, sw=0.4)
-    star(s, 28, 4, 2.5, 0.7, 4, CYAN, sw=0.4)
+    for cx, cy in ((9, 19), (23, 19)):
+        s.path("M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s Z"
+               % (cx - 6.5, cy + 6, cx - 6, cy - 7, cx, cy - 7, cx + 6, cy - 7, cx + 6.5, cy + 6),
+               YELLOW)
+        s.ellipse(cx, cy + 6, 6.5, 1.6, OLIVE)
+        s.path("M%s,%s Q%s,%s %s,%s" % (cx - 3.5, cy + 3, cx - 3.5, cy - 4, cx - 0.5, cy - 5),
+               None, WHITE, sw=0.9)
+        s.circle(cx, cy + 8.3, 1.5, OLIVE, sw=0.5)
+        s.circle(cx, cy - 8, 1.6, None, stroke=BLACK, sw=1)
+    s.path("M9,10 Q16,4 23,10", None, RED, sw=1.3)
+    s.path("M16,6.5 L12,3.5 L12,8.5 Z M16,6.5 L20,3.5 L20,8.5 Z", RED, sw=0.6)
+    s.circle(16, 6.5, 1.2, RED, sw=0.6)
+    star(s, 3.5, 5, 3, 0.8, 4, YELLOW, sw=0.4)
+    star(s, 28.5, 4, 2.5, 0.7, 4, CYAN, sw=0.4)
 
 
 @icon(113)  # Agogo: two cone bells on a bent rod, a stick
@@ -403,9 +405,10 @@ def brushset(s):
     for x0, dx in ((4, 1), (28, -1)):
         s.line(x0, 2, x0 + dx * 7, 10, BLACK, sw=2.4)
         s.line(x0, 2, x0 + dx * 7, 10, MAROON, sw=1.4)
-        for i in range(6):
-            a = -0.6 + i * 0.24
-            s.line(x0 + dx * 7, 10, x0 + dx * (12 + 3 * a), 16 + 2 * a * dx, SILVER, sw=0.45)
+        for i in range(7):
+            a = i / 6.0
+            s.line(x0 + dx * 7, 10, x0 + dx * (8 + 8 * a), 20 - 6 * a, BLACK, sw=0.45)
+        s.line(x0 + dx * 6, 9, x0 + dx * 8, 11, SILVER, sw=1.8, cap="butt")
     s.path("M10,17 Q14,14 20,16", None, GRAY, sw=0.7)
 
 
@@ -427,5 +430,5 @@ def orchestraset(s):
 @icon(128)  # none: an empty, dashed frame holding a rest
 def none(s):
     s.rect(3.5, 3.5, 25, 25, SILVER, stroke=GRAY, sw=1.2, stroke_dasharray="3,2")
-    s.path("M14,7 L18,12 Q15,14 17,19 L15.5,18 Q13,18 14.5,22 Q11,20 13.5,17.5 L15.5,18 "
-           "Q12.5,15 15.5,12 L13,8.5 Z", BLACK, stroke=BLACK, sw=0.5)
+    s.path("M13.5,6 L19,12.5 Q15.5,15.5 19,20 L18.2,20.6 Q14.5,19 14.5,22.5 Q14.5,24.5 16.5,26 "
+           "Q11.5,25 12,21.5 Q12.5,18.5 16.5,19 L12.5,14.5 Q16,12 14,8 Z", GRAY, stroke=None)

@@ -40,7 +40,7 @@ def guitar_body(s, style, fill):
 
 def guitar(s, style, fill, angle=45, neck=MAROON, head="solid", strings=6,
            frets=True, hole=False, guard=None, pickups=0, fholes=False,
-           string_colour=SILVER, neck_top=0.5, scale=1.0):
+           string_colour=SILVER, neck_top=0.5, scale=0.9):
     """A guitar drawn vertically and turned by `angle` about the centre."""
     s.begin("rotate(%d 16 16) translate(16 16) scale(%s) translate(-16 -16)" % (angle, scale))
     # neck and headstock
