@@ -9,6 +9,7 @@ committed; run this again after changing a drawing and commit both.
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from svgkit import Svg  # noqa: E402
