@@ -2,6 +2,7 @@
 // size it is used at and renders as a real drawing.
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTest>
@@ -34,6 +35,32 @@ QSize DeclaredSize(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   QSvgRenderer renderer(file.readAll());
   return renderer.isValid() ? renderer.defaultSize() : QSize();
+}
+
+// Colours named in an SVG's text that are not among the sixteen VGA colours.
+QStringList ColoursOutsidePalette(const QString& path) {
+  static const QSet<QString> vga = {
+      "#000000", "#000080", "#008000", "#008080", "#800000", "#800080",
+      "#808000", "#c0c0c0", "#808080", "#0000ff", "#00ff00", "#00ffff",
+      "#ff0000", "#ff00ff", "#ffff00", "#ffffff"};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("(unreadable)")};
+  const QString text = QString::fromUtf8(file.readAll());
+  QStringList outside;
+  static const QRegularExpression colour(QStringLiteral("#[0-9a-fA-F]{3,8}\\b"));
+  for (auto it = colour.globalMatch(text); it.hasNext();) {
+    const QString c = it.next().captured(0).toLower();
+    if (!vga.contains(c)) outside << c;
+  }
+  return outside;
+}
+
+QStringList AllPicturePaths() {
+  QStringList paths;
+  for (int key : pictures::InstrumentIconKeys()) paths << pictures::InstrumentIconPath(key);
+  for (const auto& list : {pictures::ComposerPictures(), pictures::SetupPictures()})
+    for (const auto& info : list) paths << pictures::PicturePath(info.name);
+  return paths;
 }
 
 }  // namespace
@@ -102,6 +129,13 @@ class PicturesTest : public QObject {
         QVERIFY2(DistinctColours(pixmap.toImage()) >= 2, qPrintable(path));
         QVERIFY2(CoveredShare(pixmap.toImage()) > 0.10, qPrintable(path));
       }
+    }
+  }
+
+  void drawnInTheSixteenColours() {
+    for (const QString& path : AllPicturePaths()) {
+      const QStringList outside = ColoursOutsidePalette(path);
+      QVERIFY2(outside.isEmpty(), qPrintable(path + ": " + outside.join(' ')));
     }
   }
 
