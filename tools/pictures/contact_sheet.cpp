@@ -23,12 +23,14 @@ constexpr int kLabelHeight = 14;
 struct Item {
   QString label;
   QImage image;
+  QImage small;  // the same picture at the size the palette shows it
   int zoom = 0;  // 0: the sheet's zoom
 };
 
 void DrawItem(QPainter& p, const Item& item, int x, int y, int zoom) {
   if (item.zoom > 0) zoom = item.zoom;
   p.drawImage(x, y, item.image);
+  if (!item.small.isNull()) p.drawImage(x + 6, y + item.image.height() + 6, item.small);
   const int zx = x + item.image.width() + 8;
   p.drawImage(QRect(zx, y, item.image.width() * zoom, item.image.height() * zoom),
               item.image);
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
     int row = 0, column = 0;
     pictures::InstrumentIconCell(key, &row, &column);
     rows = std::max(rows, row + 1);
-    Item item{QString::number(key), pictures::InstrumentIcon(key).toImage()};
+    Item item{QString::number(key), pictures::InstrumentIcon(key).toImage(),
+              pictures::RenderImage(pictures::InstrumentIconPath(key), QSize(20, 20))};
     if (item.image.isNull()) {
       std::fprintf(stderr, "contact_sheet: icon %d missing\n", key);
       ++failures;
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
     for (const auto& info : list) {
       Item item{QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size())) +
                     QStringLiteral(" %1x%2").arg(info.width).arg(info.height),
-                pictures::Picture(info.name).toImage()};
+                pictures::Picture(info.name).toImage(), QImage()};
       if (item.image.isNull()) {
         std::fprintf(stderr, "contact_sheet: picture %s missing\n", info.name.data());
         ++failures;
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
   font.setPixelSize(11);
   p.setFont(font);
   p.drawText(kMargin, kMargin + 8,
-             QStringLiteral("Instrument icons, 32 x 32 (and x%1)").arg(zoom));
+             QStringLiteral("Instrument icons at 32 x 32, below it at 20 x 20, right of it x%1")
+                 .arg(zoom));
   p.drawText(kMargin, othersTop + 8, QStringLiteral("Window and installer pictures"));
   for (const auto& [pos, item] : placed) DrawItem(p, item, pos.x(), pos.y(), zoom);
   p.end();

@@ -21,8 +21,8 @@ def piano(s):
     s.path("M7,22 L7,6 Q8,4 10,5 Q11,9 12,12 Q14,17 21,19 Q26,20 26,22 Z", OLIVE, stroke=YELLOW, sw=0.6)
     for i in range(6):
         s.line(8 + i * 2.6, 21.5, 8 + i * 1.2, 6 + i * 2.5, WHITE, sw=0.4)
-    keys(s, 3, 24, 26, 6, 13)
-    s.rect(2, 23, 28, 1.5, BLACK, stroke=None)
+    keys(s, 2, 24, 27, 6, 9)
+    s.rect(2, 23, 28, 1, BLACK, stroke=None)
 
 
 @icon(3)  # Honky-tonk: an upright saloon piano with a mug of beer on top
@@ -31,8 +31,8 @@ def honkytonk(s):
     s.rect(1, 10, 30, 2.5, MAROON)
     s.rect(4, 13.5, 24, 5, OLIVE, sw=0.6)
     s.rect(6, 14.5, 20, 3, None, stroke=YELLOW, sw=0.6)
-    keys(s, 3, 19, 26, 4.5, 13)
-    s.rect(3, 23.5, 26, 1.2, BLACK, stroke=None)
+    keys(s, 3, 19, 25, 5, 5, first=2)
+    s.rect(3, 23, 26, 1, BLACK, stroke=None)
     s.rect(4, 25, 2, 5, MAROON, sw=0.6)
     s.rect(26, 25, 2, 5, MAROON, sw=0.6)
     # mug
@@ -55,7 +55,7 @@ def epiano(s):
     for i in range(4):
         s.circle(8 + i * 3, 11.8, 0.9, SILVER, stroke=None)
     s.rect(22, 11, 7, 1.6, LIME, stroke=None)
-    keys(s, 2, 13.5, 28, 6, 14)
+    keys(s, 1, 14, 30, 6, 10)
     s.path("M31,16 Q32,24 29,26 Q27,28 29,31", None, BLACK, sw=0.8)
 
 
@@ -66,11 +66,8 @@ def harpsichord(s):
     for i in range(5):
         s.line(8 + i * 3.3, 21.5, 8 + i * 0.5, 5 + i * 3.4, BLACK, sw=0.4)
     s.ellipse(12, 14, 1.8, 1.8, None, stroke=MAROON, sw=0.7)
-    keys(s, 3, 24, 24, 6, 12, white=BLACK, black=WHITE)
-    for i in range(1, 12):
-        s.line(3 + i * 2, 24, 3 + i * 2, 30, GRAY, sw=0.5, cap="butt")
-    s.rect(3, 24, 24, 6, None)
-    s.rect(2, 23, 26, 1.5, MAROON, stroke=None)
+    keys(s, 3, 24, 24, 6, 8, white=BLACK, black=WHITE, sep=GRAY)
+    s.rect(2, 23, 26, 1, MAROON, stroke=None)
     s.rect(27, 21, 3, 9, MAROON)
 
 
@@ -173,8 +170,8 @@ def organ(s):
     colours = [MAROON, MAROON, WHITE, WHITE, BLACK, WHITE, BLACK, BLACK, WHITE]
     for i, c in enumerate(colours):
         s.rect(4.5 + i * 2.7, 4 + (i % 3), 1.6, 5, c, sw=0.5)
-    keys(s, 3, 11, 26, 4.5, 13)
-    keys(s, 3, 16, 26, 4.5, 13)
+    keys(s, 3, 11, 25, 4, 5, first=2)
+    keys(s, 3, 16, 25, 4, 5)
     s.rect(2, 21, 28, 6, MAROON)
     for i in range(6):
         s.rect(5 + i * 4, 27, 2.5, 3, OLIVE, sw=0.6)
@@ -191,7 +188,7 @@ def churchorgan(s):
         s.line(x + 1.2, 18 - h + 0.5, x + 1.2, 18, WHITE, sw=0.5, cap="butt")
         s.poly([(x, 18), (x + 2.4, 18), (x + 1.2, 20)], GRAY, sw=0.5)
         s.rect(x + 0.5, 16 - h * 0.15, 1.4, 0.9, BLACK, stroke=None)
-    keys(s, 5, 22, 22, 4, 11)
+    keys(s, 4, 22, 24, 4, 8)
     s.rect(4, 27, 24, 2, OLIVE, sw=0.5)
 
 
@@ -256,16 +253,17 @@ def nylon(s):
 
 @icon(25)  # Steel-str.Guitar: folk guitar with pickguard and steel strings
 def steel(s):
-    guitar(s, "acoustic", OLIVE, head="solid", hole=True, guard=BLACK, angle=40)
+    guitar(s, "acoustic", OLIVE, head="solid", hole=True, guard=BLACK, angle=40, neck=BLACK)
 
 
 @icon(26)  # JazzGuitar: archtop with f-holes in sunburst
 def jazz(s):
     guitar(s, "jazz", MAROON, head="solid", fholes=True, neck=BLACK, angle=35)
     s.begin("rotate(35 16 16) translate(16 16) scale(0.9) translate(-16 -16)")
-    s.ellipse(16, 27, 4, 4.5, OLIVE, stroke=None)
-    s.path("M11.5,24 Q12.5,27 11.5,31", None, BLACK, sw=0.8)
-    s.path("M20.5,24 Q19.5,27 20.5,31", None, BLACK, sw=0.8)
+    s.ellipse(16, 27, 5.5, 5.5, OLIVE, stroke=None)
+    s.ellipse(16, 27.5, 3, 3.5, YELLOW, stroke=None)
+    s.path("M12.5,23.5 Q14,27 12.5,31", None, BLACK, sw=1)
+    s.path("M19.5,23.5 Q18,27 19.5,31", None, BLACK, sw=1)
     for i in range(6):
         xx = 15 + (i + 0.5) * 2 / 6
         s.line(xx, 20, xx, 31, SILVER, sw=0.3, cap="butt")
@@ -305,7 +303,7 @@ def distortion(s):
 
 @icon(31)  # GuitarHarmonics: guitar neck sounding ringing diamond notes
 def harmonics(s):
-    guitar(s, "acoustic", SILVER, head="solid", hole=True, neck=BLACK, angle=45)
+    guitar(s, "acoustic", WHITE, head="solid", hole=True, neck=BLACK, angle=45)
     for x, y, r in ((22, 9, 2.6), (27, 15, 2.2), (12, 5, 2)):
         s.poly([(x, y - r), (x + r, y), (x, y + r), (x - r, y)], WHITE, stroke=BLUE, sw=0.8)
     star(s, 26, 5, 2.2, 0.8, 4, CYAN, sw=0.4)
@@ -379,7 +377,7 @@ def synthbass(s):
     s.circle(22, 10, 1.6, SILVER, sw=0.5)
     s.circle(27, 10, 1.6, SILVER, sw=0.5)
     s.rect(20, 15, 9, 2, RED, sw=0.5)
-    keys(s, 3, 21, 26, 9, 10)
+    keys(s, 2, 21, 27, 9, 9)
     s.path("M1,20 L31,20", None, BLACK)
 
 

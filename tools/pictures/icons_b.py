@@ -319,8 +319,8 @@ def wave_display(pts, colour):
 
 @icon(80)  # Synth-SquareWave
 def synthsquare(s):
-    synth(s, TEAL, wave_display([(4, 20), (6, 20), (6, 17), (9, 17), (9, 20), (12, 20), (12, 17),
-                                 (15, 17)], LIME))
+    synth(s, TEAL, wave_display([(4, 20.5), (6.5, 20.5), (6.5, 17.5), (9.5, 17.5), (9.5, 20.5),
+                                 (12.5, 20.5), (12.5, 17.5), (15, 17.5)], LIME))
     s.polyline([(2, 9), (6, 9), (6, 3), (12, 3), (12, 9), (18, 9), (18, 3), (24, 3), (24, 9),
                 (30, 9)], NAVY, sw=1.6)
 
@@ -337,7 +337,7 @@ def synthsaw(s):
 def synthlead(s):
     s.begin("rotate(-25 16 16)")
     s.path("M1,13 L24,13 L27,9 L31,11 L28,16 L28,21 L1,21 Z", RED)
-    keys(s, 2, 15, 20, 5, 10)
+    keys(s, 2, 15, 21, 5, 7)
     s.rect(23.5, 14.5, 3, 5, BLACK, sw=0.5)
     s.line(24, 16, 26, 16, LIME, sw=0.6)
     s.line(24, 18, 26, 18, LIME, sw=0.6)

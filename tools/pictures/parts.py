@@ -3,16 +3,22 @@ import math
 from svgkit import *
 
 
-def keys(s, x, y, w, h, n, white=WHITE, black=BLACK, sharps=True):
-    """A keyboard of n white keys seen from above, black keys on top."""
+def keys(s, x, y, w, h, n, white=WHITE, black=BLACK, sharps=True, sep=BLACK, first=0):
+    """A keyboard of n white keys seen from above, black keys on top.
+
+    Keep x, y, w, h whole and w a multiple of n: the keys then fall on whole
+    pixels and stay crisp at 32 x 32. `first` is the scale step (0 = C) of the
+    leftmost key.
+    """
     kw = w / n
-    s.rect(x, y, w, h, white)
-    for i in range(1, n):
-        s.line(x + i * kw, y, x + i * kw, y + h, sw=0.6, cap="butt")
+    s.rect(x, y, w + 1, h, sep, stroke=None)
+    for i in range(n):
+        s.rect(x + i * kw + 1, y, kw - 1, h - 1, white, stroke=None)
     if sharps:
+        bh = round(h * 0.6)
         for i in range(n - 1):
-            if i % 7 in (0, 1, 3, 4, 5):
-                s.rect(x + (i + 1) * kw - kw * 0.32, y, kw * 0.64, h * 0.6, black, stroke=None)
+            if (i + first) % 7 in (0, 1, 3, 4, 5):
+                s.rect(x + (i + 1) * kw - 1, y, kw - 1, bh, black, stroke=None)
 
 
 def guitar_body(s, style, fill):
@@ -67,7 +73,7 @@ def guitar(s, style, fill, angle=45, neck=MAROON, head="solid", strings=6,
     if hole:
         s.circle(16, 23, 2, BLACK, stroke=None)
     if guard:
-        s.path("M17,24 Q21,24 20.5,28 Q19,30 17.5,27 Z", guard, stroke=None)
+        s.path("M17.2,21.5 Q22.5,21.5 21.5,26.5 Q20,29.5 17.5,26 Z", guard, stroke=None)
     if fholes:
         s.path("M11.5,24 Q12.5,27 11.5,31", None, BLACK, sw=0.8)
         s.path("M20.5,24 Q19.5,27 20.5,31", None, BLACK, sw=0.8)
@@ -135,14 +141,13 @@ def star(s, cx, cy, r_out, r_in, n, fill, stroke=BLACK, sw=0.8, rot=0):
 
 def synth(s, body, panel_draw, screen=BLACK):
     """A keyboard synthesizer in perspective with a display on its panel."""
-    s.poly([(1, 14), (31, 14), (31, 26), (1, 26)], body)
+    s.rect(0.5, 14.5, 31, 15, body)
     s.rect(3, 15.5, 13, 7, screen, sw=0.8)
     panel_draw(s)
     for i in range(4):
         s.circle(19.5 + i * 3, 17, 1, SILVER, sw=0.5)
     s.rect(18.5, 20, 11, 1.5, GRAY, sw=0.5)
-    keys(s, 1, 23.5, 30, 6.5, 14)
-    s.rect(1, 23.5, 30, 6.5, None)
+    keys(s, 1, 24, 30, 6, 10)
 
 
 def violin(s, cx, cy, size, fill, angle=0, bow=False, scroll=BLACK, bow_angle=None):
