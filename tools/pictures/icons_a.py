@@ -334,7 +334,7 @@ def ebass(s, fill, neck=MAROON, frets=True, angle=45):
 
 @icon(32)  # AcousticBass: an upright bass plucked by hand (no bow)
 def acousticbass(s):
-    upright_bass(s, OLIVE, 14, 19, 10)
+    upright_bass(s, YELLOW, 14, 19, 10)
     s.ellipse(17.5, 21, 1.5, 2.3, WHITE, sw=0.6, transform="rotate(-30 17.5 21)")
     for x, y in ((24, 13), (27, 19)):
         s.path("M%s,%s q2,1 0,3 q-2,1 0,3" % (x, y - 3), None, BLUE, sw=0.9)
@@ -390,8 +390,8 @@ def violinicon(s):
 
 @icon(42)  # Cello: cello on its end pin with a bow across
 def cello(s):
-    violin(s, 15, 18, 1.05, MAROON, angle=-12)
-    s.line(17, 31, 17.8, 27, GRAY, sw=0.8)
+    violin(s, 15, 19, 0.88, MAROON, angle=-8)
+    s.line(16.5, 31, 17, 26.5, GRAY, sw=0.9)
     s.line(2, 20, 30, 26, MAROON, sw=1.2)
     s.line(2, 18.6, 30, 24.6, WHITE, sw=0.6)
     s.line(2, 18.6, 2, 20, BLACK, sw=0.8)
@@ -415,7 +415,7 @@ def upright_bass(s, fill, cx, cy, angle):
 
 @icon(43)  # Contrabass: the largest bowed bass, sloping shoulders, bow
 def contrabass(s):
-    upright_bass(s, MAROON, 16, 19, 15)
+    upright_bass(s, MAROON, 16, 18, 12)
     s.line(1, 21, 30, 14, MAROON, sw=1.2)
     s.line(1, 19.6, 30, 12.6, WHITE, sw=0.6)
 
@@ -427,7 +427,7 @@ def pizzicato(s):
     for x, y in ((22, 10), (27, 16), (23, 23)):
         s.circle(x, y, 1.4, BLACK, stroke=None)
         s.line(x + 1.2, y, x + 1.2, y - 5, BLACK, sw=0.8, cap="butt")
-        s.circle(x, y + 3, 0.5, RED, stroke=None)
+        s.circle(x, y + 2.8, 0.6, BLACK, stroke=None)
 
 
 @icon(46)  # Harp: golden frame, column and strings

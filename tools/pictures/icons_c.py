@@ -135,8 +135,11 @@ def agogo(s):
 
 @icon(114)  # SteelDrum: a steel pan with note dimples, two sticks
 def steeldrum(s):
-    s.path("M2,14 L2,22 Q2,29 16,29 Q30,29 30,22 L30,14 Z", SILVER)
-    s.line(4, 16, 4, 25, WHITE, sw=0.8)
+    s.line(6, 20, 4, 31, BLACK, sw=1.2)
+    s.line(26, 20, 28, 31, BLACK, sw=1.2)
+    s.line(5, 27, 27, 27, BLACK, sw=1)
+    s.path("M2,14 L2,18 Q2,23 16,23 Q30,23 30,18 L30,14 Z", SILVER)
+    s.line(4, 16, 4, 19, WHITE, sw=0.8)
     s.ellipse(16, 14, 14, 6, GRAY)
     s.ellipse(16, 14, 12.5, 5, SILVER, stroke=None)
     for x, y, rx in ((9, 12.5, 2.6), (16, 11, 2.6), (23, 12.5, 2.6), (12, 16.3, 2.4), (20, 16.3, 2.4)):

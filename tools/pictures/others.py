@@ -120,9 +120,9 @@ def stop(s):
 
 @picture("rewind", 12, 12)
 def rewind(s):
-    s.rect(0.5, 1.5, 2, 9, BLACK, stroke=None)
-    s.poly([(2.5, 6), (7, 1.5), (7, 10.5)], BLACK, stroke=None)
-    s.poly([(7, 6), (11.5, 1.5), (11.5, 10.5)], BLACK, stroke=None)
+    s.rect(1, 2, 2, 8, BLACK, stroke=None)
+    s.poly([(3, 6), (7, 2), (7, 10)], BLACK, stroke=None)
+    s.poly([(7, 6), (11, 2), (11, 10)], BLACK, stroke=None)
 
 
 @picture("lamp_red", 8, 8)
@@ -139,16 +139,20 @@ def lamp_black(s):
 
 def program_mark(s):
     """The program's mark: a quaver in front of a small song map."""
-    s.rect(1.5, 5.5, 29, 21, TEAL, stroke=BLACK)
+    s.rect(1.5, 1.5, 29, 29, TEAL, stroke=BLACK)
     colours = [RED, YELLOW, LIME, CYAN, MAGENTA, WHITE]
-    for r in range(4):
+    for r in range(5):
         for c in range(5):
             if (r * 5 + c) % 3 != 1:
-                s.rect(3 + c * 5.4, 7 + r * 4.8, 4.4, 3.8, colours[(r + c * 2) % 6], sw=0.5)
-    s.ellipse(12, 25, 5.5, 4, BLACK, stroke=WHITE, sw=1, transform="rotate(-25 12 25)")
-    s.line(16.5, 24, 16.5, 2, WHITE, sw=3.2, cap="butt")
-    s.line(16.5, 24, 16.5, 2.5, BLACK, sw=2, cap="butt")
-    s.path("M16.5,2 Q18,8 24,10 Q29,13 26,20 Q27,13 17,11 Z", BLACK, stroke=WHITE, sw=0.8)
+                s.rect(3 + c * 5.4, 3 + r * 5.4, 4.4, 4.4, colours[(r + c * 2) % 6], sw=0.5)
+    # the quaver: white edge first, then the black note on top
+    for colour, grow in ((WHITE, 1.3), (BLACK, 0)):
+        st = colour if grow else None
+        s.ellipse(12, 24, 5.5, 4, colour, stroke=st, sw=grow * 2,
+                  transform="rotate(-25 12 24)")
+        s.rect(15.6 - grow, 4 - grow, 2 + 2 * grow, 20 + grow, colour, stroke=None)
+        s.path("M17,4 C18,8 25,9 24.5,16 Q24,19 22.5,21 Q23.5,14 17,12 Z", colour, stroke=st,
+               sw=grow * 2)
 
 
 @picture("program_icon", 32, 32)
