@@ -4,4 +4,10 @@
 
 // Q_INIT_RESOURCE declares the generated registration function at the scope
 // it is used in, so it has to run outside any namespace.
-void InitQuavletPictures() { Q_INIT_RESOURCE(quavlet_pictures); }
+void InitQuavletPictures() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(quavlet_pictures);
+    return true;
+  }();
+  (void)registered;
+}

@@ -4,4 +4,10 @@
 
 // Q_INIT_RESOURCE declares the generated registration function at the scope
 // it is used in, so it has to run outside any namespace.
-void InitQuavletSetupPictures() { Q_INIT_RESOURCE(quavlet_setup_pictures); }
+void InitQuavletSetupPictures() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(quavlet_setup_pictures);
+    return true;
+  }();
+  (void)registered;
+}

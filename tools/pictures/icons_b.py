@@ -187,9 +187,11 @@ def englishhorn(s):
         s.rect(14.8, y + 4.4, 2.4, 1.2, SILVER, sw=0.4)
 
     def top(s, y):
-        s.path("M16,%s Q16,%s 12,%s" % (y, y - 3, y - 5), None, SILVER, sw=1)
+        tube_loop(s, "M16,%s Q16,%s 12,%s" % (y, y - 3, y - 5), SILVER, 0.9)
         s.poly([(11.2, y - 4.2), (12.6, y - 5.4), (10.6, y - 7.6), (10, y - 7)], OLIVE, sw=0.4)
-    woodwind(s, MAROON, 22, bell, top, width=2.8, angle=30)
+    s.begin("translate(1 2)")
+    woodwind(s, MAROON, 19, bell, top, width=2.8, angle=30)
+    s.end()
 
 
 @icon(70)  # Bassoon: tall reddish wood, a silver crook reaching out

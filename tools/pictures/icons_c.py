@@ -215,20 +215,27 @@ def reversecymbal(s):
 
 # --- family 13: sound effects ----------------------------------------------
 
-@icon(120)  # GuitarFretNoise: a finger squeaking along a guitar neck
+@icon(120)  # GuitarFretNoise: a fingertip squeaking along a guitar neck
 def fretnoise(s):
     s.begin("rotate(-30 16 16)")
-    s.rect(-2, 13, 36, 7, MAROON)
-    for i in range(7):
-        s.line(1 + i * 5, 13, 1 + i * 5, 20, SILVER, sw=0.8, cap="butt")
+    s.rect(-4, 12.5, 30, 7, BLACK)
+    s.path("M26,12.5 L33,11 L33,21 L26,19.5 Z", MAROON, sw=0.8)
+    for i in range(3):
+        s.circle(28 + i * 1.8, 10.6, 0.8, SILVER, sw=0.3)
+        s.circle(28 + i * 1.8, 21.4, 0.8, SILVER, sw=0.3)
+    s.rect(25, 12.5, 1.2, 7, WHITE, stroke=None)
+    for i in range(6):
+        s.rect(-2 + i * 4.6, 12.5, 1, 7, SILVER, stroke=None)
+    for x in (5.4, 14.6):
+        s.circle(x, 16, 0.8, WHITE, stroke=None)
     for i in range(4):
-        s.line(-2, 14.4 + i * 1.5, 34, 14.4 + i * 1.5, WHITE, sw=0.35, cap="butt")
-    s.circle(13.5, 16.5, 0.6, WHITE, stroke=None)
-    s.ellipse(17, 15, 3, 2, WHITE, sw=0.6)
+        s.line(-4, 13.9 + i * 1.4, 33, 13.9 + i * 1.4, WHITE, sw=0.4, cap="butt")
+    s.ellipse(9, 14.5, 3.2, 2.2, WHITE, sw=0.7)
+    for dy in (13.5, 15.5):
+        s.line(1, dy, 4.5, dy, GRAY, sw=0.7)
     s.end()
-    s.path("M20,5 l2,-2 l2,2 l2,-2 l2,2", None, RED, sw=1)
-    s.path("M3,25 l2,2 l2,-2 l2,2 l2,-2", None, RED, sw=1)
-    s.line(24, 9, 29, 13, RED, sw=0.8)
+    s.path("M2,13 l2,-2.5 l2,2.5 l2,-2.5 l2,2.5", None, RED, sw=1.1)
+    s.path("M4,7.5 l1.5,-2 l1.5,2 l1.5,-2 l1.5,2", None, RED, sw=1.1)
 
 
 @icon(121)  # BreathNoise: a face blowing a stream of breath
@@ -424,14 +431,20 @@ def orchestraset(s):
     s.ellipse(9, 16, 5, 9.5, MAROON, transform="rotate(-15 9 16)")
     s.ellipse(10, 16, 3.8, 8.5, WHITE, transform="rotate(-15 10 16)")
     s.ellipse(10, 16, 3.8, 8.5, None, stroke=GRAY, sw=0.5, transform="rotate(-15 10 16)")
-    for cx, a in ((21, -25), (28, 25)):
-        s.ellipse(cx, 8, 1.6, 6, YELLOW, transform="rotate(%d %s 8)" % (a, cx))
-        s.rect(cx - 0.8, 7, 1.6, 2, RED, stroke=None, transform="rotate(%d %s 8)" % (a, cx))
+    # a pair of clash cymbals held apart
+    for cy, a in ((4.5, -8), (11.5, 8)):
+        s.ellipse(24, cy, 6.5, 2, YELLOW, transform="rotate(%d 24 %s)" % (a, cy))
+        s.ellipse(24, cy, 1.6, 0.8, OLIVE, stroke=None, transform="rotate(%d 24 %s)" % (a, cy))
+    s.rect(23, 1, 2, 1.6, RED, stroke=None)
+    s.rect(23, 13.4, 2, 1.6, RED, stroke=None)
+    for x in (16.5, 31.5):
+        s.line(x, 6.5, x, 9.5, BLUE, sw=0.8)
     stick(s, 2, 2, 6, 9, OLIVE, tip=WHITE, tip_r=1.5)
 
 
 @icon(128)  # none: an empty, dashed frame holding a rest
 def none(s):
     s.rect(3.5, 3.5, 25, 25, SILVER, stroke=GRAY, sw=1.2, stroke_dasharray="3,2")
-    s.path("M13.5,6 L19,12.5 Q15.5,15.5 19,20 L18.2,20.6 Q14.5,19 14.5,22.5 Q14.5,24.5 16.5,26 "
-           "Q11.5,25 12,21.5 Q12.5,18.5 16.5,19 L12.5,14.5 Q16,12 14,8 Z", GRAY, stroke=None)
+    s.polyline([(14, 6), (18.5, 11.5), (15, 15.5), (18.5, 20)], GRAY, sw=2.6)
+    s.path("M18.5,20 Q13,18 14,22.5 Q14.5,24.5 16.5,25.5", None, GRAY, sw=1.8,
+           stroke_linecap="round")
