@@ -71,17 +71,19 @@ def trombone(s):
     s.rect(1, 11, 2.5, 2, SILVER, sw=0.5)
 
 
-@icon(58)  # Tuba: a big upright horn, bell on top
+@icon(58)  # Tuba: a big upright horn, its wide bell on top
 def tuba(s):
-    s.path("M10,6 L22,6 L19,12 L13,12 Z", YELLOW)
-    s.ellipse(16, 6, 6, 1.8, OLIVE)
-    tube_loop(s, "M13,12 Q8,18 10,24 Q12,29 16,29 Q21,29 22,24 Q23,19 19,12", YELLOW, 4)
-    tube_loop(s, "M12,22 Q16,25 20,22", OLIVE, 1.5)
+    tube_loop(s, "M12,19 Q6,19 5,14 L5,11", YELLOW, 1.4)
+    s.rect(4, 9, 2, 2.5, SILVER, sw=0.5)
+    tube_loop(s, "M13,22 Q8,23 9,27 Q10,30 17,30 Q24,30 24.5,26 Q25,23 21,22", YELLOW, 3.2)
+    s.path("M14,24 L13,12 L7,3 L29,3 L23,12 L22,24 Q18,26 14,24 Z", YELLOW)
+    s.ellipse(18, 3, 11, 2.3, OLIVE)
+    s.ellipse(18, 3, 7, 1.2, BLACK, stroke=None)
+    s.path("M15.5,22 L14.8,12 L10.5,5.5", None, WHITE, sw=0.9)
     for i in range(4):
-        s.rect(20.5 + i * 2.2, 14, 1.6, 7, SILVER, sw=0.5)
-        s.rect(20.2 + i * 2.2, 12.8, 2.2, 1.3, WHITE, sw=0.4)
-    tube_loop(s, "M10,17 Q5,15 4,10 L4,8", YELLOW, 1.3)
-    s.rect(3, 6, 2, 2, SILVER, sw=0.5)
+        s.rect(22.5 + i * 2, 14, 1.6, 7, SILVER, sw=0.5)
+        s.rect(22.2 + i * 2, 12.6, 2.2, 1.4, WHITE, sw=0.4)
+    tube_loop(s, "M22,19 L30,19", YELLOW, 1)
 
 
 @icon(60)  # FrenchHorn: coiled tubing with a wide bell to one side
