@@ -25,7 +25,7 @@ def choir(s):
         s.path("M%s,%s a3.7,3.7 0 0 1 7.4,0 Q%s,%s %s,%s Z"
                % (x - 3.7, y + 1.5, x, y - 0.5, x - 3.7, y + 1.5), BLACK if i != 1 else OLIVE,
                stroke=None)
-        s.ellipse(x, y + 4, 1, 1.2, RED, stroke=None)
+        s.ellipse(x, y + 4.1, 0.8, 1, MAROON, stroke=None)
         s.circle(x - 1.4, y + 2, 0.4, BLACK, stroke=None)
         s.circle(x + 1.4, y + 2, 0.4, BLACK, stroke=None)
     note(s, 26, 7, BLACK, stem=5)
