@@ -186,3 +186,30 @@ TEST_F(SongModelTest, FrameNumbersOutsideTheMapChangeNothing) {
 
 }  // namespace
 }  // namespace composer::core
+
+#include "composer/core/merged_range.h"
+
+namespace composer::core {
+namespace {
+
+TEST(MergedRange, ChangesInsideOrBeforeTheRangeInvalidateIt) {
+  struct Case {
+    bool shift;
+    int frame;
+    int16_t valid;
+  } cases[] = {
+      {false, 4, 0}, {false, 2, 0}, {false, 6, 0}, {false, 1, 1}, {false, 7, 1},
+      {true, 1, 0},  {true, 6, 0},  {true, 7, 1},
+  };
+  for (const auto& c : cases) {
+    Song song;
+    MergedRange range{2, 6, 1};
+    if (c.shift) MarkFramesChangedFrom(song, range, c.frame);
+    else MarkFrameChanged(song, range, c.frame);
+    EXPECT_EQ(range.MixValid, c.valid) << c.shift << " " << c.frame;
+    EXPECT_EQ(song.MapChanged, 1);
+  }
+}
+
+}  // namespace
+}  // namespace composer::core
