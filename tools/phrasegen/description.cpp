@@ -121,6 +121,20 @@ void ParseVoice(const SourceLine& line, PhraseSpec& spec, std::string_view sourc
   spec.voices.push_back(std::move(voice));
 }
 
+struct NumberSetting {
+  std::string_view key;
+  int PhraseSpec::*field;
+  int low;
+  int high;
+};
+
+constexpr NumberSetting kNumberSettings[] = {
+    {"channel", &PhraseSpec::channel, 0, 15}, {"tempo", &PhraseSpec::tempo, 30, 280},
+    {"volume", &PhraseSpec::volume, 0, 127},  {"pan", &PhraseSpec::pan, 0, 127},
+    {"reverb", &PhraseSpec::reverb, 0, 127},  {"chorus", &PhraseSpec::chorus, 0, 127},
+    {"swing", &PhraseSpec::swing, 0, 75},
+};
+
 void SetPhraseValue(const SourceLine& line, PhraseSpec& spec, std::string_view source) {
   const auto& w = line.words;
   if (w.size() != 2) throw ParseError(source, line.number, "write: " + w[0] + " <value>");
@@ -129,19 +143,9 @@ void SetPhraseValue(const SourceLine& line, PhraseSpec& spec, std::string_view s
   const std::string& value = w[1];
   if ((key == "program" && !drums) || (key == "kit" && drums)) {
     spec.program = ParseInt(value, 0, 127, key, source, line.number);
-  } else if (key == "channel") {
-    spec.channel = ParseInt(value, 0, 15, key, source, line.number);
-  } else if (key == "tempo") {
-    spec.tempo = ParseInt(value, 30, 280, key, source, line.number);
-  } else if (key == "volume") {
-    spec.volume = ParseInt(value, 0, 127, key, source, line.number);
-  } else if (key == "pan") {
-    spec.pan = ParseInt(value, 0, 127, key, source, line.number);
-  } else if (key == "reverb") {
-    spec.reverb = ParseInt(value, 0, 127, key, source, line.number);
-  } else if (key == "chorus") {
-    spec.chorus = ParseInt(value, 0, 127, key, source, line.number);
-  } else if (key == "grid") {
+    return;
+  }
+  if (key == "grid") {
     if (!spec.voices.empty()) {
       throw ParseError(source, line.number, "the grid must be set before the voices");
     }
@@ -149,11 +153,15 @@ void SetPhraseValue(const SourceLine& line, PhraseSpec& spec, std::string_view s
     if (spec.grid != 8 && spec.grid != 12 && spec.grid != 16 && spec.grid != 24) {
       throw ParseError(source, line.number, "grid must be 8, 12, 16 or 24 steps per bar");
     }
-  } else if (key == "swing") {
-    spec.swing = ParseInt(value, 0, 75, key, source, line.number);
-  } else {
-    throw ParseError(source, line.number, "unknown setting '" + key + "'");
+    return;
   }
+  for (const NumberSetting& setting : kNumberSettings) {
+    if (key == setting.key) {
+      spec.*setting.field = ParseInt(value, setting.low, setting.high, key, source, line.number);
+      return;
+    }
+  }
+  throw ParseError(source, line.number, "unknown setting '" + key + "'");
 }
 
 void FinishPhrase(PhraseSpec& spec, std::string_view source, int endLine) {

@@ -62,7 +62,17 @@ TEST(Harmony, RejectsChordsOutsideTheKey) {
   EXPECT_NO_THROW(Harmony::Parse("key A minor\nchords A F C G\n", "h"));
 }
 
-std::string Describe(const std::string& body) { return body; }
+// Runs `read` and expects a ParseError whose text holds `message`.
+template <typename Read>
+void ExpectParseError(Read read, const std::string& message, const std::string& input) {
+  try {
+    read();
+    ADD_FAILURE() << "accepted: " << input;
+  } catch (const ParseError& e) {
+    EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+        << e.what() << " / wanted: " << message;
+  }
+}
 
 TEST(ParsePhrases, ReportsFaultsWithTheirLine) {
   struct Case {
@@ -96,14 +106,8 @@ TEST(ParsePhrases, ReportsFaultsWithTheirLine) {
       {"phrase gtx \"unclosed\n", "not closed"},
   };
   for (const Case& c : cases) {
-    try {
-      ParsePhrases(Describe(c.text), "f.phr");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const ParseError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-          << e.what() << " / wanted: " << c.message;
-      EXPECT_EQ(std::string(e.what()).rfind("f.phr:", 0), 0u) << e.what();
-    }
+    ExpectParseError([&] { ParsePhrases(c.text, "f.phr"); }, "f.phr:", c.text);
+    ExpectParseError([&] { ParsePhrases(c.text, "f.phr"); }, c.message, c.text);
   }
 }
 
@@ -183,12 +187,8 @@ TEST(WriteDocument, WritesEntriesTrackSixFirstAndChecksTheTracks) {
       {"frame - - - - - nox\n", "no phrase named"},
   };
   for (const Bad& b : bad) {
-    try {
-      WriteDocument(ParseSong(b.text, "s"), library, "p/", 480, "s");
-      ADD_FAILURE() << b.text;
-    } catch (const ParseError& e) {
-      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
-    }
+    ExpectParseError([&] { WriteDocument(ParseSong(b.text, "s"), library, "p/", 480, "s"); },
+                     b.message, b.text);
   }
   EXPECT_THROW(ParseSong("frame - - - - - drx\nrepeat 40\n", "s"), ParseError);
   EXPECT_THROW(ParseSong("title \"a#b\"\nframe - - - - - drx\n", "s"), ParseError);
