@@ -26,6 +26,7 @@ namespace {
 constexpr std::uint64_t kMaxFileSize = 64ull << 20;
 constexpr std::uint32_t kMaxTempo = 10000;
 constexpr const char* kProduct = "Quavlet MIDI Sequencer";
+constexpr std::chrono::milliseconds kFontWait{3000};
 
 enum class State { kStopped, kWaiting, kPlaying };
 
@@ -209,6 +210,11 @@ std::uint32_t Service::StartPlayer(Device& d) {
 
 std::uint32_t Service::Play(Device& d, const Command& c) {
   Refresh(d);
+  // The SoundFont loads in the background from the first command on; it
+  // takes a few tens of milliseconds. Waiting for it here lets a failed
+  // load reach the caller as this command's error; only a load that takes
+  // longer leaves the device "not ready" until it is done.
+  if (engine_.fontState() == Engine::FontState::kLoading) engine_.WaitForFont(kFontWait);
   if (engine_.fontState() == Engine::FontState::kFailed) return kSeqNoMidiPresent;
   if (c.from) {
     std::uint32_t tick = ToTicks(d, *c.from);
