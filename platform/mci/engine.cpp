@@ -15,6 +15,7 @@ namespace platform::mci {
 namespace {
 
 constexpr int kBlock = 64;  // the synthesizer's own block of frames
+constexpr double kTimingRate = 96000;  // frames a second when only time is kept
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -90,30 +91,45 @@ std::uint32_t Engine::Start() {
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   fluid_settings_setstr(settings_, "player.timing-source", "sample");
   fluid_settings_setint(settings_, "audio.period-size", kBlock);
-  fluid_settings_getnum(settings_, "synth.sample-rate", &sampleRate_);
-  synth_ = new_fluid_synth(settings_);
-  if (!synth_) {
-    delete_fluid_settings(settings_);
-    settings_ = nullptr;
-    return kCannotLoadDriver;
-  }
 
   if (!eff.midiPort.empty()) {
     port_ = AlsaPort::Connect(eff.midiPort);
     if (!port_) LogToStderr(FLUID_WARN, ("MIDI port " + eff.midiPort + " not reachable; using the synthesizer").c_str(), nullptr);
   }
+  const bool toFile = eff.audio.rfind("file:", 0) == 0 && eff.audio.size() > 5;
+  const bool toDevice = !port_ && !toFile && eff.audio != "none";
 
   Output out = Output::kNone;
+  if (toDevice) {
+    synth_ = new_fluid_synth(settings_);
+    if (synth_ && OpenAudioDevice(eff.audio)) out = Output::kAudioDevice;
+  }
+  if (out != Output::kAudioDevice) {
+    if (synth_) delete_fluid_synth(synth_);
+    if (port_ || !toFile) {
+      // Nobody listens to the synthesizer: it only keeps time. A higher
+      // rate makes its blocks, and so the moments events leave the player,
+      // finer; without effects an empty block costs next to nothing.
+      fluid_settings_setnum(settings_, "synth.sample-rate", kTimingRate);
+      fluid_settings_setint(settings_, "synth.reverb.active", 0);
+      fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    }
+    synth_ = new_fluid_synth(settings_);
+  }
+  if (!synth_) {
+    delete_fluid_settings(settings_);
+    settings_ = nullptr;
+    port_.reset();
+    return kCannotLoadDriver;
+  }
+  fluid_settings_getnum(settings_, "synth.sample-rate", &sampleRate_);
   if (port_) {
-    out = Output::kMidiPort;  // the synthesizer only keeps time
-  } else if (eff.audio.rfind("file:", 0) == 0 && eff.audio.size() > 5) {
-    std::string path = eff.audio.substr(5);
-    fluid_settings_setstr(settings_, "audio.file.name", path.c_str());
+    out = Output::kMidiPort;
+  } else if (toFile) {
+    fluid_settings_setstr(settings_, "audio.file.name", eff.audio.substr(5).c_str());
     fluid_settings_setstr(settings_, "audio.file.type", "wav");
     fileRenderer_ = new_fluid_file_renderer(synth_);
     out = fileRenderer_ ? Output::kWavFile : Output::kNone;
-  } else if (eff.audio != "none") {
-    if (OpenAudioDevice(eff.audio)) out = Output::kAudioDevice;
   }
   output_ = out;
 
@@ -217,11 +233,15 @@ int Engine::HandleEvent(void* data, fluid_midi_event_t* event) {
     p.when = std::chrono::steady_clock::now();
     e->observer_(p);
   }
-  if (e->port_) {
-    e->port_->Send(event);
-    return FLUID_OK;
+  switch (e->output_.load(std::memory_order_relaxed)) {
+    case Output::kMidiPort:
+      e->port_->Send(event);
+      return FLUID_OK;
+    case Output::kNone:
+      return FLUID_OK;  // timing only: no voice is started
+    default:
+      return fluid_synth_handle_midi_event(e->synth_, event);
   }
-  return fluid_synth_handle_midi_event(e->synth_, event);
 }
 
 int Engine::HandleTick(void* data, int tick) {
