@@ -102,7 +102,7 @@ extern "C" int mciGetErrorString(uint32_t code, char* buffer, unsigned length) {
   std::string_view text = platform::mci::ErrorText(code);
   if (buffer == nullptr || length == 0) return text.empty() ? 0 : 1;
   std::size_t n = std::min<std::size_t>(text.size(), length - 1);
-  std::memcpy(buffer, text.data(), n);
+  if (n > 0) std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return text.empty() ? 0 : 1;
 }
