@@ -1,7 +1,11 @@
 #include "platform/mci/engine.h"
 
 #include <fluidsynth.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -181,6 +185,15 @@ void Engine::SetFontListener(std::function<void(bool)> listener) {
 }
 
 void Engine::RenderLoop() {
+  // Like FluidSynth's own audio threads: real-time scheduling where the
+  // system grants it, and sleeps that end on time.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+  int priority = 60;
+  fluid_settings_getint(settings_, "audio.realtime-prio", &priority);
+  sched_param param{};
+  param.sched_priority = std::clamp(priority, sched_get_priority_min(SCHED_FIFO), sched_get_priority_max(SCHED_FIFO));
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);  // an ordinary thread otherwise
+
   std::vector<float> left(kBlock), right(kBlock);
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/mci/engine.h"
 #include "platform/mci/errors.h"
 #include "platform/mci/sound.h"
 #include "smf_writer.h"
@@ -74,6 +75,33 @@ TEST_F(RenderTest, ReportsMissingAndBadInputAndAMissingSoundFont) {
   EXPECT_EQ(RenderMidiToWav(Write("ok2.mid", TwoNotes()), (dir_ / "no/such/dir/x.wav").string()).error,
             kFileWrite);
   EXPECT_FALSE(fs::exists(wav));
+}
+
+}  // namespace
+}  // namespace platform::mci
+
+namespace platform::mci {
+namespace {
+
+TEST(SoundSettingsTest, EnvironmentWinsOverTheProgramsSettingsWhichWinOverDefaults) {
+  ::unsetenv("QUAVLET_SOUNDFONT");
+  ::unsetenv("QUAVLET_AUDIO");
+  ::unsetenv("QUAVLET_MIDI_PORT");
+  EffectiveSettings d = ResolveSettings({});
+  EXPECT_EQ(d.soundFont, "/usr/share/sounds/sf2/default-GM.sf2");
+  EXPECT_EQ(d.audio, "default");
+  EXPECT_EQ(d.midiPort, "");
+  EffectiveSettings p = ResolveSettings({"/my/font.sf2", "file:/tmp/x.wav", "128:0"});
+  EXPECT_EQ(p.soundFont, "/my/font.sf2");
+  EXPECT_EQ(p.audio, "file:/tmp/x.wav");
+  EXPECT_EQ(p.midiPort, "128:0");
+  ::setenv("QUAVLET_SOUNDFONT", "/env/font.sf2", 1);
+  ::setenv("QUAVLET_AUDIO", "none", 1);
+  ::setenv("QUAVLET_MIDI_PORT", "20:0", 1);
+  EffectiveSettings e = ResolveSettings({"/my/font.sf2", "file:/tmp/x.wav", "128:0"});
+  EXPECT_EQ(e.soundFont, "/env/font.sf2");
+  EXPECT_EQ(e.audio, "none");
+  EXPECT_EQ(e.midiPort, "20:0");
 }
 
 }  // namespace
