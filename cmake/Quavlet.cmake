@@ -36,6 +36,16 @@ set(QUAVLET_TEST_ENV
   LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 
+# A launcher that runs a command in the test environment.
+set(QUAVLET_TEST_LAUNCHER ${CMAKE_BINARY_DIR}/test-env)
+set(_launcher "#!/bin/sh\n# Generated: runs a test in the test environment.\n")
+foreach(assignment ${QUAVLET_TEST_ENV})
+  string(APPEND _launcher "export '${assignment}'\n")
+endforeach()
+string(APPEND _launcher "exec \"$@\"\n")
+file(WRITE ${QUAVLET_TEST_LAUNCHER} "${_launcher}")
+file(CHMOD ${QUAVLET_TEST_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 include(GoogleTest)
 
 # quavlet_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
@@ -48,6 +58,9 @@ function(quavlet_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Discovered tests cannot carry a list-valued ENVIRONMENT property, so
+  # they run (and are discovered) through a launcher that sets it.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${QUAVLET_TEST_LAUNCHER})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60)

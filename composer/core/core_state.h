@@ -1,0 +1,29 @@
+// The composer's program-wide state in one place: the texts of the chosen
+// language, the settings, the song, and the windows' side. Procedures of
+// the core take the parts they need; this bundle is what the program holds
+// and hands to them.
+#pragma once
+
+#include "composer/core/error_reporter.h"
+#include "composer/core/settings.h"
+#include "composer/core/song_model.h"
+#include "composer/core/texts.h"
+#include "composer/core/views.h"
+
+namespace composer::core {
+
+struct CoreState {
+  Texts texts;
+  Settings settings;
+  Song song;
+  // Set by the windows as they are created; do-nothing views until then.
+  Views views;
+  // The sequencer's error texts; none until the MCI layer is wired in.
+  const MciErrorSource* mci = &NoMciErrorTexts();
+
+  // The error reporter over the current texts, prompter and MCI texts
+  // (cheap: made on each use, so it never points at a replaced view).
+  ErrorReporter Reporter() const { return ErrorReporter(texts, *views.prompter, *mci); }
+};
+
+}  // namespace composer::core

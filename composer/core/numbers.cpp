@@ -1,0 +1,116 @@
+#include "composer/core/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace composer::core {
+
+namespace {
+
+bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// A text with the skipped characters removed, cut at a reasonable length:
+// no number needs more.
+std::string Compact(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (IsSkipped(c)) continue;
+    out.push_back(c);
+    if (out.size() >= 400) break;
+  }
+  return out;
+}
+
+double RadixValue(const std::string& s, std::size_t i, int radix) {
+  unsigned long long value = 0;
+  int digits = 0;
+  for (; i < s.size(); ++i) {
+    int d = DigitValue(s[i]);
+    if (d >= radix) break;
+    value = value * static_cast<unsigned>(radix) + static_cast<unsigned>(d);
+    if (++digits >= 16) break;
+  }
+  // Up to 16 bits is an Integer, up to 32 a Long, both two's complement.
+  if (value <= 0xFFFFu) return static_cast<double>(static_cast<int16_t>(value));
+  if (value <= 0xFFFFFFFFu) return static_cast<double>(static_cast<int32_t>(value));
+  return static_cast<double>(value);
+}
+
+}  // namespace
+
+double Val(std::string_view text) {
+  std::string s = Compact(text);
+  std::size_t i = 0;
+  if (i + 1 < s.size() && s[i] == '&') {
+    char kind = s[i + 1];
+    if (kind == 'H' || kind == 'h') return RadixValue(s, i + 2, 16);
+    if (kind == 'O' || kind == 'o') return RadixValue(s, i + 2, 8);
+    if (kind >= '0' && kind <= '7') return RadixValue(s, i + 1, 8);
+    return 0;
+  }
+  std::string number;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.push_back(s[i++]);
+  bool digits = false;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    number.push_back(s[i++]);
+    digits = true;
+  }
+  if (i < s.size() && s[i] == '.') {
+    number.push_back(s[i++]);
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      number.push_back(s[i++]);
+      digits = true;
+    }
+  }
+  if (!digits) return 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
+    bool expDigits = false;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+      exponent.push_back(s[j++]);
+      expDigits = true;
+    }
+    if (expDigits) number += exponent;
+  }
+  // from_chars reads the same in every locale; it takes no '+'.
+  bool negative = !number.empty() && number.front() == '-';
+  std::size_t start = (!number.empty() && (number.front() == '-' || number.front() == '+')) ? 1 : 0;
+  double value = 0;
+  auto [end, ec] = std::from_chars(number.data() + start, number.data() + number.size(), value);
+  (void)end;
+  if (ec == std::errc::result_out_of_range)
+    value = number.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::max();
+  else if (ec != std::errc()) value = 0;
+  return negative ? -value : value;
+}
+
+int RoundToInt(double value) {
+  if (std::isnan(value)) return 0;
+  double r = std::nearbyint(value);
+  if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(r);
+}
+
+int16_t ToInt16(double value) {
+  int v = RoundToInt(value);
+  if (v > 32767) v = 32767;
+  if (v < -32768) v = -32768;
+  return static_cast<int16_t>(v);
+}
+
+std::string NumberText(long long value) {
+  return (value < 0 ? "" : " ") + std::to_string(value);
+}
+
+}  // namespace composer::core

@@ -1,0 +1,244 @@
+#include "composer/core/settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "composer/core/numbers.h"
+#include "composer/core/paths.h"
+#include "platform/fs/fs.h"
+#include "platform/profile/profile.h"
+
+namespace composer::core {
+
+namespace {
+
+namespace fs = platform::fs;
+namespace profile = platform::profile;
+
+// Values are read whole up to the longest path the system takes (the
+// Windows program's 255-character buffer would cut deep paths here).
+constexpr std::size_t kValueBuffer = 4096;
+constexpr std::string_view kProcLoad = "LoadDatFile";
+constexpr std::string_view kProcSave = "SaveDatFile";
+
+std::string TrimTrailingBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+class SettingsFile {
+ public:
+  explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+  std::string Text(std::string_view section, std::string_view key, std::string_view def) const {
+    return profile::GetPrivateProfileString(section, key, def, kValueBuffer, path_);
+  }
+  int16_t Number(std::string_view key, std::string_view def) const {
+    return ToInt16(Val(Text("Settings", key, def)));
+  }
+  // Writes one key; false with *error set on failure.
+  bool Write(std::string_view section, std::string_view key, std::string_view value,
+             int* error) const {
+    return profile::WritePrivateProfileString(section, key, value, path_, error);
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string ResetFileIn(const std::string& home) {
+  std::string reset = JoinPath(home, kResetFileName);
+  return fs::IsFile(reset) ? reset : std::string();
+}
+
+void PlaceWindow(const std::string& window, WindowPlacementView& view) {
+  if (window.empty() || GetField(window, 4).empty()) return;
+  PixelRect rect{RoundToInt(Val(GetField(window, 1))), RoundToInt(Val(GetField(window, 2))),
+                 RoundToInt(Val(GetField(window, 3))), RoundToInt(Val(GetField(window, 4)))};
+  view.SetPlacement(ClampPlacement(rect, view.ScreenWidth(), view.ScreenHeight(), view.FrameHeight()));
+}
+
+int16_t Clamp(int16_t v, int16_t low, int16_t high) { return v < low ? low : (v > high ? high : v); }
+
+// Steps of the load that read the file; an exception leaves for the
+// built-in values.
+void ReadValues(Settings& s, const SettingsFile& file, WindowPlacementView& window) {
+  PlaceWindow(file.Text("Settings", "Window", ""), window);
+  const std::string& dir = s.ProgramDirectory;
+  s.HomePath = TrimTrailingBlanks(LowerCase(file.Text("Settings", "HomePath", dir)));
+  s.DataPath = TrimTrailingBlanks(LowerCase(file.Text("Settings", "DataPath", dir)));
+  s.ModuleInit = TrimTrailingBlanks(LowerCase(file.Text("Settings", "ModuleInit", dir)));
+  s.DefaultTempo = file.Number("DefaultTempo", "120");
+  s.TPQN = file.Number("TPQN", "120");
+  s.RepeatPlayFlag = file.Number("RepeatPlayFlag", "0");
+  s.SaveDatFlag = file.Number("SaveDatFlag", "1");
+  s.UserName = file.Text("User", "Name", "");
+  s.UserOrganization = file.Text("User", "Organization", "");
+  s.SoundFont = file.Text("Sound", "SoundFont", "");
+  s.Audio = file.Text("Sound", "Audio", "");
+  s.MidiPort = file.Text("Sound", "MidiPort", "");
+}
+
+void ResolvePaths(Settings& s, const Texts& texts, const ErrorReporter& reporter) {
+  const std::string& dir = s.ProgramDirectory;
+  if (s.HomePath.empty()) s.HomePath = dir;
+  if (!IsAbsolutePath(s.HomePath)) {
+    std::string joined = JoinPath(dir, s.HomePath);
+    s.HomePath = fs::IsDirectory(joined) ? LowerCase(joined) : dir;
+  }
+  if (!fs::IsDirectory(s.HomePath)) s.HomePath = dir;
+
+  if (!s.ModuleInit.empty() && !fs::IsFile(s.ModuleInit))
+    s.ModuleInit = JoinPath(s.HomePath, FileNamePart(s.ModuleInit));
+  if (!s.ModuleInit.empty() && !IsAbsolutePath(s.ModuleInit))
+    s.ModuleInit = JoinPath(s.HomePath, s.ModuleInit);
+  if (!s.ModuleInit.empty() && !fs::IsFile(s.ModuleInit)) s.ModuleInit = ResetFileIn(s.HomePath);
+
+  if (!IsAbsolutePath(s.DataPath)) {
+    std::string joined = JoinPath(IsAbsolutePath(s.HomePath) ? s.HomePath : dir, s.DataPath);
+    if (fs::IsDirectory(joined)) s.DataPath = LowerCase(joined);
+  }
+  if (!fs::IsDirectory(s.DataPath)) {
+    reporter.ReportError(fs::kErrPathNotFound, s.DataPath + "\n" + texts.MsgDataDirReset, kProcLoad);
+    s.DataPath = dir;
+  }
+}
+
+void ClampValues(Settings& s) {
+  s.DefaultTempo = Clamp(s.DefaultTempo, kMinTempo, kMaxTempo);
+  switch (s.TPQN) {
+    case 48: case 96: case 120: case 240: case 480: break;
+    default: s.TPQN = 120;
+  }
+  s.RepeatPlayFlag = Clamp(s.RepeatPlayFlag, 0, 1);
+  s.SaveDatFlag = Clamp(s.SaveDatFlag, 0, 1);
+}
+
+void UseBuiltInValues(Settings& s) {
+  s.HomePath = s.ProgramDirectory;
+  s.DataPath = s.ProgramDirectory;
+  s.ModuleInit = ResetFileIn(s.HomePath);
+  s.DefaultTempo = 120;
+  s.TPQN = 120;
+  s.RepeatPlayFlag = 0;
+  s.SaveDatFlag = 1;
+}
+
+bool CanWrite(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
+
+}  // namespace
+
+std::string Settings::SettingsFilePath() const { return JoinPath(ProgramDirectory, kSettingsFileName); }
+
+std::string FindProgramDirectory() {
+  std::string dir = fs::ExecutableDirectory();
+  if (!CanWrite(dir)) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string data = xdg && IsAbsolutePath(xdg) ? std::string(xdg)
+                                                  : JoinPath(fs::HomeDirectory(), ".local/share");
+    std::string own = JoinPath(data, "quavlet");
+    if (fs::MakeDirectories(own)) dir = own;
+  }
+  std::string lower = LowerCase(dir);
+  if (!fs::IsDirectory(lower)) lower = LowerCase(fs::CurrentDirectory());
+  return lower;
+}
+
+void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& reporter,
+                 WindowPlacementView& window, TempoSliderView& tempoSlider) {
+  settings.DefaultTempo = 120;
+  settings.TPQN = 480;
+  settings.SaveDatFlag = 1;
+  SettingsFile file(settings.SettingsFilePath());
+  int error = 0;
+  if (fs::IsFile(settings.SettingsFilePath())) {
+    try {
+      ReadValues(settings, file, window);
+      ResolvePaths(settings, texts, reporter);
+      ClampValues(settings);
+      tempoSlider.SetTempo(settings.DefaultTempo);
+      return;
+    } catch (const std::exception& e) {
+      error = ErrorNumberOf(e);
+    }
+  }
+  reporter.ReportError(error, texts.MsgNoSettings, kProcLoad);
+  UseBuiltInValues(settings);
+}
+
+void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
+                 const WindowPlacementView& window) {
+  SettingsFile file(settings.SettingsFilePath());
+  int error = 0;
+  auto write = [&](std::string_view section, std::string_view key, const std::string& value) {
+    return error == 0 && file.Write(section, key, value, &error);
+  };
+  if (settings.SaveDatFlag != 0) {
+    if (!window.IsMinimized() && !window.IsMaximized()) {
+      PixelRect r = window.Placement();
+      write("Settings", "Window",
+            std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.width) +
+                " " + std::to_string(r.height));
+    }
+    write("Settings", "HomePath", settings.HomePath);
+    write("Settings", "DataPath", settings.DataPath);
+    write("Settings", "DefaultTempo", std::to_string(settings.DefaultTempo));
+    write("Settings", "TPQN", std::to_string(settings.TPQN));
+    write("Settings", "ModuleInit", settings.ModuleInit);
+    write("Settings", "RepeatPlayFlag", std::to_string(settings.RepeatPlayFlag));
+    write("Sound", "SoundFont", settings.SoundFont);
+    write("Sound", "Audio", settings.Audio);
+    write("Sound", "MidiPort", settings.MidiPort);
+  }
+  write("Settings", "SaveDatFlag", std::to_string(settings.SaveDatFlag));
+  if (error != 0)
+    reporter.ReportError(error, "(" + settings.SettingsFilePath() + ")", kProcSave);
+}
+
+std::string GetField(std::string_view text, int field) {
+  char previous = ' ';
+  int count = 0;
+  bool quoted = false;
+  bool opened = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') {
+      if (!quoted) {
+        quoted = true;
+        opened = true;
+        start = i + 1;
+        ++count;
+      } else {
+        quoted = false;
+        if (count == field) return std::string(text.substr(start, i - start));
+      }
+    } else if (!quoted) {
+      if (c == ' ' && previous != ' ') {
+        if (count == field) return std::string(text.substr(start, i - start));
+      } else if (c != ' ' && previous == ' ') {
+        opened = true;
+        start = i;
+        ++count;
+      }
+    }
+    previous = c;
+  }
+  return opened ? std::string(text.substr(start)) : std::string();
+}
+
+PixelRect ClampPlacement(PixelRect r, int screenWidth, int screenHeight, int frameHeight) {
+  if (r.top < 0) r.top = 0;
+  if (r.top > screenHeight - frameHeight) r.top = screenHeight - frameHeight;
+  if (r.height < frameHeight) r.height = frameHeight;
+  if (r.height > screenHeight) r.height = screenHeight;
+  if (r.width < frameHeight) r.width = frameHeight;
+  if (r.width > screenWidth) r.width = screenWidth;
+  if (r.left < frameHeight - r.width) r.left = frameHeight - r.width;
+  if (r.left > screenWidth - frameHeight) r.left = screenWidth - frameHeight;
+  return r;
+}
+
+}  // namespace composer::core

@@ -1,0 +1,68 @@
+// The settings file "quavlet.ini" in the program's directory: read once
+// while the main window loads, written back when it closes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "composer/core/error_reporter.h"
+#include "composer/core/texts.h"
+#include "composer/core/views.h"
+
+namespace composer::core {
+
+inline constexpr std::string_view kSettingsFileName = "quavlet.ini";
+// The reset file that opens every song and plays at start-up.
+inline constexpr std::string_view kResetFileName = "kt_reset.mid";
+inline constexpr int kMinTempo = 30;
+inline constexpr int kMaxTempo = 280;
+
+struct Settings {
+  // The program's directory, in lower case, like every path below.
+  std::string ProgramDirectory;
+  std::string HomePath;    // where relative paths are resolved
+  std::string DataPath;    // the phrase database
+  std::string ModuleInit;  // the reset file; empty for none
+  int16_t DefaultTempo = 120;
+  int16_t TPQN = 480;  // resolution of exported files
+  int16_t RepeatPlayFlag = 0;
+  int16_t SaveDatFlag = 1;
+  // [User], read only.
+  std::string UserName;
+  std::string UserOrganization;
+  // [Sound]: the sound output, read and written back as they are; empty
+  // means the environment's or the built-in choice.
+  std::string SoundFont;  // key "SoundFont": path of the SoundFont
+  std::string Audio;      // key "Audio": audio output
+  std::string MidiPort;   // key "MidiPort": ALSA sequencer port
+
+  std::string SettingsFilePath() const;
+};
+
+// The program's directory in lower case: the executable's directory when it
+// can be written, else $XDG_DATA_HOME/quavlet (created); the current
+// directory when neither is found.
+std::string FindProgramDirectory();
+
+// Reads the settings (settings.ProgramDirectory must be set), places the
+// main window and sets the tempo slider; reports a missing settings file
+// and a missing data directory.
+void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& reporter,
+                 WindowPlacementView& window, TempoSliderView& tempoSlider);
+
+// Writes the settings back (only "SaveDatFlag" when saving is turned off)
+// and reports the first failure.
+void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
+                 const WindowPlacementView& window);
+
+// Field `field` (from 1) of a text: fields are separated by runs of blanks;
+// a field that begins with a double quote runs to the next one, blanks
+// included, and comes without its quotes. Past the last field, the last
+// field opened (to the end of the text).
+std::string GetField(std::string_view text, int field);
+
+// The placement a saved "left top width height" gets on this screen.
+PixelRect ClampPlacement(PixelRect rect, int screenWidth, int screenHeight, int frameHeight);
+
+}  // namespace composer::core

@@ -1,0 +1,91 @@
+// The song model: six tracks by forty frames, each cell holding at most one
+// phrase, the fixed tables about tracks and categories, and the whole-map
+// operations. Every cell is mirrored in the song-map grid: its text is the
+// phrase's display name, its picture the phrase's instrument icon.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "composer/core/views.h"
+
+namespace composer::core {
+
+inline constexpr int CategoryCount = 8;
+inline constexpr int MapRows = 7;      // row 0 headings, rows 1-6 tracks
+inline constexpr int MapColumns = 41;  // column 0 headings, columns 1-40 frames
+inline constexpr int LastFrame = MapColumns - 1;
+inline constexpr int RowTrack1 = 1;
+inline constexpr int RowTrack2 = 2;
+inline constexpr int RowTrack3 = 3;
+inline constexpr int RowTrack4 = 4;
+inline constexpr int RowBass = 5;
+inline constexpr int RowDrums = 6;
+inline constexpr int CatDrums = 0;
+inline constexpr int CatBass = 1;
+inline constexpr int CatGuitar = 2;
+inline constexpr int CatSynth = 3;
+inline constexpr int CatKeys = 4;
+inline constexpr int CatStrings = 5;
+inline constexpr int CatWind = 6;
+inline constexpr int CatOthers = 7;
+inline constexpr int PointerBusy = 11;    // hourglass
+inline constexpr int PointerDefault = 0;  // arrow
+
+// A frame is four bars of 4/4: 64 sixteenth-note steps, a bar 16.
+inline constexpr int BarSteps = 16;
+inline constexpr int FrameSteps = 64;
+// The start step of frame f (from 1) in a song file.
+constexpr int FrameStartStep(int frame) { return (frame - 1) * FrameSteps; }
+
+// Track names by row: "frame", "Track1" ... "Track4", "Bass", "Drums";
+// empty outside 0-6.
+std::string_view TrackName(int row);
+
+// Whether the track in `row` (1-6) accepts phrases of `category` (0-7).
+bool TrackAccepts(int category, int row);
+
+// The 0-based MIDI channel of a row (0-15; each channel once).
+int TrackChannel(int row);
+// The first row whose channel is `channel`; -1 when none.
+int RowOfChannel(int channel);
+
+// The song in memory. Only rows 1-6 and columns 1-40 of the cells are used.
+struct Song {
+  // Full path of the phrase file in a cell; empty = empty cell.
+  std::array<std::array<std::string, MapColumns>, MapRows> CellPath;
+  // The category under which the phrase was placed (0-7). Emptying a cell
+  // leaves it; a cell counts as empty by its path alone.
+  std::array<std::array<int16_t, MapColumns>, MapRows> CellCategory{};
+  std::string SongTitle;
+  std::string SavedTitle;
+  int MapChanged = 0;
+
+  bool IsEmpty(int row, int column) const { return CellPath[row][column].empty(); }
+};
+
+// True for rows 1-6 and columns 1-40.
+constexpr bool IsMapCell(int row, int column) {
+  return row >= 1 && row < MapRows && column >= 1 && column < MapColumns;
+}
+
+// The grid's headings: the track names in column 0, the frame numbers 1-40
+// in row 0.
+void ShowMapHeadings(SongMapView& grid);
+
+// Empties the song: every cell, the title and saved title, MapChanged; the
+// grid shows row 1, column 1 at its top left with that cell current.
+void NewSong(Song& song, SongMapView& grid);
+
+// Removes frame f (1-40): frames f + 1 to 40 move one place left and frame
+// 40 becomes empty. A frame number outside 1-40 changes nothing.
+void DeleteFrame(Song& song, SongMapView& grid, PointerView& pointer, int frame);
+
+// Moves frames f to 39 one place right, leaving frame f as it was (the
+// caller overwrites it); 1. Refuses with -1, changing nothing, when frame 40
+// holds a phrase or f is outside 1-40.
+int InsertFrame(Song& song, SongMapView& grid, PointerView& pointer, int frame);
+
+}  // namespace composer::core

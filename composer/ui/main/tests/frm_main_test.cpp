@@ -1,0 +1,284 @@
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QtTest>
+
+#include "composer/core/texts.h"
+#include "composer/ui/common/classic_look.h"
+#include "composer/ui/main/frm_main.h"
+
+using composer::ui::FrmMain;
+using composer::ui::Grid;
+namespace core = composer::core;
+
+namespace {
+
+// A window with English (or Japanese) texts loaded, shown at design size.
+struct Fixture {
+  core::Texts texts;
+  core::Song song;
+  core::PhraseLibrary library;
+  core::Settings settings;
+  FrmMain window;
+  explicit Fixture(bool japanese = false) : window(texts, song, library, settings) {
+    if (japanese) core::LoadJapaneseTexts(texts, window, window);
+    else core::LoadEnglishTexts(texts, window, window);
+    window.SetGridSize(1);
+    window.show();
+  }
+};
+
+double Px(double twips) { return twips / 15.0; }
+
+}  // namespace
+
+class FrmMainTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void controlsStandWhereLaidOut();
+  void gridSizingAtBothScales();
+  void shrinkingKeepsThirtyTwoPixelsOfCells();
+  void columnAndRowHitTests();
+  void messageBarTexts();
+  void titleEditorCutsAt127AndClosesOnMenu();
+  void phraseMenuFocusRule();
+  void menuCaptionsInBothLanguages();
+  void screenshots();
+};
+
+void FrmMainTest::initTestCase() {
+  QVERIFY2(qFuzzyCompare(quavlet::ui::Twips().TwipsPerPixelX(), 15.0), "tests expect a 96 dpi screen");
+}
+
+void FrmMainTest::controlsStandWhereLaidOut() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QCOMPARE(f.window.client->size(), QSize(qRound(Px(7575)), qRound(Px(5640))));
+  QCOMPARE(f.window.sspPhrase[3]->geometry(), QRect(qRound(Px(120 + 840 * 3)), qRound(Px(30)), qRound(Px(792)), qRound(Px(906))));
+  QCOMPARE(f.window.sspEraser->geometry().topLeft(), QPoint(qRound(Px(6840)), qRound(Px(30))));
+  QCOMPARE(f.window.grdSongMap->pos(), QPoint(qRound(Px(120)), qRound(Px(1170))));
+  // The bottom row as the resizing rule places it when the window shows:
+  // 60 twips above the message bar, the buttons 120 twips lower.
+  int randomTop = f.window.client->height() - f.window.sspInfo->height() - f.window.sspRandom->height() - 4;
+  QCOMPARE(f.window.sspRandom->y(), randomTop);
+  QCOMPARE(f.window.sscPlayStop->geometry(), QRect(qRound(Px(6360)), randomTop + 8, qRound(Px(852)), qRound(Px(372))));
+  QCOMPARE(f.window.hsbTempo->minimum(), 30);
+  QCOMPARE(f.window.hsbTempo->maximum(), 280);
+  QCOMPARE(f.window.hsbTempo->value(), 120);
+  QCOMPARE(f.window.hsbTempo->pageStep(), 10);
+  // Pictures of the palette are 20 x 20 and centred in their frames.
+  QCOMPARE(f.window.imgInst[0]->size(), QSize(20, 20));
+  QPoint offCentre = f.window.imgInst[0]->geometry().center() - f.window.sspInst[0]->rect().center();
+  QVERIFY(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1);
+  QVERIFY(!f.window.lstPhrase[0]->isVisible());
+  QVERIFY(!f.window.lstGrid->isVisible());
+  QVERIFY(!f.window.txtSongTitle->isVisible());
+  QCOMPARE(f.window.tmrTempo->interval(), 125);
+  QVERIFY(!f.window.tmrTempo->isActive());
+  // The message bar is the window's last row.
+  QCOMPARE(f.window.sspInfo->geometry().bottom(), f.window.client->height() - 1);
+}
+
+void FrmMainTest::gridSizingAtBothScales() {
+  Fixture f;
+  Grid* g = f.window.grdSongMap;
+  QFontMetrics fm(g->font());
+  int wide = 20 + fm.horizontalAdvance(QStringLiteral("ooOom303")) + 2;
+  QCOMPARE(g->colWidth(1), wide);
+  QCOMPARE(g->colWidth(40), wide);
+  QCOMPARE(g->rowHeight(3), 20);
+  QCOMPARE(g->rowHeight(0), fm.height() + 2);
+  QCOMPARE(g->colWidth(0), fm.horizontalAdvance(QStringLiteral(" Track3 ")) + 2);
+  f.window.mnuVisualItem[1]->trigger();  // Small Grid
+  QCOMPARE(g->colWidth(7), 20);
+  f.window.mnuVisualItem[0]->trigger();  // Restore Grid Size
+  QCOMPARE(g->colWidth(7), wide);
+  QCOMPARE(f.window.PointerPosition, f.window.PointerLeftLimit);
+  QCOMPARE(g->text(5, 0), QStringLiteral("Bass"));
+  QCOMPARE(g->text(0, 40), QStringLiteral("40"));
+}
+
+void FrmMainTest::shrinkingKeepsThirtyTwoPixelsOfCells() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  int menu = f.window.height() - f.window.client->height();
+  QRect gridBefore = f.window.grdSongMap->geometry();
+  // Larger: the bottom row follows, the grid grows.
+  f.window.resize(700, 500 + menu);
+  QTRY_COMPARE(f.window.client->height(), 500);
+  int header = f.window.grdSongMap->rowHeight(0);
+  QCOMPARE(f.window.sspRandom->y(), 500 - f.window.sspInfo->height() - f.window.sspRandom->height() - 4);
+  QVERIFY(f.window.grdSongMap->width() > gridBefore.width());
+  QRect bigGrid = f.window.grdSongMap->geometry();
+  QPoint bigRandom = f.window.sspRandom->pos();
+  // So small that fewer than 32 pixels of cells would remain: nothing moves.
+  int tiny = f.window.grdSongMap->y() + header + 20 + f.window.sspInfo->height() + f.window.sspRandom->height();
+  f.window.resize(f.window.grdSongMap->x() + 8 + f.window.grdSongMap->colWidth(0) + 20, tiny + menu);
+  QTRY_COMPARE(f.window.client->height(), tiny);
+  QCOMPARE(f.window.grdSongMap->geometry(), bigGrid);
+  QCOMPARE(f.window.sspRandom->pos(), bigRandom);
+  // And larger again: they move and size again.
+  f.window.resize(640, 480 + menu);
+  QTRY_COMPARE(f.window.client->height(), 480);
+  QVERIFY(f.window.grdSongMap->geometry() != bigGrid);
+  QCOMPARE(f.window.sspTempo->y(), f.window.sspRandom->y() + 8);
+}
+
+void FrmMainTest::columnAndRowHitTests() {
+  Fixture f;
+  FrmMain& w = f.window;
+  int head = w.grdSongMap->colWidth(0);
+  int col = w.grdSongMap->colWidth(1);
+  QCOMPARE(w.ColumnAtX(head - 1), 0);
+  QCOMPARE(w.ColumnAtX(head + 1), 1);
+  QCOMPARE(w.ColumnAtX(head + 1 + col + 1), 2);
+  QCOMPARE(w.ColumnAtX(100000), 0);
+  int top = w.grdSongMap->rowHeight(0);
+  QCOMPARE(w.RowAtY(top - 1), 0);
+  QCOMPARE(w.RowAtY(top + 1), 1);
+  QCOMPARE(w.RowAtY(top + 1 + 5 * 21), 6);
+  QCOMPARE(w.RowAtY(top + 1 + 6 * 21), 0);
+  w.SetScrollPosition(1, 5);
+  QCOMPARE(w.ColumnAtX(head + 1), 5);
+  QCOMPARE(w.ColumnLeft(5), w.grdSongMap->x() + head + 1);
+  QCOMPARE(w.ColumnLeft(2), w.grdSongMap->x() + head + 1);  // left of the visible ones
+  QCOMPARE(w.ColumnLeft(6), w.grdSongMap->x() + head + 1 + col + 1);
+  QCOMPARE(w.RowBottom(1), w.grdSongMap->y() + top + 1 + 20);
+}
+
+void FrmMainTest::messageBarTexts() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  FrmMain& w = f.window;
+  QTest::mouseMove(w.imgEraser, QPoint(5, 5));
+  QCOMPARE(w.InfoText(), std::string("Eraser:Erasing Phrases On Song Map"));
+  QTest::mouseMove(w.imgRandom, QPoint(5, 5));
+  QCOMPARE(w.sspInfo->shownCaption(), QStringLiteral("Random Shaker:Drag & Drop to Song Map to Make a Random Frame"));
+  QTest::mouseMove(w.imgInst[2], QPoint(5, 5));
+  QCOMPARE(w.InfoText(), std::string("Guitar Phrase:No Phrases"));
+  f.library.SelectedPhrase[2] = "/data/gtfunky.mid";
+  QTest::mouseMove(w.imgInst[2], QPoint(6, 6));
+  QCOMPARE(w.InfoText(), std::string("Guitar Phrase:Drag && Drop to Song Map"));
+  QTest::mouseMove(w.lblPhrase[2], QPoint(5, 5));
+  QCOMPARE(w.InfoText(), std::string("Phrase Name:Click to Open Phrase Menu"));
+  // Over the song map: frame heading, track headings, cells.
+  Grid* g = w.grdSongMap;
+  QTest::mouseMove(g->viewport(), g->cellRect(0, 3).center());
+  QCOMPARE(w.InfoText(), std::string("Song Map:On Double Click, Frame 3 is Played."));
+  QTest::mouseMove(g->viewport(), g->cellRect(2, 0).center());
+  QCOMPARE(w.InfoText(), std::string("Song Map:On Double Click, Track2 is Played."));
+  QTest::mouseMove(g->viewport(), g->cellRect(6, 0).center());
+  QCOMPARE(w.InfoText(), std::string("Song Map:On Double Click, Drums Track is Played."));
+  QTest::mouseMove(g->viewport(), g->cellRect(3, 3).center());
+  QCOMPARE(w.InfoText(), std::string("Song Map:Drag && Drop from Phrases"));
+  w.NowPlayingText = "Song Now Playing.";
+  QTest::mouseMove(g->viewport(), g->cellRect(3, 4).center());
+  QCOMPARE(w.InfoText(), w.NowPlayingText);
+  QTest::mouseMove(w.client, QPoint(2, w.client->height() - 60));
+  QCOMPARE(w.InfoText(), w.NowPlayingText);
+  f.song.SongTitle = "My Song";
+  QTest::mouseMove(w.lblInfo, QPoint(30, 5));
+  QCOMPARE(w.InfoText(), std::string("Song Title: \"My Song\" Click to Edit"));
+}
+
+void FrmMainTest::titleEditorCutsAt127AndClosesOnMenu() {
+  Fixture f;
+  FrmMain& w = f.window;
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QTest::mouseClick(w.lblInfo, Qt::LeftButton, {}, QPoint(20, 5));
+  QVERIFY(w.txtSongTitle->isVisible());
+  QString longTitle(130, QLatin1Char('t'));
+  w.txtSongTitle->setText(longTitle);
+  QCOMPARE(f.song.SongTitle, std::string(127, 't'));
+  QCOMPARE(w.txtSongTitle->text().size(), 130);
+  // Opening the Edit menu closes the editor and keeps the title.
+  QMetaObject::invokeMethod(w.mnuEdit, "aboutToShow");
+  QVERIFY(!w.txtSongTitle->isVisible());
+  QCOMPARE(f.song.SongTitle, std::string(127, 't'));
+  QCOMPARE(w.InfoText(), std::string("&Edit Menu"));
+  // A second click on the bar closes an open editor.
+  QTest::mouseClick(w.lblInfo, Qt::LeftButton, {}, QPoint(20, 5));
+  QVERIFY(w.txtSongTitle->isVisible());
+  QCOMPARE(w.txtSongTitle->text(), QString(127, QLatin1Char('t')));
+  QTest::mouseClick(w.lblInfo, Qt::LeftButton, {}, QPoint(20, 5));
+  QVERIFY(!w.txtSongTitle->isVisible());
+}
+
+void FrmMainTest::phraseMenuFocusRule() {
+  Fixture f;
+  FrmMain& w = f.window;
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  f.settings.DataPath = "/data";
+  for (int i : {0, 1}) {
+    f.library.SelectedPhrase[i] = "/data/x.mid";
+    auto* item = new QListWidgetItem(QStringLiteral("drrock1.mid"));
+    item->setData(Qt::UserRole, 1000);
+    w.lstPhrase[i]->addItem(item);
+  }
+  // No phrase: nothing opens.
+  QTest::mousePress(w.lblPhrase[4], Qt::LeftButton, {}, QPoint(3, 3));
+  QVERIFY(!w.lstPhrase[4]->isVisible());
+  QTest::mousePress(w.lblPhrase[0], Qt::LeftButton, {}, QPoint(3, 3));
+  QVERIFY(w.lstPhrase[0]->isVisible());
+  QCOMPARE(w.sspPhrase[0]->foreColor(), QColor(255, 0, 0));
+  QVERIFY(!w.grdSongMap->isEnabled());
+  // Straight into the second menu: the song map stays disabled.
+  QTest::mousePress(w.lblPhrase[1], Qt::LeftButton, {}, QPoint(3, 3));
+  QTRY_VERIFY(!w.lstPhrase[0]->isVisible());
+  QVERIFY(w.lstPhrase[1]->isVisible());
+  QVERIFY(!w.grdSongMap->isEnabled());
+  // Choosing an entry selects it, Esc closes and enables the song map.
+  QTest::mouseClick(w.lstPhrase[1]->viewport(), Qt::LeftButton, {},
+                    w.lstPhrase[1]->visualItemRect(w.lstPhrase[1]->item(0)).center());
+  QCOMPARE(f.library.SelectedPhrase[1], std::string("/data/drrock1.mid"));
+  QCOMPARE(w.sspPhrase[1]->caption(), QStringLiteral("drRock1"));
+  QTest::keyClick(w.lstPhrase[1], Qt::Key_Escape);
+  QVERIFY(!w.lstPhrase[1]->isVisible());
+  QVERIFY(w.grdSongMap->isEnabled());
+  QCOMPARE(w.sspPhrase[1]->foreColor(), QColor(0, 0, 255));
+}
+
+void FrmMainTest::menuCaptionsInBothLanguages() {
+  {
+    Fixture f;
+    QCOMPARE(f.window.mnuFileItem[0]->text(), QStringLiteral("&New File"));
+    QCOMPARE(f.window.mnuEditItem[7]->text(), QStringLiteral("Instert to Frame"));
+    QCOMPARE(f.window.mnuSetting->text(), QStringLiteral("&Settings"));
+    QCOMPARE(f.window.mnuFileItem[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F12));
+    QCOMPARE(f.window.InfoText(), std::string("Now Loading..."));
+  }
+  {
+    Fixture f(true);
+    QCOMPARE(f.window.mnuHelpItem[4]->text(), QString::fromUtf8("バージョン情報(&A)"));
+    QCOMPARE(f.window.InfoText(), std::string("読み込み中..."));
+  }
+}
+
+void FrmMainTest::screenshots() {
+  for (bool japanese : {false, true}) {
+    Fixture f(japanese);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.SetCellText(1, 1, "gtFunky");
+    f.window.SetCellPicture(1, 1, "inst27");
+    f.window.SetCellText(6, 1, "drRock1");
+    f.window.SetCellPicture(6, 1, "inst1000");
+    QImage shot = f.window.grab().toImage();
+    QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+    QString name = japanese ? QStringLiteral("main-window-ja.png") : QStringLiteral("main-window-en.png");
+    QVERIFY(shot.save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/") + name));
+    // The window's own background colour shows between the controls.
+    QCOMPARE(shot.pixelColor(f.window.client->mapTo(&f.window, QPoint(2, 20))), QColor(160, 176, 176));
+  }
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  quavlet::ui::ApplyClassicLook(app);
+  FrmMainTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "frm_main_test.moc"

@@ -1,0 +1,200 @@
+#include "composer/ui/setting/frm_setting.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "composer/core/numbers.h"
+#include "composer/core/paths.h"
+#include "composer/ui/common/twips.h"
+#include "platform/fs/fs.h"
+
+namespace composer::ui {
+
+namespace {
+const int kTpqnValues[5] = {48, 96, 120, 240, 480};
+const char* kTpqnCaptions[5] = {" 48", " 96", "120", "240", "480"};
+}  // namespace
+
+FrmSetting::FrmSetting(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("frmSetting"));
+  setWindowTitle(QStringLiteral("Settings of Quavlet"));
+  setModal(true);
+  quavlet::ui::Twips t(this);
+
+  cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  cmdOK->setGeometry(t.Rect(6660, 240, 1095, 495));
+  cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdCancel->setGeometry(t.Rect(6660, 840, 1095, 495));
+  drvData = new QComboBox(this);
+  drvData->setObjectName(QStringLiteral("drvData"));
+  drvData->setGeometry(t.Rect(4320, 120, 2175, 315));
+  // The file system has one root; the home directory stands beside it as
+  // the other place a user starts from.
+  drvData->addItem(QStringLiteral("/"));
+  drvData->addItem(QDir::homePath());
+  dirData = new QTreeView(this);
+  dirData->setObjectName(QStringLiteral("dirData"));
+  dirData->setGeometry(t.Rect(4320, 480, 2175, 2730));
+  model_ = new QFileSystemModel(this);
+  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  model_->setRootPath(QStringLiteral("/"));
+  dirData->setModel(model_);
+  for (int c = 1; c < model_->columnCount(); ++c) dirData->hideColumn(c);
+  dirData->setHeaderHidden(true);
+  dirData->setSortingEnabled(true);
+  dirData->sortByColumn(0, Qt::AscendingOrder);
+  dirData->setRootIndex(model_->index(QStringLiteral("/")));
+  hsbDefaultTempo = new QScrollBar(Qt::Horizontal, this);
+  hsbDefaultTempo->setObjectName(QStringLiteral("hsbDefaultTempo"));
+  hsbDefaultTempo->setGeometry(t.Rect(120, 1320, 2652, 252));
+  hsbDefaultTempo->setRange(30, 280);
+  hsbDefaultTempo->setValue(120);
+  hsbDefaultTempo->setSingleStep(1);
+  hsbDefaultTempo->setPageStep(10);
+  hsbDefaultTempo->setFocusPolicy(Qt::StrongFocus);
+  for (int i = 0; i < 5; ++i) {
+    optTPQN[i] = new QRadioButton(QString::fromLatin1(kTpqnCaptions[i]), this);
+    optTPQN[i]->setGeometry(t.Rect(360, 2100 + 300 * i, 1332, 252));
+    optTPQN[i]->setProperty("tag", kTpqnValues[i]);
+  }
+  chkSaveDat = new QCheckBox(QStringLiteral("Save Settings on Exit"), this);
+  chkSaveDat->setGeometry(t.Rect(120, 4200, 6375, 375));
+  lblCaption[0] = new QLabel(QStringLiteral("Path to Database"), this);
+  lblCaption[0]->setGeometry(t.Rect(360, 120, 3915, 255));
+  lblDataPath = new QLabel(this);
+  lblDataPath->setObjectName(QStringLiteral("lblDataPath"));
+  lblDataPath->setGeometry(t.Rect(60, 480, 4155, 315));
+  lblDataPath->setFrameStyle(QFrame::Box | QFrame::Plain);
+  lblCaption[1] = new QLabel(this);
+  lblCaption[1]->setGeometry(t.Rect(360, 960, 3855, 255));
+  lblCaption[2] = new QLabel(QStringLiteral("Resolution of Output SMF"), this);
+  lblCaption[2]->setGeometry(t.Rect(120, 1800, 4095, 255));
+  chkRepeatPlay = new QCheckBox(QStringLiteral("Repeat Playing Song"), this);
+  chkRepeatPlay->setGeometry(t.Rect(120, 3720, 6255, 375));
+
+  setTabOrder(cmdOK, cmdCancel);
+  setTabOrder(cmdCancel, drvData);
+  setTabOrder(drvData, dirData);
+  setTabOrder(dirData, hsbDefaultTempo);
+  setTabOrder(hsbDefaultTempo, optTPQN[0]);
+  for (int i = 0; i < 4; ++i) setTabOrder(optTPQN[i], optTPQN[i + 1]);
+  setTabOrder(optTPQN[4], chkSaveDat);
+  setTabOrder(chkSaveDat, chkRepeatPlay);
+
+  connect(cmdOK, &QPushButton::clicked, this, &FrmSetting::Ok);
+  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(hsbDefaultTempo, &QScrollBar::valueChanged, this, &FrmSetting::ShowTempoCaption);
+  connect(drvData, &QComboBox::currentTextChanged, this, [this](const QString& drive) {
+    if (!QDir(drive).exists()) return;  // the lists stay as they were
+    dirData->setRootIndex(model_->index(drive));
+  });
+  connect(dirData, &QTreeView::clicked, this,
+          [this](const QModelIndex& index) { lblDataPath->setText(model_->filePath(index)); });
+
+  // Enter and Esc reach the dialog before any of its controls.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  setFixedSize(t.Rect(0, 0, 7905, 4740).size());
+  FitHeights();
+  const QScreen* s = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  if (s) move(s->geometry().center() - rect().center());
+}
+
+void FrmSetting::FitHeights() {
+  // Labels, options and check boxes are one line of their text high, plus
+  // 2 pixels.
+  auto fit = [](QWidget* w) { w->resize(w->width(), QFontMetrics(w->font()).height() + 2); };
+  for (QLabel* l : lblCaption) fit(l);
+  fit(lblDataPath);
+  for (QRadioButton* o : optTPQN) fit(o);
+  fit(chkRepeatPlay);
+  fit(chkSaveDat);
+}
+
+void FrmSetting::SetCaption(std::string_view control, int index, const std::string& text) {
+  QString t = QString::fromStdString(text);
+  if (control == "frmSetting") setWindowTitle(t);
+  else if (control == "lblCaption" && index >= 0 && index < 3) lblCaption[static_cast<size_t>(index)]->setText(t);
+  else if (control == "chkRepeatPlay") chkRepeatPlay->setText(t);
+  else if (control == "chkSaveDat") chkSaveDat->setText(t);
+  else if (control == "cmdCancel") cmdCancel->setText(t);
+  else if (control == "cmdOK") cmdOK->setText(t);
+}
+
+void FrmSetting::ShowTempoCaption(int value) {
+  lblCaption[1]->setText(QString::fromStdString(tempoCaption_ + core::NumberText(value)));
+}
+
+void FrmSetting::ShowDirectory(const QString& path) {
+  QModelIndex index = model_->index(path);
+  if (!index.isValid()) return;
+  dirData->clearSelection();
+  dirData->setCurrentIndex(QModelIndex());
+  dirData->expand(index);
+  dirData->scrollTo(index);
+}
+
+void FrmSetting::Fill(const core::Settings& settings, core::Texts& texts) {
+  core::SetSettingTexts(texts, *this);
+  tempoCaption_ = texts.TxtDefaultTempo;
+  QString dataPath = QString::fromStdString(settings.DataPath);
+  lblDataPath->setText(dataPath);
+  if (core::IsAbsolutePath(settings.DataPath)) {
+    drvData->setCurrentIndex(0);
+    ShowDirectory(QString::fromStdString(platform::fs::Resolve(settings.DataPath)));
+  } else {
+    std::string joined = core::JoinPath(settings.HomePath, settings.DataPath);
+    if (platform::fs::IsDirectory(joined)) {
+      QString full = QDir::cleanPath(QString::fromStdString(platform::fs::Resolve(joined)));
+      ShowDirectory(full);
+      lblDataPath->setText(full);
+    }
+  }
+  hsbDefaultTempo->setValue(settings.DefaultTempo);
+  ShowTempoCaption(settings.DefaultTempo);
+  for (QRadioButton* o : optTPQN)
+    if (o->property("tag").toInt() == settings.TPQN) o->setChecked(true);
+  chkRepeatPlay->setChecked(settings.RepeatPlayFlag == 1);
+  chkSaveDat->setChecked(settings.SaveDatFlag == 1);
+  FitHeights();
+}
+
+bool FrmSetting::Edit(core::Settings& settings, core::Texts& texts) {
+  std::string before = core::LowerCase(settings.DataPath);
+  Fill(settings, texts);
+  editing_ = &settings;
+  exec();
+  editing_ = nullptr;
+  return core::LowerCase(settings.DataPath) != before;
+}
+
+void FrmSetting::Ok() {
+  if (editing_) {
+    editing_->DataPath = core::LowerCase(lblDataPath->text().toStdString());
+    editing_->DefaultTempo = static_cast<int16_t>(hsbDefaultTempo->value());
+    for (QRadioButton* o : optTPQN)
+      if (o->isChecked()) editing_->TPQN = static_cast<int16_t>(o->property("tag").toInt());
+    editing_->RepeatPlayFlag = chkRepeatPlay->isChecked() ? 1 : 0;
+    editing_->SaveDatFlag = chkSaveDat->isChecked() ? 1 : 0;
+  }
+  accept();
+}
+
+bool FrmSetting::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Ok();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      reject();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace composer::ui

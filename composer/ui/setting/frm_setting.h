@@ -1,0 +1,65 @@
+// The settings dialog: the phrase database directory, the default tempo,
+// the resolution of exported MIDI files, repeat play and whether settings
+// are saved on exit. OK stores the values into the settings; the settings
+// file itself is written when the main window closes.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTreeView>
+#include <array>
+
+#include "composer/core/settings.h"
+#include "composer/core/texts.h"
+#include "composer/core/views.h"
+
+namespace composer::ui {
+
+class FrmSetting : public QDialog, public core::CaptionSink {
+  Q_OBJECT
+ public:
+  explicit FrmSetting(QWidget* parent = nullptr);
+
+  // Fills the dialog from the settings in the active language and shows it
+  // modally. True when OK changed the database directory (compared in
+  // lower case), so the palette must be loaded again.
+  bool Edit(core::Settings& settings, core::Texts& texts);
+
+  // Fills the controls (the part of Edit before the dialog shows).
+  void Fill(const core::Settings& settings, core::Texts& texts);
+
+  std::array<QLabel*, 3> lblCaption{};
+  QComboBox* drvData = nullptr;
+  QLabel* lblDataPath = nullptr;
+  QTreeView* dirData = nullptr;
+  QScrollBar* hsbDefaultTempo = nullptr;
+  std::array<QRadioButton*, 5> optTPQN{};
+  QCheckBox* chkRepeatPlay = nullptr;
+  QCheckBox* chkSaveDat = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+  // core::CaptionSink
+  void SetCaption(std::string_view control, int index, const std::string& text) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Ok();
+  void ShowTempoCaption(int value);
+  void ShowDirectory(const QString& path);
+  void FitHeights();
+
+  QFileSystemModel* model_ = nullptr;
+  core::Settings* editing_ = nullptr;
+  std::string tempoCaption_ = "Default Tempo :";
+};
+
+}  // namespace composer::ui

@@ -1,0 +1,159 @@
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "composer/core/texts.h"
+#include "composer/ui/common/classic_look.h"
+#include "composer/ui/setting/frm_setting.h"
+
+using composer::ui::FrmSetting;
+namespace core = composer::core;
+
+namespace {
+
+// Runs `act` on the dialog once it is showing, then returns what Edit said.
+bool EditWith(FrmSetting& dialog, core::Settings& settings, core::Texts& texts,
+              std::function<void()> act) {
+  QTimer::singleShot(0, &dialog, [&] {
+    QTRY_VERIFY(dialog.isVisible());
+    act();
+  });
+  return dialog.Edit(settings, texts);
+}
+
+core::Texts EnglishTexts() {
+  core::Texts texts;
+  texts.TxtDefaultTempo = "Default Tempo :";
+  return texts;
+}
+
+}  // namespace
+
+class FrmSettingTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void fillsFromTheSettings();
+  void okStoresTheValues();
+  void cancelKeepsTheDatabaseDirectory();
+  void enterInAnyControlActsAsOk();
+  void relativeDataPathShowsFullPath();
+  void japaneseCaptions();
+};
+
+void FrmSettingTest::fillsFromTheSettings() {
+  FrmSetting dialog;
+  core::Settings s;
+  s.DataPath = "/tmp";
+  s.DefaultTempo = 96;
+  s.TPQN = 120;
+  s.RepeatPlayFlag = 1;
+  s.SaveDatFlag = 0;
+  core::Texts texts = EnglishTexts();
+  dialog.Fill(s, texts);
+  QCOMPARE(dialog.lblDataPath->text(), QStringLiteral("/tmp"));
+  QCOMPARE(dialog.hsbDefaultTempo->value(), 96);
+  QCOMPARE(dialog.lblCaption[1]->text(), QStringLiteral("Default Tempo : 96"));
+  QVERIFY(dialog.optTPQN[2]->isChecked());
+  QCOMPARE(dialog.optTPQN[2]->text(), QStringLiteral("120"));
+  QVERIFY(dialog.chkRepeatPlay->isChecked());
+  QVERIFY(!dialog.chkSaveDat->isChecked());
+  dialog.hsbDefaultTempo->setValue(150);
+  QCOMPARE(dialog.lblCaption[1]->text(), QStringLiteral("Default Tempo : 150"));
+  QCOMPARE(dialog.cmdOK->geometry(), QRect(444, 16, 73, 33));
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+  QVERIFY(dialog.grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/settings-dialog.png")));
+}
+
+void FrmSettingTest::okStoresTheValues() {
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("phrases")));
+  FrmSetting dialog;
+  core::Settings s;
+  s.DataPath = dir.path().toStdString();
+  s.TPQN = 480;
+  core::Texts texts = EnglishTexts();
+  QString chosen = dir.path() + QStringLiteral("/phrases");
+  bool changed = EditWith(dialog, s, texts, [&] {
+    dialog.optTPQN[0]->click();
+    dialog.hsbDefaultTempo->setValue(100);
+    dialog.chkRepeatPlay->setChecked(true);
+    dialog.lblDataPath->setText(chosen);  // as a click on the directory does
+    dialog.cmdOK->click();
+  });
+  QVERIFY(changed);
+  QCOMPARE(s.TPQN, int16_t{48});
+  QCOMPARE(s.DefaultTempo, int16_t{100});
+  QCOMPARE(s.RepeatPlayFlag, int16_t{1});
+  QCOMPARE(s.DataPath, chosen.toLower().toStdString());
+}
+
+void FrmSettingTest::cancelKeepsTheDatabaseDirectory() {
+  FrmSetting dialog;
+  core::Settings s;
+  s.DataPath = "/tmp";
+  s.TPQN = 480;
+  core::Texts texts = EnglishTexts();
+  bool changed = EditWith(dialog, s, texts, [&] {
+    dialog.lblDataPath->setText(QStringLiteral("/usr"));
+    dialog.optTPQN[1]->click();
+    QTest::keyClick(dialog.dirData, Qt::Key_Escape);
+  });
+  QVERIFY(!changed);
+  QCOMPARE(s.DataPath, std::string("/tmp"));
+  QCOMPARE(s.TPQN, int16_t{480});
+}
+
+void FrmSettingTest::enterInAnyControlActsAsOk() {
+  FrmSetting dialog;
+  core::Settings s;
+  s.DataPath = "/tmp";
+  s.SaveDatFlag = 1;
+  core::Texts texts = EnglishTexts();
+  EditWith(dialog, s, texts, [&] {
+    dialog.chkSaveDat->setChecked(false);
+    QTest::keyClick(dialog.chkSaveDat, Qt::Key_Return);
+  });
+  QCOMPARE(s.SaveDatFlag, int16_t{0});
+  QVERIFY(!dialog.isVisible());
+}
+
+void FrmSettingTest::relativeDataPathShowsFullPath() {
+  QTemporaryDir home;
+  QVERIFY(QDir(home.path()).mkdir(QStringLiteral("phrase")));
+  FrmSetting dialog;
+  core::Settings s;
+  s.HomePath = home.path().toStdString();
+  s.DataPath = "phrase";
+  core::Texts texts = EnglishTexts();
+  dialog.Fill(s, texts);
+  QCOMPARE(dialog.lblDataPath->text(), home.path() + QStringLiteral("/phrase"));
+  s.DataPath = "missing";
+  dialog.Fill(s, texts);
+  QCOMPARE(dialog.lblDataPath->text(), QStringLiteral("missing"));
+}
+
+void FrmSettingTest::japaneseCaptions() {
+  FrmSetting dialog;
+  core::Texts texts;
+  texts.language = core::Language::Japanese;
+  texts.CountryCode = 81;
+  core::Settings s;
+  dialog.Fill(s, texts);
+  QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Quavlet の設定"));
+  QCOMPARE(dialog.cmdCancel->text(), QString::fromUtf8("ｷｬﾝｾﾙ"));
+  QVERIFY(dialog.lblCaption[1]->text().startsWith(QString::fromUtf8("テンポの既定値 :")));
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  quavlet::ui::ApplyClassicLook(app);
+  FrmSettingTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "frm_setting_test.moc"

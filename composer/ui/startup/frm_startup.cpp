@@ -1,0 +1,47 @@
+#include "composer/ui/startup/frm_startup.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "composer/ui/common/classic_look.h"
+#include "composer/ui/common/pictures.h"
+#include "composer/ui/common/twips.h"
+
+namespace composer::ui {
+
+FrmStartUp::FrmStartUp(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("frmStartUp"));
+  setWindowTitle(QStringLiteral("Quavlet"));
+  setWindowIcon(QIcon(quavlet::ui::LoadPicture("program_icon", QSize(32, 32))));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  picture = new QLabel(this);
+  picture->setGeometry(0, 0, 350, 165);
+  picture->setPixmap(quavlet::ui::LoadPicture("startup", QSize(350, 165)));
+  lblStartUp = new QLabel(QStringLiteral("Quavlet Ver1.00 Now Loading..."), this);
+  lblStartUp->setAlignment(Qt::AlignCenter);
+  lblStartUp->setFont(quavlet::ui::WindowFont(QStringLiteral("Times New Roman"), 9.75));
+  QPalette lp = lblStartUp->palette();
+  lp.setColor(QPalette::WindowText, QColor(0, 0, 192));
+  lblStartUp->setPalette(lp);
+  lblStartUp->setAttribute(Qt::WA_TranslucentBackground);
+  Arrange();
+}
+
+void FrmStartUp::Arrange() {
+  quavlet::ui::Twips twips(this);
+  // 350 pixels wide; the label 3 pixels below the 165-pixel picture.
+  int labelHeight = twips.ToPixelsY(375);
+  lblStartUp->setGeometry(twips.ToPixelsX(60), 168, 350, labelHeight);
+  resize(350, 168 + labelHeight);
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (s) {
+    QRect g = s->geometry();
+    move(g.x() + g.width() / 2 - width() / 2, g.y() + g.height() / 2 - height() / 2);
+  }
+}
+
+}  // namespace composer::ui

@@ -1,0 +1,424 @@
+#include "platform/profile/profile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/fs/fs.h"
+
+namespace platform::profile {
+
+namespace {
+
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// What one line of a profile file is.
+struct Line {
+  enum Kind { kOther, kSection, kKey } kind = kOther;
+  std::string_view name;   // section or key name, trimmed
+  std::string_view value;  // key value, trimmed
+};
+
+Line Classify(std::string_view raw) {
+  Line line;
+  std::string_view t = Trim(raw);
+  if (t.empty() || t.front() == ';') return line;
+  if (t.front() == '[') {
+    std::size_t close = t.find(']');
+    if (close != std::string_view::npos) {
+      line.kind = Line::kSection;
+      line.name = Trim(t.substr(1, close - 1));
+      return line;
+    }
+  }
+  std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return line;
+  std::string_view key = Trim(t.substr(0, eq));
+  if (key.empty()) return line;
+  line.kind = Line::kKey;
+  line.name = key;
+  line.value = Trim(t.substr(eq + 1));
+  return line;
+}
+
+std::string Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+std::string EnvOrEmpty(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+bool IsInWindowsDirectory(const std::string& path) {
+  return fs::DirName(path) == WindowsDirectory() || fs::DirName(path) == SystemDirectory();
+}
+
+std::string Cut(std::string text, std::size_t size) {
+  if (size == 0) return {};
+  if (text.size() > size - 1) text.resize(size - 1);
+  return text;
+}
+
+bool IsCountryEntry(std::string_view section, std::string_view key) {
+  return SameName(Trim(section), "intl") && SameName(Trim(key), "iCountry");
+}
+
+}  // namespace
+
+std::string WindowsDirectory() {
+  std::string dir = EnvOrEmpty("QUAVLET_WINDIR");
+  if (dir.empty()) {
+    std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
+    if (config.empty() || !fs::IsAbsolute(config)) config = fs::Join(fs::HomeDirectory(), ".config");
+    dir = fs::Join(fs::Join(config, "quavlet"), "windows");
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string SystemDirectory() { return fs::Join(WindowsDirectory(), "system"); }
+
+std::string WinIniPath() { return fs::Join(WindowsDirectory(), "win.ini"); }
+
+std::string ProfilePath(std::string_view file) {
+  if (file.find_first_of("/\\") == std::string_view::npos)
+    return fs::Join(WindowsDirectory(), file);
+  return fs::ToNative(file);
+}
+
+std::optional<std::string> CountryFromLocale() {
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    locale = EnvOrEmpty(name);
+    if (!locale.empty()) break;
+  }
+  std::string_view l = locale;
+  std::string_view language = l.substr(0, l.find_first_of("_.@"));
+  if (l.empty() || language == "C" || language == "POSIX") return std::nullopt;
+  std::size_t underscore = l.find('_');
+  if (underscore != std::string_view::npos) {
+    std::string_view territory = l.substr(underscore + 1);
+    territory = territory.substr(0, territory.find_first_of(".@"));
+    if (SameName(territory, "JP")) return "81";
+  }
+  return "1";
+}
+
+IniDocument IniDocument::Parse(std::string_view bytes) {
+  IniDocument doc;
+  // A byte-order mark (as some editors write UTF-8) is kept but not read
+  // as part of the first line.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kBom.size()) == kBom) {
+    doc.bom_ = true;
+    bytes.remove_prefix(kBom.size());
+  }
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      doc.lines_.emplace_back(bytes.substr(start));
+      break;
+    }
+    doc.lines_.emplace_back(bytes.substr(start, end - start));
+    start = end + 1;
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return doc;
+}
+
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
+  section = Trim(section);
+  key = Trim(key);
+  bool inside = false;
+  for (const std::string& raw : lines_) {
+    Line line = Classify(raw);
+    if (line.kind == Line::kSection) {
+      inside = SameName(line.name, section);
+    } else if (inside && line.kind == Line::kKey && SameName(line.name, key)) {
+      return Unquote(line.value);
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  for (const std::string& raw : lines_) {
+    Line line = Classify(raw);
+    if (line.kind != Line::kSection) continue;
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || SameName(n, line.name);
+    if (!seen) names.emplace_back(line.name);
+  }
+  return names;
+}
+
+std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
+  section = Trim(section);
+  std::vector<std::string> names;
+  bool inside = false;
+  for (const std::string& raw : lines_) {
+    Line line = Classify(raw);
+    if (line.kind == Line::kSection) {
+      inside = SameName(line.name, section);
+    } else if (inside && line.kind == Line::kKey) {
+      bool seen = false;
+      for (const std::string& n : names) seen = seen || SameName(n, line.name);
+      if (!seen) names.emplace_back(line.name);
+    }
+  }
+  return names;
+}
+
+bool IniDocument::IsStorableSection(std::string_view section) {
+  section = Trim(section);
+  return !section.empty() && !HasLineBreak(section) && section.find(']') == std::string_view::npos;
+}
+
+bool IniDocument::IsStorableKey(std::string_view key) {
+  key = Trim(key);
+  return !key.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos &&
+         key.front() != ';' && key.front() != '[';
+}
+
+bool IniDocument::IsStorableValue(std::string_view value) { return !HasLineBreak(value); }
+
+bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+  if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) return false;
+  section = Trim(section);
+  key = Trim(key);
+  bool inside = false;
+  std::size_t firstSectionEnd = std::string::npos;  // insertion point in the first match
+  bool inFirst = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    Line line = Classify(lines_[i]);
+    if (line.kind == Line::kSection) {
+      bool match = SameName(line.name, section);
+      if (inFirst && !match) inFirst = false;
+      if (match && firstSectionEnd == std::string::npos) {
+        inFirst = true;
+        firstSectionEnd = i + 1;
+      }
+      inside = match;
+    } else if (inside && line.kind == Line::kKey && SameName(line.name, key)) {
+      lines_[i] = std::string(line.name) + "=" + std::string(value);
+      return true;
+    }
+    if (inFirst && line.kind != Line::kSection && !Trim(lines_[i]).empty()) firstSectionEnd = i + 1;
+  }
+  std::string entry = std::string(key) + "=" + std::string(value);
+  if (firstSectionEnd != std::string::npos) {
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(firstSectionEnd), std::move(entry));
+    return true;
+  }
+  if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+  lines_.push_back("[" + std::string(section) + "]");
+  lines_.push_back(std::move(entry));
+  return true;
+}
+
+void IniDocument::RemoveKey(std::string_view section, std::string_view key) {
+  section = Trim(section);
+  key = Trim(key);
+  bool inside = false;
+  std::vector<std::string> kept;
+  kept.reserve(lines_.size());
+  for (std::string& raw : lines_) {
+    Line line = Classify(raw);
+    if (line.kind == Line::kSection) inside = SameName(line.name, section);
+    if (inside && line.kind == Line::kKey && SameName(line.name, key)) continue;
+    kept.push_back(std::move(raw));
+  }
+  lines_ = std::move(kept);
+}
+
+void IniDocument::RemoveSection(std::string_view section) {
+  section = Trim(section);
+  bool inside = false;
+  std::vector<std::string> kept;
+  kept.reserve(lines_.size());
+  for (std::string& raw : lines_) {
+    Line line = Classify(raw);
+    if (line.kind == Line::kSection) inside = SameName(line.name, section);
+    if (inside) continue;
+    kept.push_back(std::move(raw));
+  }
+  lines_ = std::move(kept);
+}
+
+std::string IniDocument::Serialize() const {
+  std::size_t total = 0;
+  for (const std::string& l : lines_) total += l.size() + 2;
+  std::string out = bom_ ? "\xEF\xBB\xBF" : "";
+  out.reserve(total + out.size());
+  for (const std::string& l : lines_) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+IniDocument ReadProfileFile(std::string_view path) {
+  std::string bytes;
+  if (!fs::ReadFile(path, bytes)) return {};
+  return IniDocument::Parse(bytes);
+}
+
+namespace {
+
+// The value of an entry of WIN.INI (with the locale's answer for the
+// country) or of a private profile file.
+std::optional<std::string> LookUp(std::string_view section, std::string_view key,
+                                  std::optional<std::string_view> privateFile) {
+  std::string path = privateFile ? ProfilePath(*privateFile) : WinIniPath();
+  std::optional<std::string> value = ReadProfileFile(path).Get(section, key);
+  if (!value && !privateFile && IsCountryEntry(section, key)) value = CountryFromLocale();
+  return value;
+}
+
+std::string StringOr(const std::optional<std::string>& value, std::string_view def,
+                     std::size_t size) {
+  return Cut(value ? *value : std::string(TrimRight(def)), size);
+}
+
+int NumberOr(const std::optional<std::string>& value, int def) {
+  if (!value || value->empty()) return def;
+  return ProfileNumber(*value);
+}
+
+}  // namespace
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view def, std::size_t size,
+                                    std::string_view file) {
+  return StringOr(LookUp(section, key, file), def, size);
+}
+
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view def, std::size_t size) {
+  return StringOr(LookUp(section, key, std::nullopt), def, size);
+}
+
+int ProfileNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (IsBlank(text[i]) || text[i] == '\r' || text[i] == '\n')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int base = 10;
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (base == 16 && Fold(c) >= 'a' && Fold(c) <= 'f') digit = Fold(c) - 'a' + 10;
+    else break;
+    value = value * base + digit;
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  if (value < INT_MIN) value = INT_MIN;
+  return static_cast<int>(value);
+}
+
+namespace {
+
+bool WriteDocument(const std::string& path, std::string_view section,
+                   std::optional<std::string_view> key, std::optional<std::string_view> value,
+                   int* error) {
+  auto fail = [&](int number) {
+    if (error) *error = number;
+    return false;
+  };
+  if (!IniDocument::IsStorableSection(section)) return fail(kErrIllegalFunctionCall);
+  if (key && !IniDocument::IsStorableKey(*key)) return fail(kErrIllegalFunctionCall);
+  if (value && !IniDocument::IsStorableValue(*value)) return fail(kErrIllegalFunctionCall);
+
+  std::string before;
+  int readError = 0;
+  if (!fs::ReadFile(path, before, &readError)) {
+    // Only a file that is not there yet may be written from scratch.
+    if (fs::Exists(path) || (readError != fs::kErrFileNotFound && readError != fs::kErrPathNotFound))
+      return fail(readError ? readError : fs::kErrIoError);
+    before.clear();
+  }
+  IniDocument doc = IniDocument::Parse(before);
+  if (!key) doc.RemoveSection(section);
+  else if (!value) doc.RemoveKey(section, *key);
+  else doc.Set(section, *key, *value);
+  std::string after = doc.Serialize();
+  if (after == before && fs::Exists(path)) {
+    if (error) *error = fs::kErrNone;
+    return true;
+  }
+  if (IsInWindowsDirectory(path)) {
+    int mkError = 0;
+    if (!fs::MakeDirectories(fs::DirName(path), &mkError)) return fail(mkError);
+  }
+  int writeError = 0;
+  if (!fs::WriteFileAtomic(path, after, &writeError)) return fail(writeError);
+  if (error) *error = fs::kErrNone;
+  return true;
+}
+
+}  // namespace
+
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
+                         std::string_view file) {
+  return NumberOr(LookUp(section, key, file), def);
+}
+
+int GetProfileInt(std::string_view section, std::string_view key, int def) {
+  return NumberOr(LookUp(section, key, std::nullopt), def);
+}
+
+std::vector<std::string> GetPrivateProfileKeys(std::string_view section, std::string_view file) {
+  return ReadProfileFile(ProfilePath(file)).KeyNames(section);
+}
+
+std::vector<std::string> GetPrivateProfileSections(std::string_view file) {
+  return ReadProfileFile(ProfilePath(file)).SectionNames();
+}
+
+bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
+                               std::optional<std::string_view> value, std::string_view file,
+                               int* error) {
+  return WriteDocument(ProfilePath(file), section, key, value, error);
+}
+
+bool WriteProfileString(std::string_view section, std::optional<std::string_view> key,
+                        std::optional<std::string_view> value, int* error) {
+  return WriteDocument(WinIniPath(), section, key, value, error);
+}
+
+}  // namespace platform::profile

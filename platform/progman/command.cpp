@@ -1,0 +1,132 @@
+#include "platform/progman/command.h"
+
+#include <cctype>
+#include <climits>
+
+namespace progman {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// True when the ')' at `pos` closes the argument list: only blanks stand
+// between it and a ']'.
+bool ClosesArguments(std::string_view text, std::size_t pos) {
+  for (std::size_t i = pos + 1; i < text.size(); ++i) {
+    if (text[i] == ']') return true;
+    if (!IsBlank(text[i])) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
+  if (text.empty() || text.size() > kMaxCommandText) return std::nullopt;
+  for (unsigned char c : text)
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return std::nullopt;
+
+  std::vector<Command> commands;
+  std::size_t pos = 0;
+  auto skipBlanks = [&] {
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  };
+  for (;;) {
+    skipBlanks();
+    if (pos == text.size()) break;
+    if (text[pos] != '[') return std::nullopt;
+    ++pos;
+    skipBlanks();
+    Command command;
+    while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos])))
+      command.name.push_back(text[pos++]);
+    if (command.name.empty()) return std::nullopt;
+    skipBlanks();
+    if (pos < text.size() && text[pos] == '(') {
+      ++pos;
+      bool closed = false;
+      while (!closed) {
+        skipBlanks();
+        std::string arg;
+        if (pos < text.size() && text[pos] == '"') {
+          std::size_t end = text.find('"', pos + 1);
+          if (end == std::string_view::npos) return std::nullopt;
+          arg = std::string(text.substr(pos + 1, end - pos - 1));
+          pos = end + 1;
+          skipBlanks();
+          if (pos >= text.size()) return std::nullopt;
+          if (text[pos] == ')' && ClosesArguments(text, pos)) {
+            closed = true;
+          } else if (text[pos] != ',') {
+            return std::nullopt;
+          }
+          ++pos;
+        } else {
+          std::size_t start = pos;
+          for (;;) {
+            if (pos >= text.size()) return std::nullopt;
+            if (text[pos] == ',') break;
+            if (text[pos] == ')' && ClosesArguments(text, pos)) {
+              closed = true;
+              break;
+            }
+            ++pos;
+          }
+          arg = std::string(Trim(text.substr(start, pos - start)));
+          ++pos;
+        }
+        command.args.push_back(std::move(arg));
+      }
+      skipBlanks();
+    }
+    if (pos >= text.size() || text[pos] != ']') return std::nullopt;
+    ++pos;
+    commands.push_back(std::move(command));
+  }
+  if (commands.empty()) return std::nullopt;
+  return commands;
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (IsBlank(c) && !quoted) {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word.push_back(c);
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+std::optional<int> ParseNumber(std::string_view text) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace progman

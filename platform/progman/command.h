@@ -1,0 +1,34 @@
+// The command language of Program Manager's execute transactions:
+// one or more "[Name(arg,arg,...)]" (or "[Name]") in a row. An argument
+// is taken as it stands, trimmed of blanks, or written between double
+// quotes to hold commas; a ')' ends the arguments only where ']' follows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace progman {
+
+struct Command {
+  std::string name;               // as written ("CreateGroup", "AddItem", ...)
+  std::vector<std::string> args;  // empty for "[Name]"
+};
+
+// Longest command text accepted.
+constexpr std::size_t kMaxCommandText = 16384;
+
+// The commands of a text, or nullopt when it does not parse (also for
+// control characters, an empty text and a text over kMaxCommandText).
+std::optional<std::vector<Command>> ParseCommands(std::string_view text);
+
+// Splits a command line into words like a shell would (blanks separate,
+// double quotes group, the quotes removed), but with nothing else special:
+// backslashes stay, as in the paths such command lines hold.
+std::vector<std::string> SplitCommandLine(std::string_view line);
+
+// Reads a whole decimal number with an optional sign, or nullopt.
+std::optional<int> ParseNumber(std::string_view text);
+
+}  // namespace progman

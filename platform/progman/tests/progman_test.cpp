@@ -1,0 +1,207 @@
+// The progman program over real sockets, in private XDG directories.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/dde/dde.h"
+#include "platform/dde/testing/private_session.h"
+#include "platform/fs/fs.h"
+#include "platform/progman/desktop.h"
+#include "platform/text/text.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace platform::dde;
+
+namespace stdfs = std::filesystem;
+
+std::string BinDir() { return platform::dde::testing::PrivateSession::BinDirectory(); }
+
+// Runs a command, returning its exit status and output.
+int RunCommand(const std::string& command, std::string* output = nullptr) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ProgmanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = session_.root();
+    app_ = root_ + "/app";
+    stdfs::create_directories(app_ + "/bin");
+    for (const char* f : {"quavlet1", "quavlet1.svg", "readme.hlp", "bin/songweld"})
+      ASSERT_TRUE(platform::fs::WriteFile(app_ + "/" + f, "x"));
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void Start() {
+    std::string path = BinDir() + "/progman";
+    char* argv[] = {path.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    for (int i = 0; i < 200; ++i) {
+      if (stdfs::exists(root_ + "/runtime/dde") && !stdfs::is_empty(root_ + "/runtime/dde")) return;
+      std::this_thread::sleep_for(10ms);
+    }
+    FAIL() << "progman did not start listening";
+  }
+
+  // Opens a conversation; the server's peer id.
+  PeerId Open(Client& client) {
+    EXPECT_EQ(client.Initiate("PROGMAN", "PROGMAN"), 1);
+    auto ack = client.Take(2000ms, WM_DDE_ACK);
+    EXPECT_TRUE(ack);
+    return ack ? ack->peer : 0;
+  }
+
+  // Executes a command; whether it was accepted.
+  bool Execute(Client& client, PeerId server, const std::string& command) {
+    Message m;
+    m.type = WM_DDE_EXECUTE;
+    m.text = command;
+    EXPECT_TRUE(client.Post(server, m));
+    auto ack = client.Take(5000ms, WM_DDE_ACK, server);
+    EXPECT_TRUE(ack) << command;
+    return ack && (ack->status & kAckPositive);
+  }
+
+  std::vector<std::string> Files(const std::string& dir) {
+    std::vector<std::string> out;
+    if (stdfs::exists(dir))
+      for (auto& e : stdfs::directory_iterator(dir)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  platform::dde::testing::PrivateSession session_;
+  std::string root_, app_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(ProgmanTest, MakesMenuEntriesThatValidate) {
+  Start();
+  Client client;
+  PeerId server = Open(client);
+  ASSERT_TRUE(Execute(client, server, "[CreateGroup(Music Tools,MUSIC.GRP)]"));
+  ASSERT_TRUE(Execute(client, server,
+                      "[AddItem(" + app_ + "/QUAVLET1.EXE,Quavlet,"  + app_ + "/./QUAVLET1.EXE,0)]"));
+  ASSERT_TRUE(Execute(client, server, "[AddItem(" + app_ + "/BIN/SONGWELD,Song Weld,,1)]"));
+  ASSERT_TRUE(Execute(client, server,
+                      "[AddItem(WinHelp.exe " + app_ + "/README.HLP,Read Me,WinHelp.exe " + app_ +
+                          "/./README.HLP,0)]"));
+  // A title full of what a shell or a launcher would act on.
+  ASSERT_TRUE(Execute(client, server,
+                      "[AddItem(\"" + app_ + "/quavlet1 $(touch " + root_ + "/pwned) `id` %f\",Odd $HOME)]"));
+
+  auto apps = Files(root_ + "/data/applications");
+  ASSERT_EQ(apps.size(), 4u);
+  auto dirs = Files(root_ + "/data/desktop-directories");
+  ASSERT_EQ(dirs.size(), 1u);
+  auto menus = Files(root_ + "/config/menus/applications-merged");
+  ASSERT_EQ(menus.size(), 1u);
+
+  std::string out;
+  for (const auto& f : apps) EXPECT_EQ(RunCommand("desktop-file-validate '" + f + "'", &out), 0) << f << out;
+  EXPECT_EQ(RunCommand("desktop-file-validate '" + dirs[0] + "'", &out), 0) << out;
+  std::string menu = platform::fs::ReadFileOrThrow(menus[0]);
+  EXPECT_NE(menu.find("<Directory>" + stdfs::path(dirs[0]).filename().string() + "</Directory>"),
+            std::string::npos);
+
+  std::map<std::string, std::map<std::string, std::string>> byName;
+  for (const auto& f : apps) {
+    auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(f));
+    byName[keys["Name"]] = keys;
+    EXPECT_NE(menu.find("<Category>" + keys["Categories"].substr(0, keys["Categories"].size() - 1)),
+              std::string::npos);
+  }
+  EXPECT_EQ(byName["Quavlet"]["Exec"], app_ + "/quavlet1");
+  EXPECT_EQ(byName["Quavlet"]["Path"], app_);
+  EXPECT_EQ(byName["Quavlet"]["Icon"], app_ + "/./quavlet1.svg");
+  EXPECT_EQ(byName["Song Weld"]["Exec"], app_ + "/bin/songweld");
+  EXPECT_EQ(byName["Song Weld"].count("Icon"), 0u);
+  EXPECT_EQ(byName["Read Me"]["Exec"], BinDir() + "/winhelp " + app_ + "/readme.hlp");
+  EXPECT_EQ(byName["Read Me"]["Icon"], "help-browser");
+  auto odd = progman::SplitExec(byName["Odd $HOME"]["Exec"]);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(*odd, (std::vector<std::string>{app_ + "/quavlet1", "$(touch", root_ + "/pwned)",
+                                             "`id`", "%f"}));
+  EXPECT_FALSE(stdfs::exists(root_ + "/pwned"));
+
+  // The list shows what was made.
+  EXPECT_EQ(RunCommand(BinDir() + "/progman --list", &out), 0);
+  EXPECT_NE(out.find("Music Tools (MUSIC.GRP)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Read Me\tWinHelp.exe " + app_ + "/README.HLP"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Quavlet\t" + app_ + "/QUAVLET1.EXE"), std::string::npos) << out;
+}
+
+TEST_F(ProgmanTest, RefusesWhatItCannotDoAndStopsWhenIdle) {
+  Start();
+  Client client;
+  PeerId server = Open(client);
+  EXPECT_FALSE(Execute(client, server, "[AddItem(" + app_ + "/quavlet1,Q)]"));  // no group yet
+  EXPECT_FALSE(Execute(client, server, "[DeleteGroup(Music)]"));
+  EXPECT_FALSE(Execute(client, server, "[CreateGroup(Music"));
+  EXPECT_FALSE(Execute(client, server, std::string("[CreateGroup(a\0b)]", 18)));
+  EXPECT_FALSE(Execute(client, server, "[CreateGroup(a,b,c)]"));
+  EXPECT_FALSE(Execute(client, server, "[CreateGroup()]"));
+  EXPECT_TRUE(Execute(client, server, "[CreateGroup(Music)]"));
+  EXPECT_FALSE(Execute(client, server, "[AddItem(" + app_ + "/quavlet1,Q,,x)]"));  // icon index
+  EXPECT_FALSE(Execute(client, server, "[AddItem(,Q)]"));
+  // The same group again (any case) is the same group; no group file is fine.
+  EXPECT_TRUE(Execute(client, server, "[CreateGroup(MUSIC)][AddItem(" + app_ + "/quavlet1)]"));
+  EXPECT_EQ(Files(root_ + "/data/desktop-directories").size(), 1u);
+  // Command texts from an installer that speaks Shift-JIS.
+  EXPECT_TRUE(Execute(client, server, platform::text::Utf8ToCp932("[CreateGroup(音楽)]")));
+  auto dirs = Files(root_ + "/data/desktop-directories");
+  ASSERT_EQ(dirs.size(), 2u);
+  bool found = false;
+  for (const auto& d : dirs)
+    found |= progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(d))["Name"] == "音楽";
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(Execute(client, server, "[CreateGroup(Music)]"));
+  auto apps = Files(root_ + "/data/applications");
+  ASSERT_EQ(apps.size(), 1u);
+  EXPECT_EQ(progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(apps[0]))["Name"], "quavlet1");
+
+  // A second Program Manager does not stay beside the first.
+  std::string out;
+  EXPECT_EQ(RunCommand(BinDir() + "/progman", &out), 0);
+  EXPECT_NE(out.find("already running"), std::string::npos) << out;
+
+  Message bye;
+  bye.type = WM_DDE_TERMINATE;
+  ASSERT_TRUE(client.Post(server, bye));
+  EXPECT_TRUE(client.Take(2000ms, WM_DDE_TERMINATE, server));
+  // With its last client gone it ends after a short idle time.
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 100 && done == 0; ++i) {
+    std::this_thread::sleep_for(50ms);
+    done = waitpid(pid_, &status, WNOHANG);
+  }
+  ASSERT_EQ(done, pid_);
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(stdfs::is_empty(root_ + "/runtime/dde"));
+}
+
+}  // namespace

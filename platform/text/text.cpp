@@ -1,0 +1,236 @@
+#include "platform/text/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace platform::text {
+
+namespace {
+
+// Converts with iconv, putting '?' for each byte that cannot be converted
+// and going on after it.
+// Length of the UTF-8 sequence at `p` when it is well formed, else 1.
+size_t Utf8SequenceLength(const char* p, size_t left) {
+  unsigned char c = static_cast<unsigned char>(*p);
+  size_t len = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (len > left) return 1;
+  for (size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(p[k]) & 0xC0) != 0x80) return 1;
+  return len;
+}
+
+std::string Convert(const char* to, const char* from, std::string_view in, bool fromUtf8) {
+  std::string out;
+  if (in.empty()) return out;
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  out.reserve(in.size() * 3 / 2 + 8);
+  std::vector<char> chunk(4096);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  while (srcLeft > 0) {
+    char* dst = chunk.data();
+    size_t dstLeft = chunk.size();
+    size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(chunk.data(), chunk.size() - dstLeft);
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL (truncated sequence at the end): skip one byte.
+      // A character that cannot be converted counts once, whatever its length.
+      out.push_back('?');
+      size_t skip = fromUtf8 ? Utf8SequenceLength(src, srcLeft) : 1;
+      src += skip;
+      srcLeft -= skip;
+      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  char* dst = chunk.data();
+  size_t dstLeft = chunk.size();
+  ::iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+  out.append(chunk.data(), chunk.size() - dstLeft);
+  ::iconv_close(cd);
+  return out;
+}
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+std::string Pad(std::string body, int width, bool left, char fill) {
+  if (width > 0 && static_cast<int>(body.size()) < width) {
+    std::string pad(static_cast<std::size_t>(width) - body.size(), fill);
+    if (left) return body + std::string(pad.size(), ' ');
+    if (fill == '0' && !body.empty() && body[0] == '-') return "-" + pad + body.substr(1);
+    return pad + body;
+  }
+  return body;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
+  return Convert("UTF-8", "CP932", cp932, false);
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  return Convert("CP932", "UTF-8", utf8, true);
+}
+
+bool IsValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    std::uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string ToUtf8Lenient(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  return Cp932ToUtf8(bytes);
+}
+
+std::string Format(std::string_view fmt, std::initializer_list<Arg> args) {
+  std::string out;
+  out.reserve(fmt.size() + 16);
+  const Arg* next = args.begin();
+  const Arg* end = args.end();
+  std::size_t i = 0;
+  while (i < fmt.size()) {
+    char c = fmt[i];
+    if (c != '%') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    std::size_t start = i++;
+    if (i < fmt.size() && fmt[i] == '%') {
+      out.push_back('%');
+      ++i;
+      continue;
+    }
+    bool left = false;
+    char fill = ' ';
+    while (i < fmt.size() && (fmt[i] == '-' || fmt[i] == '0' || fmt[i] == '#')) {
+      if (fmt[i] == '-') left = true;
+      if (fmt[i] == '0') fill = '0';
+      ++i;
+    }
+    int width = 0;
+    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && width < 10000)
+      width = width * 10 + (fmt[i++] - '0');
+    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
+    int precision = -1;
+    if (i < fmt.size() && fmt[i] == '.') {
+      ++i;
+      precision = 0;
+      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && precision < 10000)
+        precision = precision * 10 + (fmt[i++] - '0');
+      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
+    }
+    bool isShort = false;
+    while (i < fmt.size() && (fmt[i] == 'l' || fmt[i] == 'h')) {
+      if (fmt[i] == 'h') isShort = true;
+      ++i;
+    }
+    if (i >= fmt.size()) {
+      out.append(fmt.substr(start));
+      break;
+    }
+    char conv = fmt[i++];
+    const Arg* arg = next != end ? next : nullptr;
+    std::string body;
+    switch (conv) {
+      case 's': {
+        if (arg) {
+          ++next;
+          if (arg->kind() == Arg::Kind::kString) body = std::string(arg->AsString());
+          else if (arg->kind() == Arg::Kind::kChar) body = std::string(1, static_cast<char>(arg->AsInt()));
+          else body = std::to_string(arg->AsInt());
+        }
+        if (precision >= 0 && static_cast<int>(body.size()) > precision)
+          body.resize(static_cast<std::size_t>(precision));
+        out += Pad(std::move(body), width, left, ' ');
+        break;
+      }
+      case 'c':
+        if (arg) {
+          ++next;
+          char ch = arg->kind() == Arg::Kind::kString
+                        ? (arg->AsString().empty() ? '\0' : arg->AsString()[0])
+                        : static_cast<char>(arg->AsInt());
+          if (ch != '\0') body.push_back(ch);
+        }
+        out += Pad(std::move(body), width, left, ' ');
+        break;
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'x':
+      case 'X': {
+        long long v = 0;
+        if (arg) {
+          ++next;
+          v = arg->AsInt();
+        }
+        if (isShort) v = conv == 'd' || conv == 'i' ? static_cast<short>(v) : static_cast<unsigned short>(v);
+        if (conv == 'd' || conv == 'i') {
+          body = std::to_string(v);
+        } else {
+          unsigned long long u = static_cast<unsigned long long>(v);
+          if (v < 0) u &= 0xFFFFFFFFull;  // 32-bit unsigned view, as the system has it
+          if (conv == 'u') {
+            body = std::to_string(u);
+          } else {
+            const char* digits = conv == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+            do {
+              body.insert(body.begin(), digits[u & 0xF]);
+              u >>= 4;
+            } while (u != 0);
+          }
+        }
+        out += Pad(std::move(body), width, left, left ? ' ' : fill);
+        break;
+      }
+      default:
+        out.append(fmt.substr(start, i - start));
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace platform::text

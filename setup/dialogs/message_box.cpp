@@ -1,0 +1,90 @@
+#include "setup/dialogs/message_box.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+#include "setup/dialogs/setup_look.h"
+
+namespace setup {
+namespace {
+
+MessageBoxAnswerProvider g_provider;
+
+struct ButtonSpec {
+  int answer;
+  QMessageBox::StandardButton standard;
+  const char* english;
+  const char* japanese;
+};
+
+const ButtonSpec kOk{kIdOk, QMessageBox::Ok, "OK", "OK"};
+const ButtonSpec kCancel{kIdCancel, QMessageBox::Cancel, "Cancel", "キャンセル"};
+const ButtonSpec kAbort{kIdAbort, QMessageBox::Abort, "&Abort", "中止(&A)"};
+const ButtonSpec kRetry{kIdRetry, QMessageBox::Retry, "&Retry", "再試行(&R)"};
+const ButtonSpec kIgnore{kIdIgnore, QMessageBox::Ignore, "&Ignore", "無視(&I)"};
+const ButtonSpec kYes{kIdYes, QMessageBox::Yes, "&Yes", "はい(&Y)"};
+const ButtonSpec kNo{kIdNo, QMessageBox::No, "&No", "いいえ(&N)"};
+
+std::vector<ButtonSpec> ButtonsOf(unsigned style) {
+  switch (style & 0x000F) {
+    case kMbOkCancel: return {kOk, kCancel};
+    case kMbAbortRetryIgnore: return {kAbort, kRetry, kIgnore};
+    case kMbYesNoCancel: return {kYes, kNo, kCancel};
+    case kMbYesNo: return {kYes, kNo};
+    case kMbRetryCancel: return {kRetry, kCancel};
+    default: return {kOk};
+  }
+}
+
+QMessageBox::Icon IconOf(unsigned style) {
+  switch (style & 0x00F0) {
+    case kMbIconStop: return QMessageBox::Critical;
+    case kMbIconQuestion: return QMessageBox::Question;
+    case kMbIconExclamation: return QMessageBox::Warning;
+    case kMbIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+void SetMessageBoxAnswerProvider(MessageBoxAnswerProvider provider) {
+  g_provider = std::move(provider);
+}
+
+int ShowWindowsMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                          unsigned style, bool japanese) {
+  if (g_provider) return g_provider(MessageBoxRequest{owner, text, caption, style});
+
+  QMessageBox box(IconOf(style), caption, text, QMessageBox::NoButton, owner);
+  box.setFont(SetupDialogFont(japanese));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality((style & (kMbTaskModal | kMbSystemModal)) || !owner ? Qt::ApplicationModal
+                                                                             : Qt::WindowModal);
+  std::vector<ButtonSpec> specs = ButtonsOf(style);
+  std::vector<std::pair<QAbstractButton*, int>> answers;
+  QPushButton* escape = nullptr;
+  for (const ButtonSpec& spec : specs) {
+    QPushButton* button = box.addButton(spec.standard);
+    button->setText(QString::fromUtf8(japanese ? spec.japanese : spec.english));
+    answers.emplace_back(button, spec.answer);
+    if (spec.answer == kIdCancel || specs.size() == 1) escape = button;
+  }
+  std::size_t defaultIndex = (style >> 8) & 0x0F;
+  if (defaultIndex >= answers.size()) defaultIndex = 0;
+  box.setDefaultButton(static_cast<QPushButton*>(answers[defaultIndex].first));
+  if (escape) box.setEscapeButton(escape);
+  ApplySetupLook(&box);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (!clicked) clicked = escape ? escape : answers.front().first;
+  for (const auto& [button, answer] : answers) {
+    if (clicked == button) return answer;
+  }
+  return kIdCancel;
+}
+
+}  // namespace setup

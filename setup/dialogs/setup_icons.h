@@ -1,0 +1,18 @@
+// The installer's icons: 10 the installer itself, 11 a disk. They are drawn
+// from the pictures library's resources when it is linked in
+// (":/pictures/setup_icon.svg", ":/pictures/disk_icon.svg"); without them
+// the icon places stay empty.
+#pragma once
+
+#include <QPixmap>
+
+namespace setup {
+
+inline constexpr int kSetupIconId = 10;
+inline constexpr int kDiskIconId = 11;
+inline constexpr int kSetupIconSize = 32;
+
+// The icon as a pixmap of kSetupIconSize pixels; null when it is not there.
+QPixmap LoadSetupIcon(int iconId);
+
+}  // namespace setup

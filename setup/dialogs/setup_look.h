@@ -1,0 +1,35 @@
+// The installer's look: grey, chiselled three-dimensional controls (Qt's
+// classic "Windows" style with a grey palette), the dialog fonts of both
+// languages and the conversion from dialog units to pixels.
+#pragma once
+
+#include <QFont>
+#include <QPalette>
+#include <QRect>
+
+class QWidget;
+
+namespace setup {
+
+// The grey palette of the three-dimensional controls.
+QPalette SetupPalette();
+
+// Gives a window and every control in it the three-dimensional look.
+void ApplySetupLook(QWidget* window);
+
+// The dialog font: the Japanese system font, or Arial at 8 points.
+QFont SetupDialogFont(bool japanese);
+
+// Dialog units of a font: a quarter of its average character width
+// horizontally, an eighth of its height vertically.
+struct DialogBaseUnits {
+  int x;
+  int y;
+};
+DialogBaseUnits BaseUnitsOf(const QFont& font);
+
+// A rectangle given in dialog units (x, y, width, height), in pixels.
+QRect DialogUnitsToPixels(const QRect& units, const QFont& font);
+QSize DialogUnitsToPixels(const QSize& units, const QFont& font);
+
+}  // namespace setup

@@ -1,0 +1,618 @@
+#include "setup/script/setup_script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "platform/fs/fs.h"
+#include "platform/text/text.h"
+
+namespace setup {
+namespace {
+
+BusyPointer* g_busyPointer = nullptr;
+std::function<void(std::string_view)> g_debugOutput;
+
+void DebugOutput(std::string_view text) {
+  if (g_debugOutput) {
+    g_debugOutput(text);
+  } else {
+    std::cerr << text;
+  }
+}
+
+// Shows the busy pointer for as long as it lives.
+class BusyScope {
+ public:
+  BusyScope() {
+    if (g_busyPointer) g_busyPointer->Show();
+  }
+  ~BusyScope() {
+    if (g_busyPointer) g_busyPointer->Restore();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::int16_t TrueFlag(std::string_view value) { return EqualsIgnoringCase(value, "TRUE") ? 1 : 0; }
+
+bool HasDriveLetter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// A path that is absolute (here or on Windows) or climbs out with "..":
+// written below the destination or the Windows directory it would land
+// outside of it.
+bool LeavesItsDirectory(std::string_view path) {
+  if (path.empty()) return false;
+  if (path.front() == '/' || path.front() == '\\' || HasDriveLetter(path)) return true;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (Trim(path.substr(start, end - start)) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// "C:\MUSIC" means "MUSIC on the drive of the Windows directory". When the
+// Windows directory has a drive letter, that letter replaces the first
+// character as Windows does; here, where it has none, the drive part stands
+// for the user's home directory, which holds the Windows directory.
+std::string MapDefDir(std::string value, const ScriptEnvironment& env) {
+  if (value.empty()) return value;
+  if (HasDriveLetter(env.windowsDir)) {
+    value[0] = env.windowsDir[0];
+    return value;
+  }
+  if (!HasDriveLetter(value)) return value;
+  std::string rest = platform::fs::ToNative(std::string_view(value).substr(2));
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  if (rest.empty()) return env.homeDir;
+  return platform::fs::Join(env.homeDir, rest);
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+enum class Section {
+  kNone,
+  kApplication,
+  kDisks,
+  kDirs,
+  kFiles,
+  kPmInfo,
+  kFileExtensions,
+  kPrivateProfile,
+  kAssociate,
+  kTrace,
+  kEnd,
+};
+
+struct HeaderName {
+  std::string_view header;
+  Section section;
+};
+
+constexpr HeaderName kHeaders[] = {
+    {"[Application]", Section::kApplication},
+    {"[Disks]", Section::kDisks},
+    {"[Dirs]", Section::kDirs},
+    {"[Files]", Section::kFiles},
+    {"[PM Info]", Section::kPmInfo},
+    {"[File Extensions]", Section::kFileExtensions},
+    {"[File Extentions]", Section::kFileExtensions},
+    {"[Private Profile]", Section::kPrivateProfile},
+    {"[Associate File Extensions]", Section::kAssociate},
+    {"[Trace]", Section::kTrace},
+    {"[End]", Section::kEnd},
+};
+
+std::optional<Section> FindHeader(std::string_view line) {
+  for (const HeaderName& h : kHeaders) {
+    if (EqualsIgnoringCase(line, h.header)) return h.section;
+  }
+  return std::nullopt;
+}
+
+// One parse: the line rules of every section. Each rule returns false when
+// the line breaks the grammar.
+class Parser {
+ public:
+  Parser(const ScriptEnvironment& env, SetupScript& script) : env_(env), s_(script) {}
+
+  int Run(std::string_view text) {
+    Section section = Section::kNone;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      std::size_t end = text.find_first_of("\r\n", pos);
+      std::string_view raw;
+      if (end == std::string_view::npos) {
+        raw = text.substr(pos);
+        pos = text.size();
+      } else {
+        raw = text.substr(pos, end - pos);
+        pos = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2
+                                                                                     : end + 1;
+      }
+      if (Cp932Width(raw) > kMaxLineWidth) return Reject(raw);
+      std::string_view line = Trim(raw);
+      if (!line.empty() && line.front() == '[') {
+        std::optional<Section> found = FindHeader(line);
+        if (!found || *found == Section::kEnd) break;
+        section = *found;
+        continue;
+      }
+      if (line.empty() || line.front() == ';' || section == Section::kNone) continue;
+      if (!HandleLine(section, line)) return Reject(line);
+    }
+    return CheckReferences();
+  }
+
+ private:
+  int Reject(std::string_view line) {
+    s_.rejectedLine = std::string(line);
+    return kReadIllegalFormat;
+  }
+
+  bool HandleLine(Section section, std::string_view line) {
+    switch (section) {
+      case Section::kApplication: return ApplicationLine(line);
+      case Section::kDisks: return DiskLine(line);
+      case Section::kDirs: return DirLine(line);
+      case Section::kFiles: return FileLine(line);
+      case Section::kPmInfo: return ProgramItemLine(line);
+      case Section::kFileExtensions: return ExtensionLine(line);
+      case Section::kPrivateProfile: return ProfileLine(line);
+      case Section::kAssociate: return AssociationLine(line);
+      case Section::kTrace: return TraceLine(line);
+      case Section::kNone:
+      case Section::kEnd: break;
+    }
+    return true;
+  }
+
+  // Key=value: cut at the first '=', neither part trimmed.
+  static bool SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = line.substr(0, eq);
+    value = line.substr(eq + 1);
+    return true;
+  }
+
+  bool ApplicationLine(std::string_view line) {
+    std::string_view key, value;
+    if (!SplitKeyValue(line, key, value)) return false;
+    if (EqualsIgnoringCase(key, "SetupAppName")) {
+      s_.setupAppName = value;
+    } else if (EqualsIgnoringCase(key, "AppName")) {
+      s_.appName = value;
+    } else if (EqualsIgnoringCase(key, "DefDir")) {
+      s_.defDir = MapDefDir(std::string(value), env_);
+    } else if (EqualsIgnoringCase(key, "SpaceNeeded")) {
+      s_.spaceNeeded = static_cast<std::uint16_t>(ParseScriptNumber(value));
+    } else if (EqualsIgnoringCase(key, "TotalFilesCount")) {
+      s_.totalFilesCount = ParseScriptNumber(value);
+    } else if (EqualsIgnoringCase(key, "DefPMGroup")) {
+      std::size_t comma = value.find(',');
+      if (comma == std::string_view::npos) return false;
+      s_.groupFile = Trim(value.substr(0, comma));
+      s_.groupTitle = Trim(value.substr(comma + 1));
+    } else if (EqualsIgnoringCase(key, "ShowDocument")) {
+      s_.showDocument = value;
+    } else if (EqualsIgnoringCase(key, "PatchProfile")) {
+      s_.patchProfile = TrueFlag(value);
+    }
+    return true;
+  }
+
+  bool DiskLine(std::string_view line) {
+    std::string_view key, value;
+    if (!SplitKeyValue(line, key, value) || s_.disks.size() >= kMaxDisks) return false;
+    s_.disks.push_back({ParseScriptNumber(key), std::string(value)});
+    return true;
+  }
+
+  bool DirLine(std::string_view line) {
+    std::string_view key, value;
+    if (!SplitKeyValue(line, key, value) || s_.dirs.size() >= kMaxDirs) return false;
+    if (LeavesItsDirectory(value)) return false;
+    s_.dirs.push_back({ParseScriptNumber(key), std::string(value)});
+    return true;
+  }
+
+  bool FileLine(std::string_view line) {
+    std::vector<std::string_view> f = SplitCommas(line);
+    if (f.size() < 4 || s_.files.size() >= kMaxFiles) return false;
+    FileEntry e;
+    e.description = Trim(f[0]);
+    e.diskName = Trim(f[1]);
+    e.dirNumber = ParseScriptNumber(Trim(f[2]));
+    e.diskNumber = ParseScriptNumber(Trim(f[3]));
+    if (LeavesItsDirectory(e.diskName)) return false;
+    s_.files.push_back(std::move(e));
+    fileLines_.emplace_back(line);
+    return true;
+  }
+
+  bool ProgramItemLine(std::string_view line) {
+    std::vector<std::string_view> f = SplitCommas(line);
+    if (f.size() < 2 || s_.programItems.size() >= kMaxProgramItems) return false;
+    ProgramItem item;
+    item.title = Trim(f[0]);
+    item.programName = Trim(f[1]);
+    if (f.size() >= 4) {
+      item.iconFile = Trim(f[2]);
+      item.iconIndex = ParseScriptNumber(Trim(f[3]));
+    }
+    s_.programItems.push_back(std::move(item));
+    return true;
+  }
+
+  bool ExtensionLine(std::string_view line) {
+    std::vector<std::string_view> f = SplitCommas(line);
+    if (f.size() < 2 || s_.extensionMappings.size() >= kMaxExtensionMappings) return false;
+    s_.extensionMappings.push_back({std::string(Trim(f[0])), std::string(Trim(f[1]))});
+    return true;
+  }
+
+  bool ProfileLine(std::string_view line) {
+    std::vector<std::string_view> f = SplitCommas(line);
+    if (f.size() < 4 || s_.profileEntries.size() >= kMaxProfileEntries) return false;
+    ProfileEntry e;
+    e.section = Trim(f[0]);
+    e.key = Trim(f[1]);
+    e.value = Trim(f[2]);
+    e.profileName = Trim(f[3]);
+    if (LeavesItsDirectory(e.profileName)) return false;
+    if (f.size() >= 6) {
+      // Text from the fifth comma on goes to the debugging output.
+      std::size_t at = 0;
+      for (int commas = 0; commas < 5; ++commas) at = line.find(',', at) + 1;
+      DebugOutput(std::string(line.substr(at - 1)) + "\r\n");
+    }
+    s_.profileEntries.push_back(std::move(e));
+    return true;
+  }
+
+  bool AssociationLine(std::string_view line) {
+    std::vector<std::string_view> f = SplitCommas(line);
+    if (f.size() < 2 || s_.associations.size() >= kMaxAssociations) return false;
+    Association a;
+    a.extension = Trim(f[0]);
+    a.programName = Trim(f[1]);
+    if (f.size() >= 3) a.dirNumber = ParseScriptNumber(Trim(f[2]));
+    s_.associations.push_back(std::move(a));
+    return true;
+  }
+
+  bool TraceLine(std::string_view line) {
+    std::string_view key, value;
+    if (!SplitKeyValue(line, key, value)) return false;
+    std::int16_t flag = TrueFlag(Trim(value));
+    if (EqualsIgnoringCase(key, "Generic")) s_.traceGeneric = flag;
+    else if (EqualsIgnoringCase(key, "PrepareCopy")) s_.tracePrepareCopy = flag;
+    else if (EqualsIgnoringCase(key, "Copying")) s_.traceCopying = flag;
+    else if (EqualsIgnoringCase(key, "CopyingDetailed")) s_.traceCopyingDetailed = flag;
+    else if (EqualsIgnoringCase(key, "DeCompress")) s_.traceDeCompress = flag;
+    return true;
+  }
+
+  // Disks, directories and mappings may stand after the files that use
+  // them, so the numbers and target names are checked once all is read.
+  int CheckReferences() {
+    for (std::size_t i = 0; i < s_.files.size(); ++i) {
+      const FileEntry& e = s_.files[i];
+      bool dirKnown = e.dirNumber == kWindowsDirNumber || e.dirNumber == kSystemDirNumber ||
+                      FindDir(s_, e.dirNumber) >= 0;
+      std::string target = e.diskName;
+      ApplyExtensionMapping(s_, target);
+      if (!dirKnown || FindDisk(s_, e.diskNumber) < 0 || LeavesItsDirectory(target)) {
+        return Reject(fileLines_[i]);
+      }
+    }
+    return kReadOk;
+  }
+
+  const ScriptEnvironment& env_;
+  SetupScript& s_;
+  std::vector<std::string> fileLines_;
+};
+
+std::string EnvOr(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+const SetupScript& ConstScript() { return TheSetupScript(); }
+
+template <typename T>
+const T* At(const std::vector<T>& table, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return nullptr;
+  return &table[static_cast<std::size_t>(index)];
+}
+
+// Position of the dir entry of the first file entry whose target name
+// equals `name` ignoring case; -1 when none.
+std::int32_t DirOfTarget(const SetupScript& s, std::string_view name) {
+  for (const FileEntry& e : s.files) {
+    std::string target = e.diskName;
+    ApplyExtensionMapping(s, target);
+    if (EqualsIgnoringCase(target, name)) return FindDir(s, e.dirNumber);
+  }
+  return -1;
+}
+
+}  // namespace
+
+ScriptEnvironment SystemScriptEnvironment() {
+  ScriptEnvironment env;
+  env.homeDir = platform::fs::HomeDirectory();
+  env.windowsDir = EnvOr("QUAVLET_WINDIR");
+  if (env.windowsDir.empty()) {
+    std::string config = EnvOr("XDG_CONFIG_HOME");
+    if (config.empty()) config = platform::fs::Join(env.homeDir, ".config");
+    env.windowsDir = platform::fs::Join(platform::fs::Join(config, "quavlet"), "windows");
+  }
+  env.systemDir = platform::fs::Join(env.windowsDir, "system");
+  return env;
+}
+
+std::int16_t ParseScriptNumber(std::string_view text) {
+  bool negative = false;
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  std::uint16_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(text[i] - '0'));
+  }
+  if (negative) value = static_cast<std::uint16_t>(0u - value);
+  return static_cast<std::int16_t>(value);
+}
+
+std::size_t Cp932Width(std::string_view utf8) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + len > utf8.size()) len = utf8.size() - i;
+    bool single = c < 0x80;
+    if (len == 3 && c == 0xEF) {
+      // U+FF61..U+FF9F, the half-width katakana, take one byte.
+      unsigned cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
+                    (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+      single = cp >= 0xFF61 && cp <= 0xFF9F;
+    }
+    width += single ? 1 : 2;
+    i += len;
+  }
+  return width;
+}
+
+int ParseSetupScript(std::string_view text, const ScriptEnvironment& env, SetupScript& script) {
+  BusyScope busy;
+  script = SetupScript{};
+  script.windowsDir = env.windowsDir;
+  script.systemDir = env.systemDir;
+  std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  std::string utf8 = platform::text::ToUtf8Lenient(text);
+  return Parser(env, script).Run(utf8);
+}
+
+int ReadSetupScript(std::string_view path) {
+  try {
+    std::string text;
+    text.reserve(kScriptTextLimit + 1);
+    if (!platform::fs::ReadFilePrefix(path, kScriptTextLimit, text)) return kReadCannotOpen;
+    SetupScript& script = TheSetupScript();
+    int result = ParseSetupScript(text, SystemScriptEnvironment(), script);
+    if (!script.setupAppName.empty()) CaptionText() = script.setupAppName;
+    return result;
+  } catch (const std::bad_alloc&) {
+    return kReadNoMemory;
+  }
+}
+
+SetupScript& TheSetupScript() {
+  static SetupScript script;
+  return script;
+}
+
+const std::string& RejectedLine() { return ConstScript().rejectedLine; }
+
+std::string& CaptionText() {
+  static std::string caption;
+  return caption;
+}
+
+void SetScriptBusyPointer(BusyPointer* pointer) { g_busyPointer = pointer; }
+
+void SetScriptDebugOutput(std::function<void(std::string_view)> sink) {
+  g_debugOutput = std::move(sink);
+}
+
+int FindDisk(const SetupScript& script, int number) {
+  for (int i = static_cast<int>(script.disks.size()) - 1; i >= 0; --i) {
+    if (script.disks[static_cast<std::size_t>(i)].number == number) return i;
+  }
+  return -1;
+}
+
+int FindDir(const SetupScript& script, int number) {
+  for (int i = static_cast<int>(script.dirs.size()) - 1; i >= 0; --i) {
+    if (script.dirs[static_cast<std::size_t>(i)].number == number) return i;
+  }
+  return -1;
+}
+
+void ApplyExtensionMapping(const SetupScript& script, std::string& name) {
+  std::size_t dot = name.find('.');
+  if (dot == std::string::npos) return;
+  std::string_view ext = std::string_view(name).substr(dot + 1);
+  for (const ExtensionMapping& m : script.extensionMappings) {
+    if (!EqualsIgnoringCase(ext, m.packedExt)) continue;
+    // The three characters behind the dot become the real extension's
+    // first three (a shorter extension is replaced whole).
+    name.replace(dot + 1, std::min<std::size_t>(3, ext.size()), m.realExt.substr(0, 3));
+    return;
+  }
+}
+
+void ApplyExtensionMapping(std::string& name) { ApplyExtensionMapping(ConstScript(), name); }
+
+std::int32_t QueryScript(int code, int index, std::string& text) {
+  if (code == 0) {
+    std::string path = text;
+    return ReadSetupScript(path);
+  }
+  return QueryScript(ConstScript(), code, index, text);
+}
+
+// Query codes:
+//   0 read the script named by `text`
+//   1-5 text: setupAppName, appName, defDir, windowsDir, systemDir
+//   6 spaceNeeded   7 totalFilesCount   8 patchProfile
+//   9 12 16 25 29 33 39 entry counts of disks, dirs, files, program
+//     items, extension mappings, profile entries, associations
+//   10 disk label   11 disk position by number
+//   13 dir subdir   15 dir position by number
+//   14 file dirNumber   17 18 file description, diskName
+//   19 file directory text (result dirNumber)
+//   20 file disk label (result diskNumber)
+//   22 dir position of the file whose target name is `text`
+//   23 24 groupTitle, groupFile
+//   26 27 28 item programName (result 22), title, icon file (result
+//     low word 22, high word iconIndex)
+//   30 31 packedExt, realExt   32 showDocument
+//   34-37 profile key, section, value, profileName
+//   40 41 association extension, programName
+//   42 43 44 45 46 48 trace switches
+std::int32_t QueryScript(const SetupScript& s, int code, int index, std::string& text) {
+  auto put = [&text](const std::string& value) {
+    text = value;
+    return 0;
+  };
+  const DiskEntry* disk = At(s.disks, index);
+  const DirEntry* dir = At(s.dirs, index);
+  const FileEntry* file = At(s.files, index);
+  const ProgramItem* item = At(s.programItems, index);
+  const ExtensionMapping* mapping = At(s.extensionMappings, index);
+  const ProfileEntry* profile = At(s.profileEntries, index);
+  const Association* assoc = At(s.associations, index);
+  static const std::string kEmpty;
+  switch (code) {
+    case 1: return put(s.setupAppName);
+    case 2: return put(s.appName);
+    case 3: return put(s.defDir);
+    case 4: return put(s.windowsDir);
+    case 5: return put(s.systemDir);
+    case 6: return s.spaceNeeded;
+    case 7: return s.totalFilesCount;
+    case 8: return s.patchProfile;
+    case 9: return static_cast<std::int32_t>(s.disks.size());
+    case 10: return put(disk ? disk->label : kEmpty);
+    case 11: return FindDisk(s, index);
+    case 12: return static_cast<std::int32_t>(s.dirs.size());
+    case 13:
+      if (index == kWindowsDirNumber || index == kSystemDirNumber) return 0;
+      return put(dir ? dir->subdir : kEmpty);
+    case 14: return file ? file->dirNumber : 0;
+    case 15: return FindDir(s, index);
+    case 16: return static_cast<std::int32_t>(s.files.size());
+    case 17: return put(file ? file->description : kEmpty);
+    case 18: return put(file ? file->diskName : kEmpty);
+    case 19: {
+      if (!file) return put(kEmpty);
+      if (file->dirNumber == kWindowsDirNumber) {
+        text = s.windowsDir;
+      } else if (file->dirNumber == kSystemDirNumber) {
+        text = s.systemDir;
+      } else {
+        const DirEntry* d = At(s.dirs, FindDir(s, file->dirNumber));
+        text = d ? d->subdir : kEmpty;
+      }
+      return file->dirNumber;
+    }
+    case 20: {
+      if (!file) return put(kEmpty);
+      const DiskEntry* d = At(s.disks, FindDisk(s, file->diskNumber));
+      text = d ? d->label : kEmpty;
+      return file->diskNumber;
+    }
+    case 22: return DirOfTarget(s, text);
+    case 23: return put(s.groupTitle);
+    case 24: return put(s.groupFile);
+    case 25: return static_cast<std::int32_t>(s.programItems.size());
+    case 26:
+      text = item ? item->programName : kEmpty;
+      return DirOfTarget(s, text);
+    case 27: return put(item ? item->title : kEmpty);
+    case 28: {
+      if (!item) return put(kEmpty);
+      text = item->iconFile.empty() ? item->programName : item->iconFile;
+      auto low = static_cast<std::uint16_t>(DirOfTarget(s, text));
+      auto high = static_cast<std::uint16_t>(item->iconIndex);
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(high) << 16 | low);
+    }
+    case 29: return static_cast<std::int32_t>(s.extensionMappings.size());
+    case 30: return put(mapping ? mapping->packedExt : kEmpty);
+    case 31: return put(mapping ? mapping->realExt : kEmpty);
+    case 32: return put(s.showDocument);
+    case 33: return static_cast<std::int32_t>(s.profileEntries.size());
+    case 34: return put(profile ? profile->key : kEmpty);
+    case 35: return put(profile ? profile->section : kEmpty);
+    case 36: return put(profile ? profile->value : kEmpty);
+    case 37: return put(profile ? profile->profileName : kEmpty);
+    case 39: return static_cast<std::int32_t>(s.associations.size());
+    case 40: return put(assoc ? assoc->extension : kEmpty);
+    case 41: return put(assoc ? assoc->programName : kEmpty);
+    case 42:
+    case 43: return s.traceGeneric;
+    case 44: return s.tracePrepareCopy;
+    case 45: return s.traceCopying;
+    case 46: return s.traceCopyingDetailed;
+    case 48: return s.traceDeCompress;
+    default: return 0;
+  }
+}
+
+}  // namespace setup

@@ -1,0 +1,35 @@
+#include "setup/texts/setup_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace setup {
+namespace {
+
+TEST(SetupTexts, BothLanguagesHoldEveryMessage) {
+  const int ids[] = {1001, 1002, 1003, 1004, 1005, 1006, 1009, 1010, 1011,
+                     1012, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021};
+  for (int id : ids) {
+    EXPECT_FALSE(LoadSetupString(id, kJapaneseResourceBase).empty()) << id;
+    EXPECT_FALSE(LoadSetupString(id, kEnglishResourceBase).empty()) << id;
+  }
+  EXPECT_TRUE(LoadSetupString(1007, kJapaneseResourceBase).empty());
+  EXPECT_TRUE(LoadSetupString(11021, kEnglishResourceBase).empty());
+}
+
+TEST(SetupTexts, FormatsInTheActiveLanguage) {
+  SetResourceBase(kEnglishResourceBase);
+  EXPECT_FALSE(IsJapanese());
+  EXPECT_EQ(FormatSetupString(kMsgNotEnoughSpace, {'D', 300L, 400L}),
+            "Drive D: contains 300K of free disk space.\nSetup requires a minimum of 400K.\n"
+            "Please select another drive.");
+  EXPECT_EQ(FormatSetupString(kMsgIllegalScript, {"[Dirs"}), "Illegal script format detected.\n[Dirs");
+  SetResourceBase(kJapaneseResourceBase);
+  EXPECT_TRUE(IsJapanese());
+  EXPECT_EQ(FormatSetupString(kMsgIllegalScript, {"X"}), "スクリプトの記述が不正です。\nX");
+  // A long path is shown whole.
+  std::string path(300, 'a');
+  EXPECT_NE(FormatSetupString(kMsgScriptNotFound, {path}).find(path), std::string::npos);
+}
+
+}  // namespace
+}  // namespace setup
