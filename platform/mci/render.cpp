@@ -16,7 +16,10 @@ namespace platform::mci {
 
 namespace {
 
-constexpr int kRenderBlock = 1024;
+// Large blocks let the synthesizer mix many 64-frame steps per call, which
+// its worker threads do far better than many small calls; events still
+// fall on their own 64-frame step.
+constexpr int kRenderBlock = 8192;
 
 // Owns the FluidSynth objects of one render and frees them in order.
 struct RenderSession {
