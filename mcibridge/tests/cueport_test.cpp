@@ -237,6 +237,7 @@ TEST_F(CueportTest, EachFaultGivesItsMciErrorAndText) {
       {"Open " + (dir_ / "missing.mid").string(), 275},
       {"Open " + notMidi, 296},
       {"Open " + dir_.string(), 296},
+      {"Open /dev/null", 296},
       {"Open " + dev, 265},
       {"", 267},
       {"play", 292},

@@ -146,8 +146,11 @@ std::uint32_t Service::Send(std::string_view text, std::string& reply) {
 
 std::uint32_t Service::Open(const Command& c) {
   if (Find(c.device)) return kDeviceOpen;
+  // Only a regular file is read: a directory, a device or a pipe is not a
+  // song (and a pipe could block for ever).
+  if (!platform::fs::IsFile(c.device)) return platform::fs::Exists(c.device) ? kInvalidFile : kFileNotFound;
   std::optional<std::uint64_t> size = platform::fs::FileSize(c.device);
-  if (!size) return platform::fs::IsDirectory(c.device) ? kInvalidFile : kFileNotFound;
+  if (!size) return kFileNotFound;
   if (*size > kMaxFileSize) return kInvalidFile;
   auto d = std::make_unique<Device>();
   int error = 0;

@@ -66,6 +66,8 @@ TEST_F(RenderTest, WritesSoundWhereTheNotesAre) {
 TEST_F(RenderTest, ReportsMissingAndBadInputAndAMissingSoundFont) {
   std::string wav = (dir_ / "out.wav").string();
   EXPECT_EQ(RenderMidiToWav((dir_ / "none.mid").string(), wav).error, kFileNotFound);
+  EXPECT_EQ(RenderMidiToWav(dir_.string(), wav).error, kInvalidFile);
+  EXPECT_EQ(RenderMidiToWav("/dev/zero", wav).error, kInvalidFile);
   RenderResult bad = RenderMidiToWav(Write("bad.mid", "MThd but not really"), wav);
   EXPECT_EQ(bad.error, kInvalidFile);
   EXPECT_NE(bad.message.find("bad.mid"), std::string::npos);
