@@ -16,7 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "merge/core/merge_phrases.h"
+#include "merge/core/output_file.h"
+#include "merge/core/phrase_file.h"
+#include "merge/core/song_file.h"
 #include "merge/core/song_weld.h"
+#include "merge/core/whole_file.h"
 #include "merge/testing/phrases.h"
 #include "platform/fs/fs.h"
 
@@ -96,6 +101,44 @@ void BM_SongWeld(benchmark::State& state) {
   state.counters["output_bytes"] = static_cast<double>(outputBytes);
 }
 BENCHMARK(BM_SongWeld)->Arg(240)->Arg(2400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One call split into its steps: reading the song file and the phrase
+// files, merging, writing the output. Each step's wall time is a counter
+// (milliseconds per call).
+void BM_Steps(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Song& song = SongOf(static_cast<int>(state.range(0)));
+  double load = 0, merge = 0, write = 0;
+  for (auto _ : state) {
+    platform::fs::WriteFile(song.songFile, song.script);
+    songweld::FileRecord songRecord, output;
+    songweld::SongHeader header;
+    songRecord.path = output.path = song.songFile;
+    const auto t0 = Clock::now();
+    int rc = songweld::ReadWholeFile(songRecord);
+    if (rc == 0) rc = songweld::ParseSongFile(songRecord, header);
+    if (rc == 0) rc = songweld::LoadPhrases(header, output);
+    const auto t1 = Clock::now();
+    if (rc == 0) rc = songweld::MergePhrases(header, output);
+    const auto t2 = Clock::now();
+    if (rc == 0) rc = songweld::WriteOutputFile(output);
+    const auto t3 = Clock::now();
+    songweld::ReleaseAll(songRecord, header, output);
+    if (rc != 0) {
+      state.SkipWithError("a step failed");
+      break;
+    }
+    load += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    merge += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    write += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = load / n;
+  state.counters["merge_ms"] = merge / n;
+  state.counters["write_ms"] = write / n;
+}
+BENCHMARK(BM_Steps)->Arg(240)->Arg(2400)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Reading the same files through the same file layer, nothing else.
 void BM_ReadFiles(benchmark::State& state) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "merge/core/current_file.h"
+#include "merge/core/order_list.h"
+#include "merge/core/phrase_events.h"
 #include "merge/core/phrase_file.h"
 
 namespace songweld {
@@ -25,88 +27,6 @@ bool PutBytes(FileRecord& output, const std::uint8_t* bytes, std::size_t count) 
   return true;
 }
 
-// The order list: a permutation of the phrase indices, kept sorted by
-// time; its first entry names the phrase whose event is written next. Each
-// entry carries its phrase's time, so walking the list reads two arrays.
-class OrderList {
- public:
-  // Entry k = k, then sorted by exchanges: entries i and j (i < j) change
-  // places when i's time is greater. Among equal times this does not keep
-  // the table order (times 480, 480, 0 come out as 2, 1, 0), and the order
-  // of events at equal times depends on it, so it is kept exactly.
-  explicit OrderList(const std::vector<FileRecord>& table)
-      : size_(table.size()), orderSlot_(table.size() + kWindow + 1, kSentinel),
-        time_(table.size() + kWindow + 1, kSentinel) {
-    bool sorted = true;
-    for (std::size_t k = 0; k < size_; ++k) {
-      orderSlot_[k] = static_cast<std::int32_t>(k);
-      time_[k] = table[k].time;
-      if (k > 0 && time_[k] < time_[k - 1]) sorted = false;
-    }
-    if (sorted) return;  // no pair would be exchanged
-    for (std::size_t i = 0; i + 1 < size_; ++i) {
-      std::int32_t ti = time_[i], xi = orderSlot_[i];
-      for (std::size_t j = i + 1; j < size_; ++j) {
-        if (ti > time_[j]) {
-          std::swap(ti, time_[j]);
-          std::swap(xi, orderSlot_[j]);
-        }
-      }
-      time_[i] = ti;
-      orderSlot_[i] = xi;
-    }
-  }
-
-  std::int32_t First() const { return orderSlot_[0]; }
-
-  // The phrase in the first entry has moved on to `time`: it goes down the
-  // list past every phrase with an earlier time and past phrases with the
-  // same time and a lower index, where a walk of neighbour exchanges would
-  // take it. The rest of the list is sorted by time, so the phrases it
-  // passes lead the list.
-  void ReorderFirst(std::int32_t time) {
-    const std::int32_t a = orderSlot_[0];
-    std::int32_t* slot = orderSlot_.data();
-    std::int32_t* times = time_.data();
-    if (time < times[1] || (time == times[1] && slot[1] > a)) {  // it stays first
-      times[0] = time;
-      return;
-    }
-    // Most moves are short: count the earlier times in a fixed window
-    // (the sentinels past the end never count).
-    std::size_t earlier = 0;
-    for (std::size_t i = 1; i <= kWindow; ++i) earlier += times[i] < time;
-    std::size_t k = 1 + earlier;
-    if (earlier == kWindow) k = static_cast<std::size_t>(std::lower_bound(times + k, times + size_, time) - times);
-    while (times[k] == time && slot[k] < a) ++k;  // a sentinel stops this
-
-    // Entries 1 to k - 1 move up one place; the phrase takes place k - 1.
-    if (k <= kWindow + 1) {
-      // Without branches: the number of entries that move is unpredictable.
-      for (std::size_t i = 0; i < kWindow; ++i) {
-        const std::uint32_t keep = static_cast<std::uint32_t>(i + 1 < k) - 1u;  // all ones: stays
-        slot[i] = static_cast<std::int32_t>((static_cast<std::uint32_t>(slot[i + 1]) & ~keep) |
-                                            (static_cast<std::uint32_t>(slot[i]) & keep));
-        times[i] = static_cast<std::int32_t>((static_cast<std::uint32_t>(times[i + 1]) & ~keep) |
-                                             (static_cast<std::uint32_t>(times[i]) & keep));
-      }
-    } else {
-      std::memmove(slot, slot + 1, (k - 1) * sizeof *slot);
-      std::memmove(times, times + 1, (k - 1) * sizeof *times);
-    }
-    slot[k - 1] = a;
-    times[k - 1] = time;
-  }
-
- private:
-  static constexpr std::size_t kWindow = 8;
-  // Fills the entries past the end; no phrase ever passes one.
-  static constexpr std::int32_t kSentinel = 0x7FFFFFFF;
-  std::size_t size_;
-  std::vector<std::int32_t> orderSlot_;
-  std::vector<std::int32_t> time_;
-};
-
 int PutTitleAndTempo(SongHeader& header, FileRecord& output) {
   if (!header.title.empty()) {
     const std::uint8_t title[] = {0x00, 0xFF, 0x03, static_cast<std::uint8_t>(header.title.size())};
@@ -120,6 +40,11 @@ int PutTitleAndTempo(SongHeader& header, FileRecord& output) {
   const std::uint8_t tempo[] = {0x00, 0xFF, 0x51, 0x03, static_cast<std::uint8_t>(micros >> 16),
                                 static_cast<std::uint8_t>(micros >> 8), static_cast<std::uint8_t>(micros)};
   return PutBytes(output, tempo, sizeof tempo) ? kOk : kSystemError;
+}
+
+int PutEndOfTrack(FileRecord& output) {
+  const std::uint8_t endOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
+  return PutBytes(output, endOfTrack, sizeof endOfTrack) ? kOk : kSystemError;
 }
 
 }  // namespace
@@ -148,34 +73,133 @@ int EmitEvent(FileRecord& phrase, FileRecord& output) {
   return AdvancePhrase(phrase);
 }
 
+namespace {
+
+// The phrases decoded, and the merge's walk along them.
+class DecodedSong {
+ public:
+  // Decodes every phrase in table order. A phrase that fails before its
+  // first event ends the merge there, as stepping them would.
+  int Decode(std::vector<FileRecord>& table) {
+    std::int64_t total = 0;
+    for (const FileRecord& phrase : table) total += phrase.size;
+    // Most events take two or three bytes of a phrase with running status.
+    events_.reserve(static_cast<std::size_t>(total / 3 + 2 * static_cast<std::int64_t>(table.size())));
+    start_.reserve(table.size());
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      start_.push_back(events_.size());
+      DecodePhrase(table[k], events_, longBytes_);
+      if (KindOf(events_[start_[k]]) == kAdvanceFailure) {
+        SetCurrentFileName(table[k].path);
+        return FailureCodeOf(events_[start_[k]]);
+      }
+    }
+    next_.resize(table.size());
+    for (std::size_t k = 0; k < table.size(); ++k) next_[k] = events_.data() + start_[k];
+    return kOk;
+  }
+
+  std::vector<std::int32_t> Times() const {
+    std::vector<std::int32_t> times(next_.size());
+    for (std::size_t k = 0; k < next_.size(); ++k) times[k] = next_[k]->time;
+    return times;
+  }
+
+  std::int32_t TimeOf(std::size_t phrase) const { return next_[phrase]->time; }
+
+  // Writes the phrase's next event with its delta, then steps past it. A
+  // failure makes the phrase's path current.
+  int Emit(std::size_t phrase, FileRecord& output, std::vector<FileRecord>& table) {
+    int rc = EmitNext(phrase, output);
+    if (rc != kOk) SetCurrentFileName(table[phrase].path);
+    return rc;
+  }
+
+ private:
+  int EmitNext(std::size_t phrase, FileRecord& output) {
+    const PhraseEvent* e = next_[phrase];
+    // Deltas are differences of truncated output ticks, so truncation
+    // never accumulates.
+    const std::int32_t m = output.multiplier;
+    const std::int64_t delta = m == 1 ? static_cast<std::int64_t>(e->time) - output.time
+                                      : static_cast<std::int64_t>(e->time / m) - output.time / m;
+    std::uint8_t* out = output.data.bytes() + output.position;
+    // The caller has made sure of room for the delta and a short event.
+    if (delta < 0x80 && delta >= 0) {
+      *out++ = static_cast<std::uint8_t>(delta);
+    } else {
+      if (delta < 0 || delta >= 0x10000000) return kSystemError;
+      const std::uint32_t v = static_cast<std::uint32_t>(delta);
+      const int count = v < 0x4000 ? 2 : v < 0x200000 ? 3 : 4;
+      for (int i = count - 1; i > 0; --i) *out++ = static_cast<std::uint8_t>(0x80 | (v >> (7 * i)));
+      *out++ = static_cast<std::uint8_t>(v & 0x7F);
+    }
+    output.position = static_cast<std::int32_t>(out - output.data.bytes());
+    output.time = e->time;
+    const std::uint32_t kind = KindOf(*e);
+    if (kind <= 3) {
+      std::memcpy(out, &e->word, 4);  // the fourth byte is overwritten later
+      output.position += static_cast<std::int32_t>(kind);
+      ++e;
+    } else if (kind == kLongEvent) {
+      const auto offset = static_cast<std::uint32_t>(e[1].time);
+      const std::uint32_t length = e[1].word;
+      if (length > static_cast<std::uint32_t>(output.size - output.position)) return kSystemError;
+      std::memcpy(out, longBytes_.data() + offset, length);
+      output.position += static_cast<std::int32_t>(length);
+      e += 2;
+    } else {
+      return FailureCodeOf(*e);  // kCopyFailure
+    }
+    next_[phrase] = e;
+    return KindOf(*e) == kAdvanceFailure ? FailureCodeOf(*e) : kOk;
+  }
+
+  std::vector<PhraseEvent> events_;
+  std::vector<std::uint8_t> longBytes_;
+  std::vector<std::size_t> start_;
+  std::vector<const PhraseEvent*> next_;
+};
+
+}  // namespace
+
 int MergePhrases(SongHeader& header, FileRecord& output) {
   std::vector<FileRecord>& table = header.phraseTable;
-  for (FileRecord& phrase : table) {
-    if (int rc = AdvancePhrase(phrase)) {
-      SetCurrentFileName(phrase.path);
-      return rc;
-    }
-  }
-  OrderList order(table);
+  if (output.multiplier <= 0) return kSystemError;
+  DecodedSong song;
+  if (int rc = song.Decode(table)) return rc;
 
   if (int rc = PutTitleAndTempo(header, output)) return rc;
 
   if (!table.empty()) {
+    const std::vector<std::int32_t> times = song.Times();
+    OrderList order(times);
+    // The list's own walk, until its order among equal times is that of
+    // the phrase indices; looked at again after as many events as there
+    // are phrases, so the look costs little per event.
+    order.ReorderFirst(song.TimeOf(static_cast<std::size_t>(order.First())));
+    std::size_t untilLook = 0;
+    while (untilLook > 0 || !order.InTimeAndIndexOrder()) {
+      if (untilLook == 0) untilLook = table.size();
+      if (static_cast<std::int64_t>(output.position) + kEventReserve > output.size) return kSystemError;
+      const auto first = static_cast<std::size_t>(order.First());
+      if (song.TimeOf(first) == kEndTime) return PutEndOfTrack(output);
+      if (int rc = song.Emit(first, output, table)) return rc;
+      order.ReorderFirst(song.TimeOf(first));
+      --untilLook;
+    }
+
+    LoserTree tree(song.Times());
     for (;;) {
       if (static_cast<std::int64_t>(output.position) + kEventReserve > output.size) return kSystemError;
-      FileRecord& next = table[static_cast<std::size_t>(order.First())];
-      order.ReorderFirst(next.time);
-      FileRecord& first = table[static_cast<std::size_t>(order.First())];
-      if (first.time == kEndTime) break;
-      if (int rc = EmitEvent(first, output)) {
-        SetCurrentFileName(first.path);
-        return rc;
-      }
+      const std::uint64_t winner = tree.Winner();
+      if (LoserTree::TimeOf(winner) == kEndTime) break;
+      const std::size_t first = LoserTree::IndexOf(winner);
+      if (int rc = song.Emit(first, output, table)) return rc;
+      tree.ReplaceWinner(song.TimeOf(first));
     }
   }
-
-  const std::uint8_t endOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
-  return PutBytes(output, endOfTrack, sizeof endOfTrack) ? kOk : kSystemError;
+  return PutEndOfTrack(output);
 }
 
 }  // namespace songweld

@@ -50,7 +50,7 @@ std::string ReferenceMerge(SongHeader& header, FileRecord& output) {
 
 TEST(OrderList, ManyPhrasesWithEqualTimesComeOutAsTheWalkGivesThem) {
   std::mt19937 random(20261220);
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 200; ++round) {
     TempDir dir;
     const int phrases = 2 + static_cast<int>(random() % 40);
     std::vector<std::string> paths;

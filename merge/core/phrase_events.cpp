@@ -1,0 +1,161 @@
+#include "merge/core/phrase_events.h"
+
+#include "merge/core/phrase_file.h"
+
+namespace songweld {
+
+namespace {
+
+std::uint32_t FailureWord(std::uint32_t kind, int rc) {
+  return kind << 24 | (static_cast<std::uint32_t>(rc) & 0xFFFF);
+}
+
+void PushEvent(std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes, std::int32_t time,
+               const std::uint8_t* bytes, std::uint32_t length) {
+  if (length <= 3) {
+    std::uint32_t word = length << 24;
+    for (std::uint32_t i = 0; i < length; ++i) word |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    events.push_back({time, word});
+  } else {
+    events.push_back({time, kLongEvent << 24});
+    events.push_back({static_cast<std::int32_t>(longBytes.size()), length});
+    longBytes.insert(longBytes.end(), bytes, bytes + length);
+  }
+}
+
+// Reads a variable-length quantity of at most four bytes at `position`:
+// 1 read, 0 the data ended, -1 longer than four bytes.
+inline int ReadQuantity(const std::uint8_t* data, std::int32_t size, std::int32_t& position, std::uint32_t& value) {
+  value = 0;
+  for (int n = 1;; ++n) {
+    if (position >= size) return 0;
+    const std::uint8_t b = data[position++];
+    value = value << 7 | (b & 0x7Fu);
+    if (!(b & 0x80)) return 1;
+    if (n == 4) return -1;
+  }
+}
+
+}  // namespace
+
+void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes) {
+  const std::uint8_t* data = phrase.data.bytes();
+  const std::int32_t size = phrase.size;
+  const std::int64_t multiplier = phrase.multiplier;
+  const bool rechannel = phrase.channel >= 0;
+  const auto channel = static_cast<std::uint8_t>(phrase.channel & 0x0F);
+  std::int32_t position = phrase.position;
+  std::int64_t time = phrase.time;
+  std::uint8_t runningStatus = phrase.runningStatus;
+  for (;;) {
+    // To the next event: deltas and meta events.
+    for (;;) {
+      std::uint32_t delta;
+      // One-byte deltas are the rule.
+      if (position < size && data[position] < 0x80) {
+        delta = data[position++];
+      } else {
+        const int got = ReadQuantity(data, size, position, delta);
+        if (got == 0) goto end;
+        if (got < 0) goto invalid_advance;
+      }
+      time += multiplier * delta;
+      if (time >= kEndTime) goto invalid_advance;
+      if (position >= size) goto end;
+      if (data[position] != 0xFF) break;
+      if (position + 1 >= size || data[position + 1] == 0x2F) goto end;
+      position += 2;
+      std::uint32_t length;
+      const int got = ReadQuantity(data, size, position, length);
+      if (got == 0) goto end;
+      if (got < 0 || length > static_cast<std::uint32_t>(size - position)) goto invalid_advance;
+      position += static_cast<std::int32_t>(length);
+    }
+
+    // The event itself (position < size here).
+    {
+      std::uint8_t status = data[position];
+      if (status & 0x80) {
+        runningStatus = status;
+        ++position;
+      } else {
+        status = runningStatus;  // running status: this is the first data byte
+        if (status == 0) {
+          events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kSystemError)});
+          return;
+        }
+      }
+      const std::uint8_t high = status & 0xF0;
+      if (high < 0xF0) {
+        const std::int32_t dataBytes = (high == 0xC0 || high == 0xD0) ? 1 : 2;
+        if (dataBytes > size - position) {
+          events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
+          return;
+        }
+        const std::uint32_t out = rechannel ? static_cast<std::uint32_t>(high | channel) : status;
+        std::uint32_t word = out | static_cast<std::uint32_t>(data[position]) << 8;
+        if (dataBytes == 2) word |= static_cast<std::uint32_t>(data[position + 1]) << 16;
+        events.push_back({static_cast<std::int32_t>(time), word | static_cast<std::uint32_t>(1 + dataBytes) << 24});
+        position += dataBytes;
+        continue;
+      }
+      if (status != 0xF0 && status != 0xF7) {
+        events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kSystemError)});
+        return;
+      }
+      // System exclusive: status, length and data, byte for byte.
+      const std::int32_t lengthStart = position;
+      std::uint32_t length;
+      if (ReadQuantity(data, size, position, length) != 1 || length > static_cast<std::uint32_t>(size - position)) {
+        events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
+        return;
+      }
+      position += static_cast<std::int32_t>(length);
+      const auto copied = static_cast<std::uint32_t>(position - lengthStart);
+      if (1 + copied <= 3) {
+        std::uint8_t bytes[3] = {status, data[lengthStart], 0};
+        if (copied == 2) bytes[2] = data[lengthStart + 1];
+        PushEvent(events, longBytes, static_cast<std::int32_t>(time), bytes, 1 + copied);
+        continue;
+      }
+      events.push_back({static_cast<std::int32_t>(time), kLongEvent << 24});
+      events.push_back({static_cast<std::int32_t>(longBytes.size()), 1 + copied});
+      longBytes.push_back(status);
+      longBytes.insert(longBytes.end(), data + lengthStart, data + position);
+    }
+  }
+end:
+  events.push_back({kEndTime, kPhraseEnd << 24});
+  return;
+invalid_advance:
+  events.push_back({0, FailureWord(kAdvanceFailure, kInvalidSmf)});
+}
+
+void DecodePhraseStepwise(FileRecord& phrase, FileRecord& scratch, std::vector<PhraseEvent>& events,
+                  std::vector<std::uint8_t>& longBytes) {
+  // The same two steps the merge would take on the phrase, one event at a
+  // time, so what the run holds cannot differ from stepping it.
+  if (int rc = AdvancePhrase(phrase)) {
+    events.push_back({0, FailureWord(kAdvanceFailure, rc)});
+    return;
+  }
+  const std::uint8_t* bytes = scratch.data.bytes();
+  for (;;) {
+    if (phrase.time == kEndTime) {
+      events.push_back({kEndTime, kPhraseEnd << 24});
+      return;
+    }
+    scratch.position = 0;
+    if (int rc = CopyEvent(phrase, scratch)) {
+      events.push_back({phrase.time, FailureWord(kCopyFailure, rc)});
+      return;
+    }
+    PushEvent(events, longBytes, phrase.time, bytes, static_cast<std::uint32_t>(scratch.position));
+    if (int rc = AdvancePhrase(phrase)) {
+      events.push_back({0, FailureWord(kAdvanceFailure, rc)});
+      return;
+    }
+  }
+}
+
+}  // namespace songweld
