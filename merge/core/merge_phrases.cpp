@@ -189,14 +189,13 @@ int MergePhrases(SongHeader& header, FileRecord& output) {
       --untilLook;
     }
 
-    LoserTree tree(song.Times());
+    PhraseQueue queue(song.Times());
+    std::uint32_t first;
     for (;;) {
       if (static_cast<std::int64_t>(output.position) + kEventReserve > output.size) return kSystemError;
-      const std::uint64_t winner = tree.Winner();
-      if (LoserTree::TimeOf(winner) == kEndTime) break;
-      const std::size_t first = LoserTree::IndexOf(winner);
+      if (!queue.Next(first)) break;
       if (int rc = song.Emit(first, output, table)) return rc;
-      tree.ReplaceWinner(song.TimeOf(first));
+      queue.Moved(song.TimeOf(first));
     }
   }
   return PutEndOfTrack(output);

@@ -5,9 +5,10 @@
 // order among equal times depends on the exchange sort, so it is followed
 // literally for as long as that makes a difference.
 //
-// LoserTree takes over once the list is sorted by (time, index), from when
-// on the list is nothing but a priority queue on that pair: it finds the
-// next phrase with one comparison per level and no unpredictable branch.
+// PhraseQueue takes over once the list is sorted by (time, index), from
+// when on the list is nothing but a priority queue on that pair: it finds
+// the next phrase with one comparison per level of a small tree and no
+// unpredictable branch.
 #pragma once
 
 #include <algorithm>
@@ -114,43 +115,51 @@ class OrderList {
   std::vector<std::int32_t> time_;
 };
 
-// A tournament tree over (time, index) keys: each inner node holds the key
-// that lost the match there, node 0 the overall winner. Replacing the
-// winner's key replays only the matches on its way to the root.
-class LoserTree {
+// A priority queue on (time, index) for the phrases of a song. Only the
+// few phrases that are playing sit in a tournament tree, whose inner nodes
+// hold the key that lost the match there and node 0 the overall winner, so
+// replacing the winner's key replays only the few matches on its way to
+// the root. Phrases that have not played yet wait in a list sorted by key
+// (their keys do not change while they wait) and enter the tree when they
+// come first; phrases that have ended leave it.
+class PhraseQueue {
  public:
+  static constexpr std::uint64_t kNone = ~std::uint64_t{0};  // an empty leaf; never wins
+
   static std::uint64_t KeyOf(std::int32_t time, std::uint32_t index) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(time) ^ 0x80000000u) << 32) | index;
   }
-  static std::int32_t TimeOf(std::uint64_t key) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32) ^ 0x80000000u);
-  }
   static std::uint32_t IndexOf(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
 
-  explicit LoserTree(const std::vector<std::int32_t>& times) {
-    leaves_ = 1;
-    while (leaves_ < times.size()) leaves_ *= 2;
-    // Leaves past the last phrase never win.
-    std::vector<std::uint64_t> winner(2 * leaves_, ~std::uint64_t{0});
+  // `times`: each phrase's next time; kEndTime for one that has ended.
+  explicit PhraseQueue(const std::vector<std::int32_t>& times) : slotOf_(times.size(), 0) {
     for (std::size_t k = 0; k < times.size(); ++k)
-      winner[leaves_ + k] = KeyOf(times[k], static_cast<std::uint32_t>(k));
-    node_.assign(leaves_, ~std::uint64_t{0});
-    for (std::size_t n = leaves_ - 1; n >= 1; --n) {
-      const std::uint64_t a = winner[2 * n], b = winner[2 * n + 1];
-      winner[n] = std::min(a, b);
-      node_[n] = std::max(a, b);
-    }
-    node_[0] = winner[1];
+      if (times[k] != kEndTime) waiting_.push_back(KeyOf(times[k], static_cast<std::uint32_t>(k)));
+    std::sort(waiting_.begin(), waiting_.end());
+    waiting_.push_back(kNone);
+    Resize(8);
   }
 
-  std::uint64_t Winner() const { return node_[0]; }
+  // The phrase whose event comes next; false when every phrase has ended.
+  bool Next(std::uint32_t& phrase) {
+    if (waiting_[nextWaiting_] < node_[0]) Enter(waiting_[nextWaiting_++]);
+    if (node_[0] == kNone) return false;
+    phrase = IndexOf(node_[0]);
+    return true;
+  }
 
-  // The winner's phrase has moved on to `time`.
-  void ReplaceWinner(std::int32_t time) {
+  // The phrase that Next gave has moved on to `time` (kEndTime: it ended).
+  void Moved(std::int32_t time) {
     const std::uint32_t index = IndexOf(node_[0]);
+    const std::size_t slot = slotOf_[index];
     std::uint64_t key = KeyOf(time, index);
+    if (time == kEndTime) {
+      key = kNone;
+      free_.push_back(slot);
+    }
+    leaf_[slot] = key;
     std::uint64_t* node = node_.data();
-    for (std::size_t n = (leaves_ + index) >> 1; n >= 1; n >>= 1) {
+    for (std::size_t n = (leaves_ + slot) >> 1; n >= 1; n >>= 1) {
       const std::uint64_t other = node[n];
       const std::uint64_t low = other < key ? other : key;
       node[n] = other < key ? key : other;
@@ -160,8 +169,43 @@ class LoserTree {
   }
 
  private:
-  std::size_t leaves_;
+  void Enter(std::uint64_t key) {
+    if (free_.empty()) Resize(2 * leaves_);
+    const std::size_t slot = free_.back();
+    free_.pop_back();
+    slotOf_[IndexOf(key)] = slot;
+    leaf_[slot] = key;
+    Build();
+  }
+
+  void Resize(std::size_t leaves) {
+    for (std::size_t s = leaves; s-- > leaves_;) free_.push_back(s);
+    leaves_ = leaves;
+    leaf_.resize(leaves, kNone);
+    Build();
+  }
+
+  // Plays every match again: only when a phrase enters, so rarely.
+  void Build() {
+    std::vector<std::uint64_t>& winner = scratch_;
+    winner.assign(2 * leaves_, kNone);
+    std::copy(leaf_.begin(), leaf_.end(), winner.begin() + static_cast<std::ptrdiff_t>(leaves_));
+    node_.assign(leaves_, kNone);
+    for (std::size_t n = leaves_ - 1; n >= 1; --n) {
+      winner[n] = std::min(winner[2 * n], winner[2 * n + 1]);
+      node_[n] = std::max(winner[2 * n], winner[2 * n + 1]);
+    }
+    node_[0] = winner[1];
+  }
+
+  std::vector<std::uint64_t> waiting_;  // sorted, closed by kNone
+  std::size_t nextWaiting_ = 0;
+  std::vector<std::size_t> slotOf_;     // each phrase's leaf while it is in the tree
+  std::vector<std::size_t> free_;       // leaves without a phrase
+  std::size_t leaves_ = 0;
+  std::vector<std::uint64_t> leaf_;
   std::vector<std::uint64_t> node_;
+  std::vector<std::uint64_t> scratch_;
 };
 
 }  // namespace songweld
