@@ -75,6 +75,26 @@ int EmitEvent(FileRecord& phrase, FileRecord& output) {
 
 namespace {
 
+// Where the merge writes. It lives in locals during the walk, so that the
+// bytes it stores cannot make the compiler read the output's fields again.
+struct Writer {
+  explicit Writer(FileRecord& output)
+      : out(output.data.bytes() + output.position), end(output.data.bytes() + output.size),
+        lastTime(output.time), multiplier(output.multiplier) {}
+  // Room for the largest delta and event but a long one (which checks for
+  // itself).
+  bool HasRoom() const { return end - out >= kEventReserve; }
+  void Finish(FileRecord& output) const {
+    output.position = static_cast<std::int32_t>(out - output.data.bytes());
+    output.time = lastTime;
+  }
+
+  std::uint8_t* out;
+  std::uint8_t* end;
+  std::int32_t lastTime;
+  std::int32_t multiplier;
+};
+
 // The phrases decoded, and the merge's walk along them.
 class DecodedSong {
  public:
@@ -83,8 +103,10 @@ class DecodedSong {
   int Decode(std::vector<FileRecord>& table) {
     std::int64_t total = 0;
     for (const FileRecord& phrase : table) total += phrase.size;
-    // Most events take two or three bytes of a phrase with running status.
-    events_.reserve(static_cast<std::size_t>(total / 3 + 2 * static_cast<std::int64_t>(table.size())));
+    // An entry takes at least two bytes of its phrase (a long event's two
+    // at least four), and each run one more for its end: the runs never
+    // outgrow this, and the pages not written are never touched.
+    events_.reserve(static_cast<std::size_t>(total / 2 + static_cast<std::int64_t>(table.size())));
     start_.reserve(table.size());
     for (std::size_t k = 0; k < table.size(); ++k) {
       start_.push_back(events_.size());
@@ -109,21 +131,21 @@ class DecodedSong {
 
   // Writes the phrase's next event with its delta, then steps past it. A
   // failure makes the phrase's path current.
-  int Emit(std::size_t phrase, FileRecord& output, std::vector<FileRecord>& table) {
-    int rc = EmitNext(phrase, output);
+  int Emit(std::size_t phrase, Writer& writer, std::vector<FileRecord>& table) {
+    int rc = EmitNext(next_[phrase], writer);
     if (rc != kOk) SetCurrentFileName(table[phrase].path);
     return rc;
   }
 
  private:
-  int EmitNext(std::size_t phrase, FileRecord& output) {
-    const PhraseEvent* e = next_[phrase];
+  int EmitNext(const PhraseEvent*& next, Writer& writer) const {
+    const PhraseEvent* e = next;
     // Deltas are differences of truncated output ticks, so truncation
     // never accumulates.
-    const std::int32_t m = output.multiplier;
-    const std::int64_t delta = m == 1 ? static_cast<std::int64_t>(e->time) - output.time
-                                      : static_cast<std::int64_t>(e->time / m) - output.time / m;
-    std::uint8_t* out = output.data.bytes() + output.position;
+    const std::int32_t m = writer.multiplier;
+    const std::int64_t delta = m == 1 ? static_cast<std::int64_t>(e->time) - writer.lastTime
+                                      : static_cast<std::int64_t>(e->time / m) - writer.lastTime / m;
+    std::uint8_t* out = writer.out;
     // The caller has made sure of room for the delta and a short event.
     if (delta < 0x80 && delta >= 0) {
       *out++ = static_cast<std::uint8_t>(delta);
@@ -134,24 +156,24 @@ class DecodedSong {
       for (int i = count - 1; i > 0; --i) *out++ = static_cast<std::uint8_t>(0x80 | (v >> (7 * i)));
       *out++ = static_cast<std::uint8_t>(v & 0x7F);
     }
-    output.position = static_cast<std::int32_t>(out - output.data.bytes());
-    output.time = e->time;
+    writer.out = out;
+    writer.lastTime = e->time;
     const std::uint32_t kind = KindOf(*e);
     if (kind <= 3) {
       std::memcpy(out, &e->word, 4);  // the fourth byte is overwritten later
-      output.position += static_cast<std::int32_t>(kind);
+      writer.out = out + kind;
       ++e;
     } else if (kind == kLongEvent) {
       const auto offset = static_cast<std::uint32_t>(e[1].time);
       const std::uint32_t length = e[1].word;
-      if (length > static_cast<std::uint32_t>(output.size - output.position)) return kSystemError;
+      if (length > static_cast<std::size_t>(writer.end - out)) return kSystemError;
       std::memcpy(out, longBytes_.data() + offset, length);
-      output.position += static_cast<std::int32_t>(length);
+      writer.out = out + length;
       e += 2;
     } else {
       return FailureCodeOf(*e);  // kCopyFailure
     }
-    next_[phrase] = e;
+    next = e;
     return KindOf(*e) == kAdvanceFailure ? FailureCodeOf(*e) : kOk;
   }
 
@@ -160,6 +182,34 @@ class DecodedSong {
   std::vector<std::size_t> start_;
   std::vector<const PhraseEvent*> next_;
 };
+
+int WalkPhrases(DecodedSong& song, std::vector<FileRecord>& table, Writer& writer) {
+  const std::vector<std::int32_t> times = song.Times();
+  OrderList order(times);
+  // The list's own walk, until its order among equal times is that of the
+  // phrase indices; looked at again after as many events as there are
+  // phrases, so the look costs little per event.
+  order.ReorderFirst(song.TimeOf(static_cast<std::size_t>(order.First())));
+  std::size_t untilLook = 0;
+  while (untilLook > 0 || !order.InTimeAndIndexOrder()) {
+    if (untilLook == 0) untilLook = table.size();
+    if (!writer.HasRoom()) return kSystemError;
+    const auto first = static_cast<std::size_t>(order.First());
+    if (song.TimeOf(first) == kEndTime) return kOk;
+    if (int rc = song.Emit(first, writer, table)) return rc;
+    order.ReorderFirst(song.TimeOf(first));
+    --untilLook;
+  }
+
+  PhraseQueue queue(song.Times());
+  std::uint32_t first;
+  for (;;) {
+    if (!writer.HasRoom()) return kSystemError;
+    if (!queue.Next(first)) return kOk;
+    if (int rc = song.Emit(first, writer, table)) return rc;
+    queue.Moved(song.TimeOf(first));
+  }
+}
 
 }  // namespace
 
@@ -172,31 +222,10 @@ int MergePhrases(SongHeader& header, FileRecord& output) {
   if (int rc = PutTitleAndTempo(header, output)) return rc;
 
   if (!table.empty()) {
-    const std::vector<std::int32_t> times = song.Times();
-    OrderList order(times);
-    // The list's own walk, until its order among equal times is that of
-    // the phrase indices; looked at again after as many events as there
-    // are phrases, so the look costs little per event.
-    order.ReorderFirst(song.TimeOf(static_cast<std::size_t>(order.First())));
-    std::size_t untilLook = 0;
-    while (untilLook > 0 || !order.InTimeAndIndexOrder()) {
-      if (untilLook == 0) untilLook = table.size();
-      if (static_cast<std::int64_t>(output.position) + kEventReserve > output.size) return kSystemError;
-      const auto first = static_cast<std::size_t>(order.First());
-      if (song.TimeOf(first) == kEndTime) return PutEndOfTrack(output);
-      if (int rc = song.Emit(first, output, table)) return rc;
-      order.ReorderFirst(song.TimeOf(first));
-      --untilLook;
-    }
-
-    PhraseQueue queue(song.Times());
-    std::uint32_t first;
-    for (;;) {
-      if (static_cast<std::int64_t>(output.position) + kEventReserve > output.size) return kSystemError;
-      if (!queue.Next(first)) break;
-      if (int rc = song.Emit(first, output, table)) return rc;
-      queue.Moved(song.TimeOf(first));
-    }
+    Writer writer(output);
+    const int rc = WalkPhrases(song, table, writer);
+    writer.Finish(output);
+    if (rc != kOk) return rc;
   }
   return PutEndOfTrack(output);
 }

@@ -1,6 +1,6 @@
 #include "merge/core/output_file.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -10,8 +10,6 @@
 namespace songweld {
 
 namespace {
-
-constexpr std::int32_t kPieceBytes = 0x4000;
 
 void PutBigEndian(std::uint8_t* p, std::uint32_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) {
@@ -30,6 +28,8 @@ int WriteOutputFile(FileRecord& output) {
 
   fs::File file;
   if (!file.Open(output.path, fs::File::Mode::kWrite)) return kFileNotFound;
+  // Unbuffered: the single write below goes to the file as it is.
+  std::setvbuf(file.handle(), nullptr, _IONBF, 0);
 
   std::uint8_t* block = output.data.bytes();
   std::memcpy(block, "MThd", 4);
@@ -40,13 +40,11 @@ int WriteOutputFile(FileRecord& output) {
   std::memcpy(block + 14, "MTrk", 4);
   PutBigEndian(block + 18, static_cast<std::uint32_t>(output.position - kOutputHeaderBytes), 4);
 
-  for (std::int32_t done = 0; done < output.position;) {
-    std::int32_t piece = std::min(output.position - done, kPieceBytes);
-    if (!file.Write(std::string_view(reinterpret_cast<const char*>(block + done), static_cast<std::size_t>(piece)))) {
-      file.Close();
-      return kCannotWrite;
-    }
-    done += piece;
+  // One write for the whole file: the block already holds it, and
+  // pieces would only cost more system calls.
+  if (!file.Write(std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(output.position)))) {
+    file.Close();
+    return kCannotWrite;
   }
   return file.Close() ? kOk : kCannotWrite;
 }
