@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "merge/core/phrase_events.h"
 #include "merge/core/song_weld.h"
 #include "merge/fuzz/fuzz_input.h"
 #include "platform/fs/fs.h"
@@ -28,6 +31,33 @@ void RemoveScratch() {
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "fuzz_songweld: %s\n", what);
   std::abort();
+}
+
+// The one-pass decoder must give exactly the run that stepping the bytes
+// event by event gives, whatever they are: each phrase part is taken as a
+// track, its first byte choosing the channel and its second the resolution.
+void CheckDecoders(std::string_view bytes) {
+  auto record = [&](songweld::FileRecord& phrase) {
+    if (!phrase.data.Allocate(static_cast<std::int64_t>(bytes.size()))) Fail("no memory for a track");
+    if (!bytes.empty()) std::memcpy(phrase.data.bytes(), bytes.data(), bytes.size());
+    phrase.size = static_cast<std::int32_t>(bytes.size());
+    phrase.position = bytes.size() >= 2 ? 2 : 0;
+    phrase.channel = bytes.empty() ? -1 : static_cast<std::int16_t>(static_cast<int>(bytes[0] & 0x1F) - 8);
+    phrase.multiplier = bytes.size() < 2 ? 4 : static_cast<std::int16_t>(480 / (1 + (bytes[1] & 0xFF)));
+    phrase.time = bytes.size() >= 3 && (bytes[2] & 1) ? 0x7FFFF000 : 0;
+  };
+  songweld::FileRecord fast, stepped, scratch;
+  record(fast);
+  record(stepped);
+  if (!scratch.data.Allocate(static_cast<std::int64_t>(bytes.size()) + 1)) Fail("no memory for a track");
+  scratch.size = static_cast<std::int32_t>(bytes.size()) + 1;
+  std::vector<songweld::PhraseEvent> a, b;
+  std::vector<std::uint8_t> longA, longB;
+  songweld::DecodePhrase(fast, a, longA);
+  songweld::DecodePhraseStepwise(stepped, scratch, b, longB);
+  if (a.size() != b.size() || longA != longB) Fail("decoders differ");
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].time != b[i].time || a[i].word != b[i].word) Fail("decoders differ");
 }
 
 bool IsResultCode(int rc) { return rc == 0 || rc == -1 || (rc <= -100 && rc >= -105); }
@@ -52,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!platform::fs::WriteFile("song.sng", parts[0])) Fail("cannot write the song file");
   for (std::size_t k = 1; k < parts.size(); ++k)
     if (!platform::fs::WriteFile("p" + std::to_string(k - 1) + ".mid", parts[k])) Fail("cannot write a phrase");
+
+  for (std::size_t k = 1; k < parts.size(); ++k) CheckDecoders(parts[k]);
 
   char message[128];
   std::memset(message, 0xA5, sizeof message);
