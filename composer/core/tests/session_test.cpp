@@ -7,6 +7,7 @@
 
 #include "composer/core/command_line_export.h"
 #include "composer/core/instruments.h"
+#include "composer/core/mci_error_texts.h"
 #include "composer/core/midi_file_utils.h"
 #include "composer/core/phrase_library.h"
 #include "composer/core/playback.h"
@@ -208,6 +209,19 @@ TEST_F(SessionTest, PreviewOfAFileThatIsNoMidiShowsWhyAndPlaysNothing) {
   EXPECT_EQ(play.OpenDevice, "");
   PlayPhrase(data + "/none.mid", state, play, libs);  // a missing file: nothing at all
   EXPECT_EQ(prompter.shown.size(), 1u);
+}
+
+TEST_F(SessionTest, AFailedPlayIsReportedWithTheSequencersText) {
+  EXPECT_FALSE(PlatformMciErrorTexts().MciErrorString(263).empty());
+  std::string broken = Phrase("broken.mid", "MThd but nothing a sequencer could play");
+  PlaySong(broken, state, play, libs);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  const std::string& text = prompter.shown[0].text;
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:PlaySong");
+  int code = std::atoi(text.substr(text.rfind('(') + 1).c_str());
+  ASSERT_GE(code, kMciErrorFirst);
+  ASSERT_LE(code, kMciErrorLast);
+  EXPECT_EQ(text, PlatformMciErrorTexts().MciErrorString(code) + "\n (" + std::to_string(code) + ")");
 }
 
 TEST_F(SessionTest, CategoriesOfPhraseFiles) {
