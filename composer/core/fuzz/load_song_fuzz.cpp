@@ -21,7 +21,8 @@ namespace {
 // A home directory with one real phrase file, so entries that name it are
 // read through the phrase library too.
 const std::string& Home() {
-  static const std::string dir = [] {
+  // Kept for the whole run: the clean-up at exit still needs it.
+  static const std::string& dir = *new std::string([] {
     const char* base = std::getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/load_song_fuzz.XXXXXX";
     if (!::mkdtemp(tmpl.data())) std::abort();
@@ -34,7 +35,7 @@ const std::string& Home() {
       ::rmdir(dir.c_str());
     });
     return tmpl;
-  }();
+  }());
   return dir;
 }
 

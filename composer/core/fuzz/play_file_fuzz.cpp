@@ -21,7 +21,8 @@ namespace core = composer::core;
 namespace {
 
 const std::string& Directory() {
-  static const std::string dir = [] {
+  // Kept for the whole run: the clean-up at exit still needs it.
+  static const std::string& dir = *new std::string([] {
     const char* base = std::getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/play_file_fuzz.XXXXXX";
     if (!::mkdtemp(tmpl.data())) std::abort();
@@ -30,7 +31,7 @@ const std::string& Directory() {
       ::rmdir(dir.c_str());
     });
     return tmpl;
-  }();
+  }());
   return dir;
 }
 
