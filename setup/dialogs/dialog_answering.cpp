@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <QVariant>
 #include <utility>
 
 namespace setup {
@@ -28,6 +29,28 @@ void AnswerNextModal(std::function<void(QWidget*)> answer, int timeoutMs) {
                      }
                    });
   timer->start(10);
+}
+
+}  // namespace setup
+
+namespace setup {
+
+ModalAnswerQueue::ModalAnswerQueue() : timer_(new QTimer) {
+  QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Poll(); });
+  timer_->start(5);
+}
+
+ModalAnswerQueue::~ModalAnswerQueue() { delete timer_; }
+
+void ModalAnswerQueue::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible() || answers_.empty()) return;
+  if (modal->property("quavletAnswered").toBool()) return;
+  modal->setProperty("quavletAnswered", true);
+  auto answer = std::move(answers_.front());
+  answers_.pop_front();
+  ++answered_;
+  answer(modal);
 }
 
 }  // namespace setup
