@@ -1,5 +1,7 @@
 #include "setup/copy/copy_file.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/fs/fs.h"
@@ -21,6 +23,25 @@ int OutcomeOfCopyError(long error) {
     case platform::lz::LZERROR_BADVALUE: return kCopyCannotCreate;
     default: return kCopySourceMissing;
   }
+}
+
+// A program must be executable here. A disk file that is marked so passes
+// it on; a compressed one cannot carry the mark, so an expanded file that
+// is a program (an ELF binary or a script) is one too.
+bool IsProgram(std::string_view source, const std::string& target) {
+  struct stat st;
+  if (::stat(platform::fs::Resolve(source).c_str(), &st) == 0 && (st.st_mode & S_IXUSR)) return true;
+  std::string head;
+  if (!platform::fs::ReadFilePrefix(target, 4, head)) return false;
+  return head == "\x7f" "ELF" || head.starts_with("#!");
+}
+
+void MakeExecutable(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return;
+  // Executable by whoever may read it.
+  mode_t mode = st.st_mode & 07777;
+  ::chmod(path.c_str(), mode | ((mode & 0444) >> 2));
 }
 
 }  // namespace
@@ -46,6 +67,7 @@ int CopyAndExpand(std::string_view source, std::string_view destination) {
   std::optional<std::time_t> when = platform::fs::ModificationTime(source);
   if (!when) return kCopySourceMissing;
   if (!platform::fs::SetModificationTime(target, *when)) return kCopyCannotCreate;
+  if (IsProgram(source, target)) MakeExecutable(target);
   return kCopied;
 }
 

@@ -15,7 +15,9 @@ enum CopyOutcome : int {
   kCopyCannotCreate = 3,    // the destination cannot be created or written
 };
 
-// Copies `source` to `destination` (an existing file is replaced). A copy
+// Copies `source` to `destination` (an existing file is replaced). A
+// program (a source marked executable, or an ELF binary or script once
+// expanded) arrives executable. A copy
 // that fails after the destination was created removes the partial file,
 // so no truncated program is left behind.
 int CopyAndExpand(std::string_view source, std::string_view destination);

@@ -174,13 +174,20 @@ class CopyTest : public QObject {
         {"README.TXT", "blocked.txt", kCopyCannotCreate},
         {"README.TXT", "nodir/README.TXT", kCopyCannotCreate},
         {"BROKEN.EX_", "BROKEN.EXE", kCopySourceMissing},
+        {"SCRIPT.EX_", "SCRIPT.EXE", kCopied},
     };
+    const std::string script = "#!/bin/sh\n" + text;
+    Write(disk1_ + "/SCRIPT.EXE", script);
+    Compress(disk1_ + "/SCRIPT.EXE", disk1_ + "/SCRIPT.EX_");
     stdfs::create_directories(dest_);
     for (const Case& c : cases) {
       const std::string out = dest_ + "/" + c.destination;
       QCOMPARE(CopyAndExpand(disk1_ + "/" + c.source, out), c.outcome);
+      const bool isScript = std::string(c.source) == "SCRIPT.EX_";
       if (c.outcome == kCopied) {
-        QCOMPARE(Read(out), text);
+        QCOMPARE(Read(out), isScript ? script : text);
+        // A program arrives executable, other files do not.
+        QCOMPARE(::access(out.c_str(), X_OK) == 0, isScript);
         QCOMPARE(*platform::fs::ModificationTime(out), kDiskDate);
       } else if (std::string(c.destination) != "blocked.txt") {
         QVERIFY2(!stdfs::exists(out), c.destination);  // nothing half-written left
