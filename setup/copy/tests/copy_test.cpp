@@ -23,6 +23,7 @@
 #include "setup/dialogs/dialog_answering.h"
 #include "setup/dialogs/insert_disk_dialog.h"
 #include "setup/dialogs/message_box.h"
+#include "setup/dialogs/testing/recorded_boxes.h"
 #include "setup/dialogs/progress_dialog.h"
 #include "setup/texts/setup_texts.h"
 
@@ -33,28 +34,7 @@ namespace {
 
 constexpr std::time_t kDiskDate = 760000000;  // 1994-01-31
 
-// Records every message box; each is answered by `decide` (OK by default).
-struct Boxes {
-  struct Box {
-    QWidget* owner;
-    QString text;
-    unsigned style;
-  };
-  std::vector<Box> shown;
-  std::function<int(const MessageBoxRequest&)> decide;
-  Boxes() {
-    SetMessageBoxAnswerProvider([this](const MessageBoxRequest& r) {
-      shown.push_back({r.owner, r.text, r.style});
-      return decide ? decide(r) : kIdOk;
-    });
-  }
-  ~Boxes() { SetMessageBoxAnswerProvider(nullptr); }
-  QStringList texts() const {
-    QStringList t;
-    for (const Box& b : shown) t << b.text;
-    return t;
-  }
-};
+using Boxes = setup::testing::RecordedBoxes;
 
 QString Text(int id) { return QString::fromStdString(LoadSetupString(id)); }
 QString Text(int id, const std::string& arg) {
@@ -250,13 +230,20 @@ class CopyTest : public QObject {
     QCOMPARE(Read(dest_ + "/A.TXT"), Content("A"));
   }
 
-  void unwritableDestinationOffersRetry() {
+ private:
+  // Two files, the second blocked by a directory in its place: it cannot
+  // be created (also as root, who may write any read-only file).
+  void TwoFilesSecondBlocked() {
     Write(disk1_ + "/A.TXT", Content("A"));
     Write(disk1_ + "/B.TXT", Content("B"));
     Script("[Disks]\n1=One\n[Dirs]\n0=.\n[Files]\nA, A.TXT, 0, 1\nB, B.TXT, 0, 1\n");
     QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
-    // A directory where the file goes: it cannot be created (also as root).
     stdfs::create_directories(dest_ + "/B.TXT/inside");
+  }
+
+ private slots:
+  void unwritableDestinationOffersRetry() {
+    TwoFilesSecondBlocked();
     Boxes boxes;
     int retries = 0;
     boxes.decide = [&](const MessageBoxRequest& r) {
@@ -275,11 +262,7 @@ class CopyTest : public QObject {
   }
 
   void cancelAtTheRetryQuestionAsksAndKeepsCopiedFiles() {
-    Write(disk1_ + "/A.TXT", Content("A"));
-    Write(disk1_ + "/B.TXT", Content("B"));
-    Script("[Disks]\n1=One\n[Dirs]\n0=.\n[Files]\nA, A.TXT, 0, 1\nB, B.TXT, 0, 1\n");
-    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
-    stdfs::create_directories(dest_ + "/B.TXT");
+    TwoFilesSecondBlocked();
     Boxes boxes;
     int questions = 0;
     boxes.decide = [&](const MessageBoxRequest& r) {

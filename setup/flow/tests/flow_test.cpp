@@ -26,6 +26,7 @@
 #include "setup/dialogs/dialog_answering.h"
 #include "setup/dialogs/insert_disk_dialog.h"
 #include "setup/dialogs/message_box.h"
+#include "setup/dialogs/testing/recorded_boxes.h"
 #include "setup/edits/profile_edits.h"
 #include "setup/flow/instance_lock.h"
 #include "setup/flow/setup_run.h"
@@ -115,26 +116,16 @@ std::string ScriptText(const Language& l, int spaceNeeded) {
          "[Associate File Extensions]\r\nQVL, QUAVLET1.EXE, 0\r\n[End]\r\n";
 }
 
-// Every message box of a run, answered by `decide` (OK by default).
-struct Boxes {
-  std::vector<MessageBoxRequest> shown;
-  std::function<int(const MessageBoxRequest&)> decide;
-  Boxes() {
-    SetMessageBoxAnswerProvider([this](const MessageBoxRequest& r) {
-      shown.push_back(r);
-      return decide ? decide(r) : kIdOk;
-    });
-  }
-  ~Boxes() { SetMessageBoxAnswerProvider(nullptr); }
-  QStringList texts() const {
-    QStringList t;
-    for (const auto& b : shown) t << b.text;
-    return t;
-  }
-};
+using Boxes = setup::testing::RecordedBoxes;
 
 QString Text(int id, std::initializer_list<platform::text::Arg> args = {}) {
   return QString::fromStdString(FormatSetupString(id, args));
+}
+
+void SaveShot(QWidget* widget, const std::string& name) {
+  std::string dir = BinDir() + "/../screenshots/setup";
+  stdfs::create_directories(dir);
+  QVERIFY(widget->grab().save(QString::fromStdString(dir + "/" + name + ".png")));
 }
 
 DestinationDialog* AsDestination(QWidget* w) {
@@ -219,6 +210,7 @@ class FlowTest : public QObject {
       DestinationDialog* d = AsDestination(w);
       offered = d->ControlText(DestinationDialog::kDirectoryEdit);
       QCOMPARE(d->windowTitle(), QString::fromStdString(l.appName));
+      SaveShot(d, std::string("run-destination-") + (l.japanese ? "ja" : "en"));
       if (!typed.isEmpty()) Type(d, DestinationDialog::kDirectoryEdit, typed);
       if (!l.japanese) {
         Click(d, DestinationDialog::kOkButton);  // no name yet: 1017, stays
@@ -233,7 +225,13 @@ class FlowTest : public QObject {
       auto* prompt = qobject_cast<InsertDiskDialog*>(w);
       QVERIFY(prompt);
       label = prompt->ControlText(InsertDiskDialog::kDiskLabel);
-      Edit(prompt, InsertDiskDialog::kSourceEdit)->setText(QString::fromStdString(disk2_));
+      const std::string lang = l.japanese ? "ja" : "en";
+      SaveShot(prompt->parentWidget(), "run-progress-" + lang);
+      SaveShot(prompt, "run-disk-prompt-" + lang);
+      // Typed, so in upper case: found all the same.
+      Type(prompt, InsertDiskDialog::kSourceEdit, QString::fromStdString(disk2_));
+      QCOMPARE(prompt->ControlText(InsertDiskDialog::kSourceEdit),
+               QString::fromStdString(disk2_).toUpper());
       Click(prompt, InsertDiskDialog::kOkButton);
     });
     pid_t document = 0;
