@@ -313,6 +313,31 @@ class CopyTest : public QObject {
     QCOMPARE(boxes.shown[0].owner, static_cast<QWidget*>(dialog_));
   }
 
+  void outcomesAndTheirAnswers() {
+    struct Case {
+      int outcome;
+      int button;  // what the user presses in the message box
+      int answer;
+      int message;  // 0: none
+    } cases[] = {
+        {kCopied, kIdOk, kAnswerContinue, 0},
+        {kCopyNoMemory, kIdRetry, kAnswerRetry, kMsgExpandNoMemory},
+        {kCopyNoMemory, kIdCancel, kAnswerCancel, kMsgExpandNoMemory},
+        {kCopyCannotCreate, kIdRetry, kAnswerRetry, kMsgCannotCreateFile},
+        {kCopyCannotCreate, kIdCancel, kAnswerCancel, kMsgCannotCreateFile},
+    };
+    for (const Case& c : cases) {
+      Boxes boxes;
+      boxes.decide = [&c](const MessageBoxRequest&) { return c.button; };
+      QCOMPARE(HandleCopyOutcome(*dialog_, c.outcome, "One", state_), c.answer);
+      QCOMPARE(boxes.texts(), c.message ? QStringList({Text(c.message)}) : QStringList());
+      if (c.message) {
+        QCOMPARE(boxes.shown[0].owner, static_cast<QWidget*>(dialog_));
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("Test Setup"));
+      }
+    }
+  }
+
   void countingSteps() {
     for (int i = 0; i < 5; ++i) Write(disk1_ + "/S" + std::to_string(i) + ".MID", "x");
     Write(disk1_ + "/ONE.TXT", "x");
