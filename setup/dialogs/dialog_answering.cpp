@@ -1,6 +1,7 @@
 #include "setup/dialogs/dialog_answering.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -44,9 +45,14 @@ ModalAnswerQueue::~ModalAnswerQueue() { delete timer_; }
 
 void ModalAnswerQueue::Poll() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !modal->isVisible() || answers_.empty()) return;
+  if (!modal || !modal->isVisible()) return;
   if (modal->property("quavletAnswered").toBool()) return;
   modal->setProperty("quavletAnswered", true);
+  if (answers_.empty()) {
+    ++unexpected_;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    return;
+  }
   auto answer = std::move(answers_.front());
   answers_.pop_front();
   ++answered_;

@@ -22,7 +22,9 @@ namespace setup {
 
 // Answers modal installer dialogs in turn: each dialog that comes up is
 // handed to the next function queued (dialogs already answered are not
-// handed again). Lives as long as the object.
+// handed again). A dialog that comes up when nothing is queued is closed
+// with Cancel and counted, so a run that goes astray ends instead of
+// waiting for a human. Lives as long as the object.
 class ModalAnswerQueue {
  public:
   ModalAnswerQueue();
@@ -34,6 +36,8 @@ class ModalAnswerQueue {
   // How many modal dialogs were answered, and how many answers are left.
   int answered() const { return answered_; }
   std::size_t pending() const { return answers_.size(); }
+  // Dialogs that came up with nothing queued.
+  int unexpected() const { return unexpected_; }
 
  private:
   void Poll();
@@ -41,6 +45,7 @@ class ModalAnswerQueue {
   std::deque<std::function<void(QWidget*)>> answers_;
   QTimer* timer_ = nullptr;
   int answered_ = 0;
+  int unexpected_ = 0;
 };
 
 }  // namespace setup

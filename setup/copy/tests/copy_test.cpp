@@ -199,6 +199,7 @@ class CopyTest : public QObject {
     answers.Add(DiskPrompt(QString::fromStdString(disk2_)));       // the second disk
     QCOMPARE(CopyFiles(*dialog_, script_, state_), 1);
     QCOMPARE(answers.answered(), 2);
+    QCOMPARE(answers.unexpected(), 0);
     QCOMPARE(label, QStringLiteral("\"Disk Two\""));
     QCOMPARE(offered, QString::fromStdString(disk1_));
     QVERIFY(boxes.shown.empty());

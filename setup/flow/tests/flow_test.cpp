@@ -240,6 +240,7 @@ class FlowTest : public QObject {
     QCOMPARE(int(RunSetup(options)), int(RunEnd::kInstalled));
     WaitForProgman();
     QCOMPARE(answers.answered(), 2);
+    QCOMPARE(answers.unexpected(), 0);
     QCOMPARE(offered, QString::fromStdString(home_ + "/QUAVLET"));
     QCOMPARE(label, QString::fromStdString("\"" + l.disk2 + "\""));
 
