@@ -32,7 +32,7 @@ enum EditItem { kCut = 0, kCopy = 1, kPaste = 2, kCutFrame = 4, kCopyFrame = 5, 
 
 SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibrary& library,
                              const core::Settings& settings, const core::Texts& texts, core::MergedRange& range,
-                             SongMapEditState& state, RandomShaker shaker)
+                             SongMapEditState& state, core::RandomSource& random)
     : QObject(&window),
       window_(window),
       song_(song),
@@ -41,7 +41,7 @@ SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibr
       texts_(texts),
       range_(range),
       state_(state),
-      shaker_(std::move(shaker)) {
+      random_(random) {
   Grid* grid = window_.grdSongMap;
   connect(grid, &Grid::mousePressed, this, &SongMapEditor::GridMouseDown);
   // The Edit items follow the current cell and the clipboards at once, so
@@ -228,8 +228,7 @@ void SongMapEditor::GridDrop(const DragSource& source) {
       if (d.move) MarkFrame(d.column);
     }
   } else if (source.tag == kTagRandomizer) {
-    if (!shaker_.MakeRandomFrame) return;
-    shaker_.MakeRandomFrame(f, t);
+    core::MakeRandomFrame(song_, window_, window_, settings_, random_, f, t);
     MarkFrame(f);
   } else {
     return;
@@ -270,8 +269,7 @@ void SongMapEditor::StartShakerDrag(QPoint globalPos) {
 }
 
 void SongMapEditor::ShakeWholeSong() {
-  if (!shaker_.ShakeSong) return;
-  shaker_.ShakeSong();
+  core::ShakeSong(song_, window_, window_, random_);
   range_.MixValid = 0;
   song_.MapChanged = 1;
   UpdateEditMenu();

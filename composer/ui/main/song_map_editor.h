@@ -15,11 +15,11 @@
 #include <QPixmap>
 #include <QPoint>
 #include <array>
-#include <functional>
 #include <string>
 
 #include "composer/core/merged_range.h"
 #include "composer/core/phrase_library.h"
+#include "composer/core/random_shaker.h"
 #include "composer/core/settings.h"
 #include "composer/core/song_model.h"
 #include "composer/core/texts.h"
@@ -58,22 +58,12 @@ struct SongMapEditState {
   QPoint DownPoint;
 };
 
-// The random shaker's two procedures, as the editor calls them. Empty
-// functions leave the shaker without effect.
-struct RandomShaker {
-  // Rebuilds frame f as a random arrangement of palette phrases; t is the
-  // track of the cell that received the drop.
-  std::function<void(int frame, int track)> MakeRandomFrame;
-  // Exchanges phrases between cells at random within their track groups.
-  std::function<void()> ShakeSong;
-};
-
 class SongMapEditor : public QObject {
   Q_OBJECT
  public:
   SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibrary& library, const core::Settings& settings,
                 const core::Texts& texts, core::MergedRange& range, SongMapEditState& state,
-                RandomShaker shaker = {});
+                core::RandomSource& random = core::ProgramRandom());
   ~SongMapEditor() override;
 
   // The Edit items' states and frame captions for the current cell.
@@ -115,7 +105,8 @@ class SongMapEditor : public QObject {
   const core::Texts& texts_;
   core::MergedRange& range_;
   SongMapEditState& state_;
-  RandomShaker shaker_;
+  // The random shaker's generator.
+  core::RandomSource& random_;
   // The palette icon's own picture while it is dragged.
   QPixmap paletteIcon_;
   // The cell the phrase menu was opened for.

@@ -3,10 +3,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <set>
 
 #include "composer/core/error_reporter.h"
 #include "composer/core/instruments.h"
 #include "composer/core/paths.h"
+#include "composer/core/random_shaker.h"
+#include "composer/core/tests/scripted_random.h"
 #include "composer/core/texts.h"
 #include "composer/ui/common/classic_look.h"
 #include "composer/ui/main/frm_main.h"
@@ -17,7 +20,6 @@
 using composer::ui::CellContent;
 using composer::ui::FrmMain;
 using composer::ui::Grid;
-using composer::ui::RandomShaker;
 using composer::ui::SongMapEditor;
 using composer::ui::SongMapEditState;
 namespace core = composer::core;
@@ -65,9 +67,8 @@ struct Fixture {
   FrmMain window;
   SongMapEditor editor;
 
-  explicit Fixture(bool japanese = false, bool designSize = false, RandomShaker shaker = {})
-      : window(texts, song, library, settings),
-        editor(window, song, library, settings, texts, range, state, std::move(shaker)) {
+  explicit Fixture(bool japanese = false, bool designSize = false, core::RandomSource& random = core::ProgramRandom())
+      : window(texts, song, library, settings), editor(window, song, library, settings, texts, range, state, random) {
     if (japanese) core::LoadJapaneseTexts(texts, window, window);
     else core::LoadEnglishTexts(texts, window, window);
     settings.DataPath = dir.path().toStdString();
@@ -135,6 +136,8 @@ class SongMapEditorTest : public QObject {
   void frameCutPasteAndInsert();
   void mergedRangeInvalidatedOnlyWhenReached_data();
   void mergedRangeInvalidatedOnlyWhenReached();
+  void shakerDropBuildsARandomFrame();
+  void shakerDoubleClickShakesTheSong();
   void pressesKeepTheDownPoint();
   void screenshotOverARefusingTrack();
 };
@@ -547,6 +550,88 @@ void SongMapEditorTest::mergedRangeInvalidatedOnlyWhenReached() {
   QCOMPARE(f.range.MixValid == 0, invalidated);
   bool changes = w[0] != "copy" || w[1] != "frame";
   QCOMPARE(f.song.MapChanged, changes ? 1 : 0);
+}
+
+void SongMapEditorTest::shakerDropBuildsARandomFrame() {
+  // Every draw 0.5: two melodic tracks, both the second guitar phrase (a
+  // repeat is drawn again, and lands on it again); the second bass and drum
+  // phrases.
+  core::testing::ScriptedRandom random({}, 0.5);
+  Fixture f(false, false, random);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  f.DropPhrase(core::CatKeys, 3, 6);
+  f.DropPhrase(core::CatKeys, 4, 6);
+  f.range = core::MergedRange{5, 7, 1};
+  f.song.MapChanged = 0;
+  bool ownIcon = false;
+  f.DragOntoCell(f.window.imgRandom, QPoint(5, 5), 4, 6, {}, [&] {
+    ownIcon = !f.DragIcon().isNull() && f.DragIcon().cacheKey() != f.window.imgProhibit.cacheKey();
+  });
+  QVERIFY(ownIcon);
+  QCOMPARE(random.reseeds, 1);
+  auto name = [&](int row) { return core::FileNamePart(f.song.CellPath[row][6]); };
+  QCOMPARE(name(1), std::string("gtfunky.mid"));
+  QCOMPARE(name(2), std::string("gtfunky.mid"));
+  QVERIFY(f.song.IsEmpty(3, 6));  // the user's phrases are gone
+  QVERIFY(f.song.IsEmpty(4, 6));
+  QCOMPARE(name(core::RowBass), std::string("bspick.mid"));
+  QCOMPARE(name(core::RowDrums), std::string("drrock1.mid"));
+  QCOMPARE(f.grid()->text(core::RowDrums, 6), QStringLiteral("drRock1"));
+  QCOMPARE(f.window.CurrentRow(), 4);
+  QCOMPARE(f.song.MapChanged, 1);
+  QCOMPARE(int(f.range.MixValid), 0);
+}
+
+void SongMapEditorTest::shakerDoubleClickShakesTheSong() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  f.DropPhrase(core::CatGuitar, 1, 1);
+  f.DropPhrase(core::CatKeys, 2, 2);
+  f.DropPhrase(core::CatBass, 3, 3);
+  f.DropPhrase(core::CatBass, core::RowBass, 1);
+  f.window.SelectPhraseMenuEntry(core::CatBass, 1);
+  f.DropPhrase(core::CatBass, core::RowBass, 4);
+  f.DropPhrase(core::CatDrums, core::RowDrums, 2);
+  auto group = [&](int first, int last) {
+    std::multiset<std::string> paths;
+    for (int r = first; r <= last; ++r)
+      for (int c = 1; c < core::MapColumns; ++c)
+        if (!f.song.IsEmpty(r, c)) paths.insert(f.song.CellPath[r][c]);
+    return paths;
+  };
+  auto filled = [&] {
+    std::vector<bool> out;
+    for (int r = 1; r < core::MapRows; ++r)
+      for (int c = 1; c < core::MapColumns; ++c) out.push_back(!f.song.IsEmpty(r, c));
+    return out;
+  };
+  const auto melodic = group(1, 4), bass = group(5, 5), drums = group(6, 6);
+  const auto places = filled();
+  f.window.SetCurrentCell(2, 9);
+  f.range = core::MergedRange{30, 40, 1};
+  f.song.MapChanged = 0;
+
+  QPoint at(5, 5);
+  QTest::mouseClick(f.window.imgRandom, Qt::LeftButton, {}, at);
+  QCOMPARE(f.song.MapChanged, 0);  // a click alone drops the shaker nowhere
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, f.window.imgRandom->mapToGlobal(at), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(f.window.imgRandom, &dbl);
+  QTest::mouseRelease(f.window.imgRandom, Qt::LeftButton, {}, at);
+
+  QCOMPARE(group(1, 4), melodic);
+  QCOMPARE(group(5, 5), bass);
+  QCOMPARE(group(6, 6), drums);
+  QCOMPARE(filled(), places);
+  for (int r = 1; r < core::MapRows; ++r)
+    for (int c = 1; c < core::MapColumns; ++c) {
+      QCOMPARE(f.grid()->text(r, c).toStdString(), core::DisplayName(f.song.CellPath[r][c]));
+      if (!f.song.IsEmpty(r, c)) QVERIFY(core::TrackAccepts(f.song.CellCategory[r][c], r));
+    }
+  QCOMPARE(f.window.CurrentRow(), 2);
+  QCOMPARE(f.window.CurrentColumn(), 9);
+  QCOMPARE(f.song.MapChanged, 1);
+  QCOMPARE(int(f.range.MixValid), 0);
 }
 
 void SongMapEditorTest::pressesKeepTheDownPoint() {
