@@ -202,6 +202,11 @@ void SongMapEditorTest::droppingTheSamePhraseChangesNothing() {
   f.DropPhrase(core::CatGuitar, 2, 3);
   QCOMPARE(f.song.MapChanged, 0);
   QCOMPARE(int(f.range.MixValid), 1);
+  // A category without phrases has nothing to drag.
+  QVERIFY(f.Selected(core::CatSynth).empty());
+  QTest::mousePress(f.window.imgInst[core::CatSynth], Qt::LeftButton, {}, QPoint(10, 10));
+  QVERIFY(!f.window.dragManager()->isDragging());
+  QTest::mouseRelease(f.window.imgInst[core::CatSynth], Qt::LeftButton, {}, QPoint(10, 10));
   // Another phrase of the category does change the cell.
   f.window.SelectPhraseMenuEntry(core::CatGuitar, 1);
   f.DropPhrase(core::CatGuitar, 2, 3);
@@ -299,6 +304,15 @@ void SongMapEditorTest::eraserBothWaysFillsTheCellClipboard() {
   QCOMPARE(f.window.InfoText(), std::string("before"));
   QCOMPARE(f.window.CurrentRow(), 1);
   QCOMPARE(f.window.CurrentColumn(), 8);
+
+  // Dragging the eraser enables a song map that an open phrase menu had
+  // disabled.
+  f.DropPhrase(core::CatGuitar, 1, 9);
+  f.window.OpenOrClosePhraseMenu(core::CatGuitar);
+  QVERIFY(!f.grid()->isEnabled());
+  f.DragOntoCell(f.window.imgEraser, QPoint(5, 5), 1, 9);
+  QVERIFY(f.grid()->isEnabled());
+  QVERIFY(f.song.IsEmpty(1, 9));
 
   // The eraser over an empty cell erases nothing and keeps the clipboard.
   f.DragOntoCell(f.window.imgEraser, QPoint(5, 5), 2, 2);
@@ -433,6 +447,20 @@ void SongMapEditorTest::editMenuStatesAndCaptions() {
     QVERIFY(!items[7]->isEnabled());
     if (!japanese) QCOMPARE(items[7]->text(), QStringLiteral("Instert to Frame 40"));
     QCOMPARE(f.window.InfoText(), f.window.mnuEdit->title().toStdString() + " " + f.texts.TxtMenu);
+
+    // The states follow the current cell without the menu being opened, so
+    // the shortcuts act only where the menu would.
+    f.window.SetCurrentCell(2, 12);
+    QVERIFY(!items[0]->isEnabled());
+    f.window.SetCurrentCell(3, 12);
+    QVERIFY(items[0]->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.grid()->setFocus();
+    QTest::keyClick(f.grid(), Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(f.song.IsEmpty(3, 12));
+    QTest::keyClick(f.grid(), Qt::Key_X, Qt::ControlModifier);  // nothing left to cut
+    QCOMPARE(f.state.CellClip.category, core::CatBass);
+    QVERIFY(!f.state.CellClip.path.empty());
   }
 }
 
