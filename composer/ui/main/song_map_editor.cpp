@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <algorithm>
 
 #include "composer/core/instruments.h"
@@ -50,13 +51,18 @@ SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibr
   connect(&window_, &FrmMain::editMenuOpening, this, &SongMapEditor::UpdateEditMenu);
   connect(&window_, &FrmMain::editCommand, this, &SongMapEditor::EditCommand);
 
+  // The drag manager may outlive the editor: its handlers hold the editor
+  // weakly.
+  QPointer<SongMapEditor> self(this);
   Drag().registerTarget(
-      grid, [this](const DragSource& s, QPoint pos, int st) { GridDragOver(s, pos, st); },
-      [this](const DragSource& s, QPoint) { GridDrop(s); });
+      grid, [self](const DragSource& s, QPoint pos, int st) { if (self) self->GridDragOver(s, pos, st); },
+      [self](const DragSource& s, QPoint) { if (self) self->GridDrop(s); });
   Drag().registerTarget(
-      window_.sspEraser, [this](const DragSource&, QPoint, int) { window_.ShowInfo(texts_.HintEraser); },
-      [this](const DragSource& s, QPoint) { EraserDrop(s, true); });
-  Drag().registerTarget(window_.imgEraser, nullptr, [this](const DragSource& s, QPoint) { EraserDrop(s, false); });
+      window_.sspEraser,
+      [self](const DragSource&, QPoint, int) { if (self) self->window_.ShowInfo(self->texts_.HintEraser); },
+      [self](const DragSource& s, QPoint) { if (self) self->EraserDrop(s, true); });
+  Drag().registerTarget(window_.imgEraser, nullptr,
+                        [self](const DragSource& s, QPoint) { if (self) self->EraserDrop(s, false); });
 
   for (QLabel* icon : window_.imgInst) icon->installEventFilter(this);
   window_.imgEraser->installEventFilter(this);
