@@ -1,0 +1,157 @@
+#include "composer/app/composer_app.h"
+
+#include <QApplication>
+#include <cstdio>
+
+#include "composer/core/paths.h"
+#include "composer/core/settings.h"
+#include "composer/core/texts.h"
+#include "composer/ui/icons/frm_icons.h"
+#include "composer/ui/setting/frm_setting.h"
+#include "platform/fs/fs.h"
+
+namespace composer::app {
+
+WorkFileNames ChooseWorkFiles(const std::string& home) {
+  WorkFileNames names;
+  for (int n = 0; n <= 999; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", n);
+    names = {core::JoinPath(home, std::string("temp") + number + "A.mid"),
+             core::JoinPath(home, std::string("temp") + number + "B.mid"),
+             core::JoinPath(home, std::string("temp") + number + "C.mid")};
+    if (!platform::fs::Exists(names[0]) && !platform::fs::Exists(names[1]) && !platform::fs::Exists(names[2]))
+      break;
+  }
+  return names;
+}
+
+Composer::Composer(Engines engines) : engines_(engines) {}
+
+Composer::~Composer() {
+  // The controllers hold the window; they go first.
+  files.reset();
+  playback.reset();
+  window.reset();
+  startUp.reset();
+}
+
+void Composer::Step(const char* name) {
+  if (onStep) onStep(name);
+}
+
+void Composer::LoadMainWindow(const std::string& programDirectory) {
+  core::Settings& settings = state.settings;
+  core::Texts& texts = state.texts;
+  // 1. The program's directory.
+  settings.ProgramDirectory = programDirectory.empty() ? core::FindProgramDirectory()
+                                                       : core::LowerCase(programDirectory);
+  // 2.
+  settings.DefaultTempo = 120;
+  // 3. The language: the window's fonts follow it, so it is known before
+  // the window is made; the texts then set its menus and message bar.
+  texts.CountryCode = core::ReadCountryCode();
+  texts.language = core::LanguageForCountry(texts.CountryCode);
+  window = std::make_unique<ui::FrmMain>(texts, state.song, library, settings);
+  state.views = window->CoreViews();
+  core::LoadTexts(texts, *window, *window);
+  Step("language");
+  // 4-7. The track tables and the instrument and category tables are the
+  // core's constants; the grid shows the headings.
+  core::ShowMapHeadings(*window);
+  Step("tables");
+  // 8.
+  window->SetGridSize(1);
+  Step("grid");
+  // 9.
+  core::LoadDatFile(settings, texts, state.Reporter(), *window, *window);
+  Step("settings");
+  // 10.
+  workFiles = ChooseWorkFiles(settings.HomePath);
+  Step("work files");
+  playback = std::make_unique<ui::PlaybackControl>(
+      *window, ui::PlaybackState{texts, state.song, library, settings, range}, *engines_.playback);
+  files = std::make_unique<ui::FileCommands>(*window, state, range, *engines_.documents);
+  files->WorkFiles = workFiles;
+  // 11. The reset file plays while the start goes on.
+  window->PlayTarget = ui::PlaybackControl::kResetTarget;
+  engines_.playback->PlaySong(settings.ModuleInit);
+  Step("reset file");
+  // 12.
+  files->HelpFile = core::JoinPath(settings.HomePath, "quavlet1.hlp");
+  Step("help file");
+  // 13.
+  ui::AssignHelpContexts(*window);
+  Step("help contexts");
+  // 14.
+  playback->SetStartValues();
+  Step("start values");
+
+  QObject::connect(window.get(), &ui::FrmMain::viewCommand, window.get(), [this](int index) {
+    if (index == 2) ShowIconSheet();
+  });
+  QObject::connect(window.get(), &ui::FrmMain::settingsCommand, window.get(), [this] { OpenSettings(); });
+}
+
+void Composer::LoadPalette() {
+  core::SetPhrase(library, state.settings, state.texts, *window, state.Reporter(), *window);
+}
+
+void Composer::StartUp(const std::string& commandLineDocument, const std::string& programDirectory) {
+  // 1. The hourglass for the whole start.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // 2-4. The start-up window, sized and centred, shown at once.
+  startUp = std::make_unique<ui::FrmStartUp>();
+  startUp->Arrange();
+  startUp->show();
+  startUp->repaint();
+  QApplication::processEvents();
+  Step("start-up window");
+  // 5. The main window: its load sequence, then it shows.
+  LoadMainWindow(programDirectory);
+  window->show();
+  window->repaint();
+  QApplication::processEvents();
+  Step("main window");
+  // 6. The palette.
+  LoadPalette();
+  Step("palette");
+  // 7. The start-up document.
+  if (!commandLineDocument.empty()) {
+    files->CurrentFile = commandLineDocument;
+    engines_.documents->OpenFile(files->CurrentFile);
+  } else {
+    files->CurrentFile = files->FirstFreeUntitledName();
+    window->SavedTempo = state.settings.DefaultTempo;
+    window->setWindowTitle(QString::fromStdString("Quavlet : " + files->CurrentFile));
+  }
+  Step("document");
+  // 8. The timer: no tick before this.
+  window->tmrTempo->start();
+  Step("timer");
+  // 9.
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  startUp->close();
+  startUp.reset();
+  Step("done");
+}
+
+void Composer::ShowIconSheet() {
+  ui::FrmIcons* sheet = ui::FrmIcons::ShowSheet(window.get());
+  if (sheet) sheet->setProperty(ui::kHelpContextProperty, 51223);
+}
+
+void Composer::OpenSettings() {
+  // The window has closed the title editor; the message bar names the menu.
+  window->ShowInfo(window->mnuSetting->text().toStdString() + " " + state.texts.TxtMenu);
+  ui::FrmSetting dialog(window.get());
+  dialog.setProperty(ui::kHelpContextProperty, 51205);
+  if (!dialog.Edit(state.settings, state.texts)) return;
+  window->SetPointer(core::PointerBusy);
+  window->ShowInfo(state.texts.TxtNowLoading);
+  window->repaint();
+  LoadPalette();
+  window->SetPointer(core::PointerDefault);
+}
+
+}  // namespace composer::app

@@ -1,0 +1,300 @@
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstdlib>
+
+#include "composer/app/command_line.h"
+#include "composer/app/composer_app.h"
+#include "composer/core/paths.h"
+#include "composer/ui/about/frm_about.h"
+#include "composer/ui/common/classic_look.h"
+#include "composer/ui/common/message_box.h"
+#include "composer/ui/main/tests/fake_engines.h"
+#include "composer/ui/setting/frm_setting.h"
+#include "data/pictures/pictures.h"
+#include "platform/fs/fs.h"
+
+using composer::app::Composer;
+namespace core = composer::core;
+namespace ui = composer::ui;
+
+namespace {
+
+std::string BinDir() {
+  const char* bin = std::getenv("QUAVLET_BIN_DIR");
+  return bin ? bin : "";
+}
+
+// A program directory of its own with settings that take the phrase
+// database and the reset file of the built tree, a Windows directory with
+// the country code asked for, and the current directory inside it.
+struct Program {
+  QTemporaryDir dir;
+  QString oldCwd = QDir::currentPath();
+  std::string windir;
+  std::unique_ptr<ui::testing::FakePlayback> playback;
+  std::unique_ptr<ui::testing::FakeDocuments> documents;
+  Composer composer;
+  std::vector<std::string> steps;
+  std::vector<std::string> prompts;
+  // What held while the reset file started.
+  int paletteEntriesAtReset = -1;
+  bool timerActiveAtReset = true;
+  int targetAtReset = 0;
+
+  explicit Program(int country = 1, const std::string& user = "Ann Lee", const std::string& org = "Band") {
+    QDir::setCurrent(dir.path());
+    windir = dir.filePath(QStringLiteral("windows")).toStdString();
+    ::setenv("QUAVLET_WINDIR", windir.c_str(), 1);
+    platform::fs::MakeDirectories(windir);
+    platform::fs::WriteFile(windir + "/win.ini", "[intl]\niCountry=" + std::to_string(country) + "\n");
+    std::string bin = BinDir();
+    std::string ini = "[Settings]\nHomePath=" + dir.path().toStdString() + "\nDataPath=" + bin +
+                      "/phrases\nModuleInit=" + bin + "/kt_reset.mid\nDefaultTempo=120\nTPQN=480\n" +
+                      "[User]\nName=" + user + "\nOrganization=" + org + "\n";
+    platform::fs::WriteFile(dir.filePath(QStringLiteral("quavlet.ini")).toStdString(), ini);
+    quavlet::ui::SetMessageBoxResponder([this](const quavlet::ui::MessageBoxRequest& r) {
+      prompts.push_back(r.title.toStdString() + "|" + r.text.toStdString());
+      return 1;
+    });
+    composer.onStep = [this](const char* step) {
+      steps.emplace_back(step);
+      // The engines need the window, which the load sequence makes.
+      if (std::string(step) == "language") {
+        playback = std::make_unique<ui::testing::FakePlayback>(composer.range);
+        documents = std::make_unique<ui::testing::FakeDocuments>(*composer.window, composer.state.song);
+        composer.SetEngines({playback.get(), documents.get()});
+      }
+      if (std::string(step) == "reset file") {
+        paletteEntriesAtReset = 0;
+        for (auto* list : composer.window->lstPhrase) paletteEntriesAtReset += list->count();
+        timerActiveAtReset = composer.window->tmrTempo->isActive();
+        targetAtReset = composer.window->PlayTarget;
+      }
+    };
+  }
+  ~Program() {
+    quavlet::ui::SetMessageBoxResponder(nullptr);
+    QDir::setCurrent(oldCwd);
+  }
+  void Start(const std::string& document = {}) { composer.StartUp(document, dir.path().toStdString()); }
+  std::string Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+};
+
+// Runs `check` on the modal dialog that `open` shows, then closes it.
+template <typename Open, typename Check>
+void WithModal(Open open, Check check) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* about = qobject_cast<ui::FrmAbout*>(modal)) {
+      seen = true;
+      check(*about);
+      about->cmdAbout->click();
+    } else if (modal) {
+      modal->close();
+    }
+  });
+  open();
+  QVERIFY(seen);
+}
+
+QString ScreenshotPath(const char* name) {
+  QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+  return QStringLiteral(QUAVLET_SCREENSHOT_DIR "/") + QString::fromUtf8(name);
+}
+
+}  // namespace
+
+class ComposerAppTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void startUpOrder();
+  void commandLineDocument();
+  void workFileNames();
+  void aboutText_data();
+  void aboutText();
+  void japaneseStart();
+  void settingsReloadPalette();
+  void commandLineOptions();
+  void screenshots();
+};
+
+void ComposerAppTest::initTestCase() {
+  QVERIFY2(platform::fs::IsDirectory(BinDir() + "/phrases"), "the phrase database is built into bin/phrases");
+}
+
+void ComposerAppTest::startUpOrder() {
+  Program p;
+  p.Start();
+  const std::vector<std::string> expected = {
+      "start-up window", "language", "tables", "grid", "settings", "work files", "reset file", "help file",
+      "help contexts", "start values", "main window", "palette", "document", "timer", "done"};
+  QCOMPARE(p.steps, expected);
+  // The reset file played before the palette filled and the timer ran.
+  QCOMPARE(p.playback->calls.front(), "PlaySong " + BinDir() + "/kt_reset.mid");
+  QCOMPARE(p.paletteEntriesAtReset, 0);
+  QVERIFY(!p.timerActiveAtReset);
+  QCOMPARE(p.targetAtReset, ui::PlaybackControl::kResetTarget);
+  ui::FrmMain& w = *p.composer.window;
+  int entries = 0;
+  for (auto* list : w.lstPhrase) entries += list->count();
+  QVERIFY(entries > 100);
+  QVERIFY(!p.composer.library.SelectedPhrase[0].empty());
+  QVERIFY(w.tmrTempo->isActive());
+  QCOMPARE(w.tmrTempo->interval(), 125);
+  QVERIFY(w.isVisible());
+  QVERIFY(!p.composer.startUp);
+  QVERIFY(!QApplication::overrideCursor());
+  QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : untitle1.qvl"));
+  QCOMPARE(p.composer.files->CurrentFile, std::string("untitle1.qvl"));
+  QCOMPARE(p.composer.files->HelpFile, core::LowerCase(p.Path("quavlet1.hlp")));
+  QCOMPARE(p.composer.workFiles[0], core::JoinPath(core::LowerCase(p.dir.path().toStdString()), "temp000A.mid"));
+  QCOMPARE(w.grdSongMap->property(ui::kHelpContextProperty).toInt(), 50179);
+  QCOMPARE(w.grdSongMap->text(0, 40), QStringLiteral("40"));
+  QCOMPARE(w.grdSongMap->text(6, 0), QStringLiteral("Drums"));
+  QCOMPARE(w.CurrentColumn(), 1);
+  QCOMPARE(p.composer.playback->StartFrame, 1);
+  QCOMPARE(p.composer.range.MixFirst, int16_t(-2));
+  QVERIFY(p.prompts.empty());
+  QCOMPARE(p.composer.state.settings.UserName, std::string("Ann Lee"));
+}
+
+void ComposerAppTest::commandLineDocument() {
+  Program p;
+  p.Start("songs/my song.qvl");
+  QCOMPARE(p.composer.files->CurrentFile, std::string("songs/my song.qvl"));
+  QCOMPARE(p.documents->calls, std::vector<std::string>{"OpenFile songs/my song.qvl"});
+  char a0[] = "quavlet1", a1[] = "my", a2[] = "song.qvl";
+  char* argv[] = {a0, a1, a2};
+  QCOMPARE(composer::app::CommandLineDocument(3, argv), std::string("my song.qvl"));
+  QCOMPARE(composer::app::CommandLineDocument(1, argv), std::string());
+}
+
+void ComposerAppTest::workFileNames() {
+  QTemporaryDir dir;
+  std::string home = dir.path().toStdString();
+  QCOMPARE(composer::app::ChooseWorkFiles(home)[2], home + "/temp000C.mid");
+  platform::fs::WriteFile(home + "/temp000A.mid", "x");
+  QCOMPARE(composer::app::ChooseWorkFiles(home)[0], home + "/temp001A.mid");
+  platform::fs::RemoveFile(home + "/temp000A.mid");
+  platform::fs::WriteFile(home + "/temp000C.mid", "x");
+  composer::app::WorkFileNames names = composer::app::ChooseWorkFiles(home);
+  QCOMPARE(names[1], home + "/temp001B.mid");
+}
+
+void ComposerAppTest::aboutText_data() {
+  QTest::addColumn<int>("country");
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QString>("org");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("text");
+  const QString head = QStringLiteral("Quavlet\nVersion 1.00e\nCopyright (C) 2026 The Quavlet developers\n\n");
+  QTest::newRow("english") << 1 << "Ann Lee" << "Band" << "About Quavlet"
+                           << head + "Apr.15,1994\n\n\nName : Ann Lee\nOrganization : Band";
+  QTest::newRow("japanese") << 81 << QString::fromUtf8("山田") << "Band" << QString::fromUtf8("Quavlet のバージョン情報")
+                            << head + QString::fromUtf8("1994年4月15日\n\n\nName : 山田\nOrganization : Band");
+  QTest::newRow("no organization") << 1 << "Ann Lee" << "" << "About Quavlet" << head + "Apr.15,1994";
+}
+
+void ComposerAppTest::aboutText() {
+  QFETCH(int, country);
+  QFETCH(QString, user);
+  QFETCH(QString, org);
+  QFETCH(QString, title);
+  QFETCH(QString, text);
+  Program p(country, user.toStdString(), org.toStdString());
+  p.Start();
+  WithModal([&] { p.composer.window->mnuHelpItem[4]->trigger(); },
+            [&](ui::FrmAbout& about) {
+              QCOMPARE(about.windowTitle(), title);
+              QCOMPARE(about.lblAbout->text(), text);
+              QCOMPARE(about.property(ui::kHelpContextProperty).toInt(), 51206);
+              if (country == 1 && !org.isEmpty()) QVERIFY(about.grab().save(ScreenshotPath("about-en.png")));
+              if (country == 81) QVERIFY(about.grab().save(ScreenshotPath("about-ja.png")));
+            });
+}
+
+void ComposerAppTest::japaneseStart() {
+  Program p(81);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  QCOMPARE(p.composer.state.texts.language, core::Language::Japanese);
+  QCOMPARE(w.windowTitle(), QString::fromUtf8("Quavlet : 無題1.qvl"));
+  QCOMPARE(w.mnuFile->title(), QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+  // Japanese text shows in the Japanese face.
+  QCOMPARE(w.sspInfo->font().families().value(0), QStringLiteral("IPAGothic"));
+}
+
+void ComposerAppTest::settingsReloadPalette() {
+  Program p;
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  // Settings is opened from its menu; the dialog's OK with another
+  // database directory fills the palette from there.
+  QTemporaryDir other;
+  QVERIFY(platform::fs::CopyFile(BinDir() + "/phrases/" + QDir(QString::fromStdString(BinDir() + "/phrases"))
+                                                              .entryList({"dr*.mid"})
+                                                              .value(0)
+                                                              .toStdString(),
+                                 other.path().toStdString() + "/drone.mid"));
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<ui::FrmSetting*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    seen = true;
+    QCOMPARE(dialog->property(ui::kHelpContextProperty).toInt(), 51205);
+    dialog->lblDataPath->setText(other.path());
+    dialog->cmdOK->click();
+  });
+  w.mnuSetting->trigger();
+  QVERIFY(seen);
+  QCOMPARE(w.lstPhrase[0]->count(), 1);
+  QCOMPARE(w.lstPhrase[2]->count(), 0);
+  QCOMPARE(p.composer.library.SelectedPhrase[0], core::LowerCase(other.path().toStdString()) + "/drone.mid");
+}
+
+void ComposerAppTest::commandLineOptions() {
+  char a0[] = "quavlet1", help[] = "--help", bad[] = "--bogus", doc[] = "song.qvl";
+  char* withHelp[] = {a0, help};
+  char* withBad[] = {a0, bad};
+  char* withDoc[] = {a0, doc};
+  QCOMPARE(composer::app::RunCommandLine(2, withHelp), std::optional<int>(0));
+  QCOMPARE(composer::app::RunCommandLine(2, withBad), std::optional<int>(2));
+  QVERIFY(!composer::app::RunCommandLine(2, withDoc));
+  QVERIFY(!composer::app::RunCommandLine(1, withDoc));
+}
+
+void ComposerAppTest::screenshots() {
+  for (int country : {1, 81}) {
+    Program p(country);
+    p.Start();
+    ui::FrmMain& w = *p.composer.window;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QImage shot = w.grab().toImage();
+    QVERIFY(shot.save(ScreenshotPath(country == 81 ? "app-main-ja.png" : "app-main-en.png")));
+    // Every category shows an icon of a phrase, not the "none" picture.
+    for (int i = 0; i < core::CategoryCount; ++i) QVERIFY(w.sspPhrase[i]->caption() != QStringLiteral("none"));
+  }
+  ui::FrmStartUp startUp;
+  startUp.Arrange();
+  startUp.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&startUp));
+  QCOMPARE(startUp.width(), 350);
+  QCOMPARE(startUp.lblStartUp->y(), 168);
+  QVERIFY(startUp.grab().save(ScreenshotPath("startup.png")));
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  InitQuavletPictures();
+  quavlet::ui::ApplyClassicLook(app);
+  ComposerAppTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "composer_app_test.moc"
