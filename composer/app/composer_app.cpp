@@ -6,6 +6,7 @@
 #include "composer/core/paths.h"
 #include "composer/core/settings.h"
 #include "composer/core/texts.h"
+#include "composer/ui/common/classic_look.h"
 #include "composer/ui/icons/frm_icons.h"
 #include "composer/ui/setting/frm_setting.h"
 #include "platform/fs/fs.h"
@@ -52,6 +53,9 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   // the window is made; the texts then set its menus and message bar.
   texts.CountryCode = core::ReadCountryCode();
   texts.language = core::LanguageForCountry(texts.CountryCode);
+  // Menus, dialogs and message boxes show Japanese in the Japanese face.
+  if (texts.language == core::Language::Japanese)
+    QApplication::setFont(quavlet::ui::WindowFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   window = std::make_unique<ui::FrmMain>(texts, state.song, library, settings);
   state.views = window->CoreViews();
   core::LoadTexts(texts, *window, *window);

@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
   if (std::optional<int> code = composer::app::RunCommandLine(argc, argv)) return *code;
 
   QApplication app(argc, argv);
+  // The program's name in the task list and the window class. (No display
+  // name: the platform would append it to every window title.)
   QApplication::setApplicationName(QStringLiteral("Quavlet"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Quavlet"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quavlet1"));
   InitQuavletPictures();
   quavlet::ui::ApplyClassicLook(app);

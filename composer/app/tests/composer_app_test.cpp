@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -77,6 +78,7 @@ struct Program {
   }
   ~Program() {
     quavlet::ui::SetMessageBoxResponder(nullptr);
+    QApplication::setFont(quavlet::ui::WindowFont(QStringLiteral("MS Sans Serif"), 8.25));
     QDir::setCurrent(oldCwd);
   }
   void Start(const std::string& document = {}) { composer.StartUp(document, dir.path().toStdString()); }
@@ -227,6 +229,7 @@ void ComposerAppTest::japaneseStart() {
   QCOMPARE(w.mnuFile->title(), QString::fromUtf8("ﾌｧｲﾙ(&F)"));
   // Japanese text shows in the Japanese face.
   QCOMPARE(w.sspInfo->font().families().value(0), QStringLiteral("IPAGothic"));
+  QCOMPARE(w.menuBar()->font().families().value(0), QStringLiteral("IPAGothic"));
 }
 
 void ComposerAppTest::settingsReloadPalette() {
