@@ -7,6 +7,7 @@
 
 #include "composer/core/instruments.h"
 #include "composer/core/midi_file_utils.h"
+#include "composer/core/tests/fake_palette.h"
 #include "composer/core/tests/fake_views.h"
 #include "composer/core/tests/temp_dir.h"
 
@@ -16,34 +17,8 @@ namespace {
 using testing::RecordingPrompter;
 using testing::TempDirTest;
 
-// A sorted list with item data, as the windows' list boxes are.
-class FakeMenu : public PhraseMenuView {
- public:
-  void Clear() override { entries.clear(); }
-  void AddEntry(const std::string& text, int data) override {
-    auto at = std::upper_bound(entries.begin(), entries.end(), text,
-                               [](const std::string& t, const auto& e) { return t < e.first; });
-    entries.insert(at, {text, data});
-  }
-  int Count() const override { return static_cast<int>(entries.size()); }
-  std::string EntryText(int i) const override { return entries[static_cast<size_t>(i)].first; }
-  int EntryData(int i) const override { return entries[static_cast<size_t>(i)].second; }
-  void SelectEntry(int i) override {
-    selected = i;
-    if (onSelect) onSelect(i);
-  }
-  std::vector<std::pair<std::string, int>> entries;
-  int selected = -1;
-  std::function<void(int)> onSelect;
-};
-
-class FakePalette : public PaletteView {
- public:
-  PhraseMenuView& PhraseMenu(int k) override { return menus[static_cast<size_t>(k)]; }
-  void ShowNoPhrase(int k) override { none.push_back(k); }
-  std::array<FakeMenu, CategoryCount> menus;
-  std::vector<int> none;
-};
+using testing::FakeMenu;
+using testing::FakePalette;
 
 std::string Be(uint32_t v, int n) {
   std::string s;
