@@ -1,7 +1,6 @@
 #include "composer/app/composer_app.h"
 
 #include <QApplication>
-#include <cstdio>
 
 #include "composer/core/paths.h"
 #include "composer/core/settings.h"
@@ -13,26 +12,32 @@
 
 namespace composer::app {
 
-WorkFileNames ChooseWorkFiles(const std::string& home) {
-  WorkFileNames names;
-  for (int n = 0; n <= 999; ++n) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", n);
-    names = {core::JoinPath(home, std::string("temp") + number + "A.mid"),
-             core::JoinPath(home, std::string("temp") + number + "B.mid"),
-             core::JoinPath(home, std::string("temp") + number + "C.mid")};
-    if (!platform::fs::Exists(names[0]) && !platform::fs::Exists(names[1]) && !platform::fs::Exists(names[2]))
-      break;
-  }
-  return names;
-}
+namespace {
+
+// The play/stop button as the playback procedures show it.
+class PlayButton : public core::PlayButtonView {
+ public:
+  explicit PlayButton(ui::FrmMain& window) : window_(window) {}
+  void ShowStopPicture() override { window_.sscPlayStop->setPicture(window_.imgStop); }
+
+ private:
+  ui::FrmMain& window_;
+};
+
+}  // namespace
 
 Composer::Composer(Engines engines) : engines_(engines) {}
+
+core::Libraries& Composer::libs() {
+  if (!libs_) libs_ = std::make_unique<core::Libraries>(libraryDirectory);
+  return *libs_;
+}
 
 Composer::~Composer() {
   // The controllers hold the window; they go first.
   files.reset();
   playback.reset();
+  play.playButton = &core::NullPlayButton();
   window.reset();
   startUp.reset();
 }
@@ -58,6 +63,9 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
     QApplication::setFont(quavlet::ui::WindowFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   window = std::make_unique<ui::FrmMain>(texts, state.song, library, settings);
   state.views = window->CoreViews();
+  playButton_ = std::make_unique<PlayButton>(*window);
+  play.playButton = playButton_.get();
+  play.CallbackWindow = reinterpret_cast<uintptr_t>(window.get());
   core::LoadTexts(texts, *window, *window);
   Step("language");
   // 4-7. The track tables and the instrument and category tables are the
@@ -71,12 +79,12 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   core::LoadDatFile(settings, texts, state.Reporter(), *window, *window);
   Step("settings");
   // 10.
-  workFiles = ChooseWorkFiles(settings.HomePath);
+  core::ChooseWorkFiles(play, settings);
   Step("work files");
   playback = std::make_unique<ui::PlaybackControl>(
-      *window, ui::PlaybackState{texts, state.song, library, settings, range}, *engines_.playback);
-  files = std::make_unique<ui::FileCommands>(*window, state, range, *engines_.documents);
-  files->WorkFiles = workFiles;
+      *window, ui::PlaybackContext{texts, state.song, library, settings, play.Mix}, *engines_.playback);
+  files = std::make_unique<ui::FileCommands>(*window, state, play.Mix, *engines_.documents);
+  files->WorkFiles = {play.WorkFileA, play.WorkFileB, play.WorkFileC};
   // 11. The reset file plays while the start goes on.
   window->PlayTarget = ui::PlaybackControl::kResetTarget;
   engines_.playback->PlaySong(settings.ModuleInit);

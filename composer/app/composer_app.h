@@ -11,20 +11,13 @@
 #include "composer/core/core_state.h"
 #include "composer/core/merged_range.h"
 #include "composer/core/phrase_library.h"
+#include "composer/core/playback.h"
 #include "composer/ui/main/file_commands.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/playback_control.h"
 #include "composer/ui/startup/frm_startup.h"
 
 namespace composer::app {
-
-// The three work files: scratch (A), frames (B), play (C).
-using WorkFileNames = std::array<std::string, 3>;
-
-// "temp" + n as three digits + "A.mid", "B.mid", "C.mid" in `home`, for the
-// first n from 0 to 999 for which none of the three exists; 999 when all
-// are taken.
-WorkFileNames ChooseWorkFiles(const std::string& home);
 
 // What the program plays and documents through: the composer core's
 // procedures.
@@ -50,8 +43,12 @@ class Composer {
 
   core::CoreState state;
   core::PhraseLibrary library;
-  core::MergedRange range;
-  WorkFileNames workFiles;
+  // The work files, the open device and the last merged range.
+  core::PlaybackState play;
+  // Where the merge library and the sequencer bridge lie; empty: beside
+  // the program. Set before the first playback.
+  std::string libraryDirectory;
+  core::Libraries& libs();
   std::unique_ptr<ui::FrmStartUp> startUp;
   std::unique_ptr<ui::FrmMain> window;
   std::unique_ptr<ui::PlaybackControl> playback;
@@ -68,6 +65,8 @@ class Composer {
   void LoadPalette();
 
   Engines engines_;
+  std::unique_ptr<core::Libraries> libs_;
+  std::unique_ptr<core::PlayButtonView> playButton_;
 };
 
 }  // namespace composer::app

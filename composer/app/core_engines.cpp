@@ -1,54 +1,69 @@
 #include "composer/app/core_engines.h"
 
+#include "composer/core/playback.h"
+#include "composer/core/song_document.h"
+#include "composer/core/song_export.h"
+
 namespace composer::app {
 
 namespace {
 
-// Until the core's sequencer procedures are linked in, nothing plays: the
-// sequencer has no file open, and Play finds nothing to play.
-class SilentPlayback : public ui::PlaybackEngine {
+class CorePlayback : public ui::PlaybackEngine {
  public:
-  int PlayFrames(int, int) override { return -1; }
-  void PlayFrame(int) override {}
-  void PlayTrack(int, int) override {}
-  void PlayPhrase(const std::string&) override {}
-  void PlaySong(const std::string&) override {}
-  void RestartPlay() override {}
-  void SetPlayTempo(int) override {}
-  void ClosePlayDevice() override {}
-  std::string GetPlayMode() override { return {}; }
-  long GetPlayPosition() override { return 0; }
-  int RemovedLeadIn() const override { return leadIn_; }
-  void SetRemovedLeadIn(int steps) override { leadIn_ = steps; }
+  explicit CorePlayback(Composer& c) : c_(c) {}
+  int PlayFrames(int first, int last) override { return core::PlayFrames(first, last, c_.state, c_.play, c_.libs()); }
+  void PlayFrame(int frame) override { core::PlayFrame(frame, c_.state, c_.play, c_.libs()); }
+  void PlayTrack(int track, int first) override { core::PlayTrack(track, first, c_.state, c_.play, c_.libs()); }
+  void PlayPhrase(const std::string& path) override { core::PlayPhrase(path, c_.state, c_.play, c_.libs()); }
+  void PlaySong(const std::string& path) override { core::PlaySong(path, c_.state, c_.play, c_.libs()); }
+  void RestartPlay() override { core::RestartPlay(c_.state, c_.play, c_.libs()); }
+  void SetPlayTempo(int tempo) override { core::SetPlayTempo(tempo, c_.state, c_.play, c_.libs()); }
+  void ClosePlayDevice() override { core::ClosePlayDevice(c_.state, c_.play, c_.libs()); }
+  std::string GetPlayMode() override { return core::GetPlayMode(c_.state, c_.play, c_.libs()); }
+  long GetPlayPosition() override { return core::GetPlayPosition(c_.state, c_.play, c_.libs()); }
+  int RemovedLeadIn() const override { return static_cast<int>(c_.play.RemovedLeadIn); }
+  void SetRemovedLeadIn(int steps) override { c_.play.RemovedLeadIn = steps; }
 
  private:
-  int leadIn_ = 0;
+  Composer& c_;
 };
 
-// Until the core's document procedures are linked in, opening and saving
-// say so instead of pretending to work.
-class UnavailableDocuments : public ui::DocumentEngine {
+// The main window's caption as the document procedures set it.
+class MainCaption : public core::WindowCaptionView {
  public:
-  explicit UnavailableDocuments(Composer& composer) : composer_(composer) {}
-  void OpenFile(const std::string& name) override { Refuse("OpenFile", name); }
-  void SaveFile(const std::string& name, int) override { Refuse("SaveFile", name); }
-  void ExportSMF(const std::string& name) override { Refuse("ExportSMF", name); }
-  void ClosePlayDevice() override {}
+  explicit MainCaption(Composer& c) : c_(c) {}
+  std::string WindowCaption() const override { return c_.window->windowTitle().toStdString(); }
+  void SetWindowCaption(const std::string& caption) override {
+    c_.window->setWindowTitle(QString::fromStdString(caption));
+  }
 
  private:
-  void Refuse(const char* procedure, const std::string& name) {
-    composer_.state.Reporter().ReportError(0, "(" + name + ")\nDocuments are not supported by this build.",
-                                           procedure);
+  Composer& c_;
+};
+
+class CoreDocuments : public ui::DocumentEngine {
+ public:
+  explicit CoreDocuments(Composer& c) : c_(c), caption_(c) {}
+  void OpenFile(const std::string& name) override {
+    core::OpenFile(name, c_.state, c_.window->SavedTempo, caption_);
   }
-  Composer& composer_;
+  void SaveFile(const std::string& name, int ask) override {
+    core::SaveFile(name, ask, c_.state, c_.window->SavedTempo, caption_);
+  }
+  void ExportSMF(const std::string& name) override { core::ExportSMF(name, c_.state, c_.libs().songWeld); }
+  void ClosePlayDevice() override { core::ClosePlayDevice(c_.state, c_.play, c_.libs()); }
+
+ private:
+  Composer& c_;
+  MainCaption caption_;
 };
 
 }  // namespace
 
 CoreEngines MakeCoreEngines(Composer& composer) {
   CoreEngines engines;
-  engines.playback = std::make_unique<SilentPlayback>();
-  engines.documents = std::make_unique<UnavailableDocuments>(composer);
+  engines.playback = std::make_unique<CorePlayback>(composer);
+  engines.documents = std::make_unique<CoreDocuments>(composer);
   return engines;
 }
 

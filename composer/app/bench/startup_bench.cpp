@@ -46,6 +46,9 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["window_ms"] = toWindow / static_cast<double>(state.iterations());
   state.counters["done_ms"] = toDone / static_cast<double>(state.iterations());
 }
+// The first start of the process also starts the synthesizer and its
+// SoundFont load (which goes on in the background); later ones find it.
+BENCHMARK(BM_StartUp)->Name("BM_FirstStartUp")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

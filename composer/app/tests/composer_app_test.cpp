@@ -8,6 +8,7 @@
 
 #include "composer/app/command_line.h"
 #include "composer/app/composer_app.h"
+#include "composer/app/core_engines.h"
 #include "composer/core/paths.h"
 #include "composer/ui/about/frm_about.h"
 #include "composer/ui/common/classic_look.h"
@@ -45,7 +46,13 @@ struct Program {
   bool timerActiveAtReset = true;
   int targetAtReset = 0;
 
-  explicit Program(int country = 1, const std::string& user = "Ann Lee", const std::string& org = "Band") {
+  // The composer core's own engines instead of the recording ones.
+  bool real = false;
+  composer::app::CoreEngines coreEngines;
+
+  explicit Program(int country = 1, const std::string& user = "Ann Lee", const std::string& org = "Band",
+                   bool realEngines = false)
+      : real(realEngines) {
     QDir::setCurrent(dir.path());
     windir = dir.filePath(QStringLiteral("windows")).toStdString();
     ::setenv("QUAVLET_WINDIR", windir.c_str(), 1);
@@ -63,8 +70,8 @@ struct Program {
     composer.onStep = [this](const char* step) {
       steps.emplace_back(step);
       // The engines need the window, which the load sequence makes.
-      if (std::string(step) == "language") {
-        playback = std::make_unique<ui::testing::FakePlayback>(composer.range);
+      if (std::string(step) == "language" && !real) {
+        playback = std::make_unique<ui::testing::FakePlayback>(composer.play.Mix);
         documents = std::make_unique<ui::testing::FakeDocuments>(*composer.window, composer.state.song);
         composer.SetEngines({playback.get(), documents.get()});
       }
@@ -81,7 +88,14 @@ struct Program {
     QApplication::setFont(quavlet::ui::WindowFont(QStringLiteral("MS Sans Serif"), 8.25));
     QDir::setCurrent(oldCwd);
   }
-  void Start(const std::string& document = {}) { composer.StartUp(document, dir.path().toStdString()); }
+  void Start(const std::string& document = {}) {
+    if (real) {
+      composer.libraryDirectory = BinDir();
+      coreEngines = composer::app::MakeCoreEngines(composer);
+      composer.SetEngines(coreEngines.Get());
+    }
+    composer.StartUp(document, dir.path().toStdString());
+  }
   std::string Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
 };
 
@@ -116,12 +130,12 @@ class ComposerAppTest : public QObject {
   void initTestCase();
   void startUpOrder();
   void commandLineDocument();
-  void workFileNames();
   void aboutText_data();
   void aboutText();
   void japaneseStart();
   void settingsReloadPalette();
   void commandLineOptions();
+  void realPlaybackAndDocuments();
   void screenshots();
 };
 
@@ -154,13 +168,14 @@ void ComposerAppTest::startUpOrder() {
   QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : untitle1.qvl"));
   QCOMPARE(p.composer.files->CurrentFile, std::string("untitle1.qvl"));
   QCOMPARE(p.composer.files->HelpFile, core::LowerCase(p.Path("quavlet1.hlp")));
-  QCOMPARE(p.composer.workFiles[0], core::JoinPath(core::LowerCase(p.dir.path().toStdString()), "temp000A.mid"));
+  QCOMPARE(p.composer.play.WorkFileA, core::JoinPath(core::LowerCase(p.dir.path().toStdString()), "temp000A.mid"));
+  QCOMPARE(p.composer.files->WorkFiles[2], p.composer.play.WorkFileC);
   QCOMPARE(w.grdSongMap->property(ui::kHelpContextProperty).toInt(), 50179);
   QCOMPARE(w.grdSongMap->text(0, 40), QStringLiteral("40"));
   QCOMPARE(w.grdSongMap->text(6, 0), QStringLiteral("Drums"));
   QCOMPARE(w.CurrentColumn(), 1);
   QCOMPARE(p.composer.playback->StartFrame, 1);
-  QCOMPARE(p.composer.range.MixFirst, int16_t(-2));
+  QCOMPARE(p.composer.play.Mix.MixFirst, int16_t(-2));
   QVERIFY(p.prompts.empty());
   QCOMPARE(p.composer.state.settings.UserName, std::string("Ann Lee"));
 }
@@ -174,18 +189,6 @@ void ComposerAppTest::commandLineDocument() {
   char* argv[] = {a0, a1, a2};
   QCOMPARE(composer::app::CommandLineDocument(3, argv), std::string("my song.qvl"));
   QCOMPARE(composer::app::CommandLineDocument(1, argv), std::string());
-}
-
-void ComposerAppTest::workFileNames() {
-  QTemporaryDir dir;
-  std::string home = dir.path().toStdString();
-  QCOMPARE(composer::app::ChooseWorkFiles(home)[2], home + "/temp000C.mid");
-  platform::fs::WriteFile(home + "/temp000A.mid", "x");
-  QCOMPARE(composer::app::ChooseWorkFiles(home)[0], home + "/temp001A.mid");
-  platform::fs::RemoveFile(home + "/temp000A.mid");
-  platform::fs::WriteFile(home + "/temp000C.mid", "x");
-  composer::app::WorkFileNames names = composer::app::ChooseWorkFiles(home);
-  QCOMPARE(names[1], home + "/temp001B.mid");
 }
 
 void ComposerAppTest::aboutText_data() {
@@ -261,12 +264,11 @@ void ComposerAppTest::settingsReloadPalette() {
 }
 
 void ComposerAppTest::commandLineOptions() {
-  char a0[] = "quavlet1", help[] = "--help", bad[] = "--bogus", doc[] = "song.qvl";
+  // The export options and --help are the core's; a document is not.
+  char a0[] = "quavlet1", help[] = "--help", doc[] = "song.qvl";
   char* withHelp[] = {a0, help};
-  char* withBad[] = {a0, bad};
   char* withDoc[] = {a0, doc};
   QCOMPARE(composer::app::RunCommandLine(2, withHelp), std::optional<int>(0));
-  QCOMPARE(composer::app::RunCommandLine(2, withBad), std::optional<int>(2));
   QVERIFY(!composer::app::RunCommandLine(2, withDoc));
   QVERIFY(!composer::app::RunCommandLine(1, withDoc));
 }
@@ -289,6 +291,79 @@ void ComposerAppTest::screenshots() {
   QCOMPARE(startUp.width(), 350);
   QCOMPARE(startUp.lblStartUp->y(), 168);
   QVERIFY(startUp.grab().save(ScreenshotPath("startup.png")));
+}
+
+void ComposerAppTest::realPlaybackAndDocuments() {
+  // The whole way through the merge library, the bridge and the sequencer
+  // (timing only, as QUAVLET_AUDIO=none asks in tests).
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::PlaybackControl& control = *p.composer.playback;
+  // The reset file plays first; it ends by itself, without a message.
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus.empty() && control.LastStatus.empty(), 8000);
+  QVERIFY(w.NowPlayingText.empty());
+  w.SetTempo(280);
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  p.composer.state.song.CellPath[6][1] = drums;
+  p.composer.state.song.MapChanged = 1;
+  w.sscPlayStop->click();
+  QCOMPARE(w.InfoText(), std::string("Song Now Playing."));
+  QCOMPARE(p.composer.play.Mix.MixFirst, int16_t(1));
+  QVERIFY(platform::fs::Exists(p.composer.play.WorkFileC));
+  // The pointer leaves the start frame's edge as the song plays.
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus == "playing" && w.PointerPosition > control.ColumnEdge(1) + 4, 8000);
+  QCOMPARE(control.PointerShape, 'V');
+  QCOMPARE(w.sscPlayStop->picture().toImage(), w.imgStop.toImage());
+  w.sscPlayStop->click();
+  QCOMPARE(w.InfoText(), std::string("Stopped Playing."));
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus.empty(), 3000);
+  // A palette preview plays to its end.
+  QTest::mouseDClick(w.imgInst[0], Qt::LeftButton);
+  QCOMPARE(w.PlayTarget, -1);
+  QTRY_COMPARE_WITH_TIMEOUT(w.InfoText(), std::string("Finished Playing."), 15000);
+  // Save after New: the untitled name in the current directory, no dialog.
+  ui::SetFileDialogRunner([](QFileDialog&) { return false; });
+  w.mnuFileItem[3]->trigger();
+  const std::string saved = p.Path("untitle1.qvl");
+  QVERIFY(platform::fs::Exists(saved));
+  std::string text;
+  QVERIFY(platform::fs::ReadFile(saved, text));
+  QVERIFY(text.find("@ tempo  280") != std::string::npos);
+  QVERIFY(!p.composer.files->IsChanged());
+  // Save SMF: a Standard MIDI File, and the song takes its title.
+  const std::string smf = p.Path("groove.mid");
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(smf));
+    return true;
+  });
+  w.mnuFileItem[6]->trigger();
+  ui::SetFileDialogRunner(nullptr);
+  std::string midi;
+  QVERIFY(platform::fs::ReadFile(smf, midi));
+  QCOMPARE(midi.substr(0, 4), std::string("MThd"));
+  QCOMPARE(p.composer.state.song.SongTitle, std::string("groove"));
+  // Closing asks about a changed map, then deletes the work files and
+  // writes the settings. (The export wrote the title, which counts as
+  // saved.)
+  p.composer.state.song.MapChanged = 1;
+  QVERIFY(platform::fs::Exists(p.composer.play.WorkFileB));
+  QVERIFY(platform::fs::Exists(p.composer.play.WorkFileC));
+  std::vector<std::string> asked;
+  quavlet::ui::SetMessageBoxResponder([&](const quavlet::ui::MessageBoxRequest& r) {
+    asked.push_back(r.text.toStdString());
+    return core::kIdNo;
+  });
+  w.close();
+  QCOMPARE(asked, std::vector<std::string>{"Song Map is changed.\nDo you want to save changes ?\n\nuntitle1.qvl"});
+  QVERIFY(!w.isVisible());
+  QVERIFY(!platform::fs::Exists(p.composer.play.WorkFileB));
+  QVERIFY(!platform::fs::Exists(p.composer.play.WorkFileC));
+  std::string ini;
+  QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
+  QVERIFY(ini.find("DefaultTempo=120") != std::string::npos);
+  QVERIFY(ini.find("Window=") != std::string::npos);
 }
 
 int main(int argc, char** argv) {

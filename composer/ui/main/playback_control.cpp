@@ -26,8 +26,8 @@ long FloorDiv(long a, long b) {
 }
 }  // namespace
 
-PlaybackControl::PlaybackControl(FrmMain& window, PlaybackState state, PlaybackEngine& engine, QObject* parent)
-    : QObject(parent), w_(window), s_(state), engine_(engine) {
+PlaybackControl::PlaybackControl(FrmMain& window, PlaybackContext context, PlaybackEngine& engine, QObject* parent)
+    : QObject(parent), w_(window), s_(context), engine_(engine) {
   connect(&w_, &FrmMain::playStopClicked, this, &PlaybackControl::PlayStopClick);
   connect(&w_, &FrmMain::rewindClicked, this, &PlaybackControl::RewindClick);
   connect(&w_, &FrmMain::tempoChanged, this, &PlaybackControl::TempoChange);

@@ -45,7 +45,7 @@ class PlaybackEngine {
 };
 
 // What the playback reads and changes of the program's state.
-struct PlaybackState {
+struct PlaybackContext {
   core::Texts& texts;
   core::Song& song;
   core::PhraseLibrary& library;
@@ -57,7 +57,7 @@ class PlaybackControl : public QObject {
   Q_OBJECT
  public:
   // Connects to the window's buttons, slider, timer and double clicks.
-  PlaybackControl(FrmMain& window, PlaybackState state, PlaybackEngine& engine, QObject* parent = nullptr);
+  PlaybackControl(FrmMain& window, PlaybackContext context, PlaybackEngine& engine, QObject* parent = nullptr);
 
   // The PlayTarget of the reset file played at start-up; previews and the
   // buttons do nothing while it plays.
@@ -111,7 +111,7 @@ class PlaybackControl : public QObject {
   int ColumnSpan(int frame) const;
 
   FrmMain& w_;
-  PlaybackState s_;
+  PlaybackContext s_;
   PlaybackEngine& engine_;
 };
 

@@ -25,7 +25,7 @@ struct Fixture {
   Fixture()
       : window(texts, song, library, settings),
         engine(range),
-        control(window, composer::ui::PlaybackState{texts, song, library, settings, range}, engine) {
+        control(window, composer::ui::PlaybackContext{texts, song, library, settings, range}, engine) {
     core::LoadEnglishTexts(texts, window, window);
     window.SetGridSize(1);
     window.show();
