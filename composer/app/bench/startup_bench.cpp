@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "composer/app/composer_app.h"
@@ -54,9 +55,14 @@ BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the program does before its start-up sequence: the application,
+  // the pictures and the look.
+  auto begin = std::chrono::steady_clock::now();
   QApplication app(argc, argv);
   InitQuavletPictures();
   quavlet::ui::ApplyClassicLook(app);
+  std::printf("application ready: %.1f ms\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
   // Any message box (a missing file, say) is answered at once.
   quavlet::ui::SetMessageBoxResponder([](const quavlet::ui::MessageBoxRequest&) { return 1; });
   g_bin = platform::fs::ExecutableDirectory() + "/../bin";
