@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
   // Closing the main window ends the program, with every other window.
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
   composer.StartUp(composer::app::CommandLineDocument(argc, argv));
-  QObject::connect(composer.window.get(), &QObject::destroyed, &app, &QApplication::quit);
+  // Closing the main window ends the program even while the instrument
+  // icon sheet is open.
+  QObject::connect(composer.files.get(), &composer::ui::FileCommands::unloaded, &app, &QApplication::quit,
+                   Qt::QueuedConnection);
   int code = app.exec();
   return code;
 }

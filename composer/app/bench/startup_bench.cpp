@@ -41,6 +41,9 @@ void BM_StartUp(benchmark::State& state) {
       toWindow += std::chrono::duration<double, std::milli>(shown - start).count();
       toDone += std::chrono::duration<double, std::milli>(done - start).count();
       state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+      // Tidy up as closing the window would, without writing the settings.
+      engines.playback->ClosePlayDevice();
+      composer::core::DeleteWorkFiles(composer.play);
     }
     QApplication::processEvents();
   }

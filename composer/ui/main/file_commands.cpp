@@ -270,6 +270,7 @@ void FileCommands::Unload() {
   } catch (const std::exception&) {
   }
   if (!HelpFile.empty() && Help) Help(HelpFile, platform::help::kHelpQuit, 0, {});
+  emit unloaded();
 }
 
 void FileCommands::HelpCommand(int index) {

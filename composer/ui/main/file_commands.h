@@ -115,6 +115,11 @@ class FileCommands : public QObject {
   // Shows a dialog; the chosen name, or empty when cancelled.
   std::string RunFileDialog(const FileDialogSpec& spec);
 
+ signals:
+  // The window has closed and everything is tidied up: the program ends,
+  // and every other window with it.
+  void unloaded();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

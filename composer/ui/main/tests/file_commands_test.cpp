@@ -296,7 +296,9 @@ void FileCommandsTest::closingAsksAndTidiesUp() {
     f.files.WorkFiles[static_cast<size_t>(i)] = f.dir.filePath(name).toStdString();
     if (i != 1) f.Touch(name);
   }
+  QSignalSpy unloaded(&f.files, &FileCommands::unloaded);
   f.files.FileCommand(8);  // Exit: unchanged, so no prompt
+  QCOMPARE(unloaded.count(), 1);
   QVERIFY(f.prompts.empty());
   QVERIFY(!f.window.isVisible());
   QCOMPARE(f.documents.calls, std::vector<std::string>{"ClosePlayDevice"});

@@ -44,6 +44,14 @@ struct Fixture {
     if (row == 0) y = window.grdSongMap->rowHeight(0) / 2;
     return QPoint(x, y);
   }
+  // Play from `column` as the user does: select it, let the idle tick take
+  // it as the start frame, press Play, and let the first playing tick pass.
+  void PlayFrom(int column) {
+    window.SetCurrentCell(1, column);
+    control.TimerTick();
+    window.sscPlayStop->click();
+    control.TimerTick();
+  }
   int Span(int column) const { return window.grdSongMap->colWidth(column) + window.grdSongMap->gridLineWidth(); }
   bool PictureIs(const QPixmap& shown, const QPixmap& expected) const {
     return shown.toImage() == expected.toImage();
@@ -226,10 +234,7 @@ void PlaybackControlTest::lampBlinksEveryBeat() {
 void PlaybackControlTest::stopReturnsCurrentColumn() {
   Fixture f;
   f.Place(1, 2, "/data/gtfunk.mid");
-  f.window.SetCurrentCell(1, 2);
-  f.control.TimerTick();
-  f.window.sscPlayStop->click();
-  f.control.TimerTick();
+  f.PlayFrom(2);
   f.window.SetCurrentCell(1, 7);
   f.engine.calls.clear();
   f.window.sscPlayStop->click();
@@ -244,11 +249,8 @@ void PlaybackControlTest::stopReturnsCurrentColumn() {
 void PlaybackControlTest::rewindGoesToFrameOne() {
   Fixture f;
   f.Place(1, 5, "/data/gtfunk.mid");
-  f.window.SetCurrentCell(1, 5);
   f.window.grdSongMap->setLeftCol(3);
-  f.control.TimerTick();
-  f.window.sscPlayStop->click();
-  f.control.TimerTick();
+  f.PlayFrom(5);
   f.window.sscRewind->click();
   QCOMPARE(f.window.CurrentColumn(), 1);
   QCOMPARE(f.window.grdSongMap->leftCol(), 1);
@@ -261,10 +263,7 @@ void PlaybackControlTest::repeatRestartsSong() {
   Fixture f;
   f.settings.RepeatPlayFlag = 1;
   f.Place(1, 2, "/data/gtfunk.mid");
-  f.window.SetCurrentCell(1, 2);
-  f.control.TimerTick();
-  f.window.sscPlayStop->click();
-  f.control.TimerTick();
+  f.PlayFrom(2);
   f.window.SetCurrentCell(1, 9);
   f.engine.mode = "stopped";
   f.engine.calls.clear();
