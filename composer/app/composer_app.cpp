@@ -36,6 +36,7 @@ core::Libraries& Composer::libs() {
 Composer::~Composer() {
   // The controllers hold the window; they go first.
   files.reset();
+  editor.reset();
   playback.reset();
   play.playButton = &core::NullPlayButton();
   window.reset();
@@ -83,6 +84,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   Step("work files");
   playback = std::make_unique<ui::PlaybackControl>(
       *window, ui::PlaybackContext{texts, state.song, library, settings, play.Mix}, *engines_.playback);
+  editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState);
   files = std::make_unique<ui::FileCommands>(*window, state, play.Mix, *engines_.documents);
   files->WorkFiles = {play.WorkFileA, play.WorkFileB, play.WorkFileC};
   // 11. The reset file plays while the start goes on.

@@ -15,6 +15,7 @@
 #include "composer/ui/main/file_commands.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/playback_control.h"
+#include "composer/ui/main/song_map_editor.h"
 #include "composer/ui/startup/frm_startup.h"
 
 namespace composer::app {
@@ -52,6 +53,8 @@ class Composer {
   std::unique_ptr<ui::FrmStartUp> startUp;
   std::unique_ptr<ui::FrmMain> window;
   std::unique_ptr<ui::PlaybackControl> playback;
+  ui::SongMapEditState editState;
+  std::unique_ptr<ui::SongMapEditor> editor;
   std::unique_ptr<ui::FileCommands> files;
 
   // Called after each step of the start, with the step's name (for the

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -274,11 +275,19 @@ void ComposerAppTest::commandLineOptions() {
 }
 
 void ComposerAppTest::screenshots() {
+  // A demo song, opened from the command line through the core, with the
+  // phrase database where its relative paths point.
   for (int country : {1, 81}) {
-    Program p(country);
-    p.Start();
+    Program p(country, "", "", true);
+    QVERIFY(QFile::link(QString::fromStdString(BinDir() + "/phrases"), p.dir.filePath(QStringLiteral("phrases"))));
+    QVERIFY(platform::fs::CopyFile(BinDir() + "/qvldata/funkride.QVL", p.Path("funkride.qvl")));
+    p.Start("funkride.qvl");
     ui::FrmMain& w = *p.composer.window;
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : funkride.qvl"));
+    QVERIFY(!p.composer.state.song.IsEmpty(core::RowDrums, 2));
+    QVERIFY(!w.CellPicture(core::RowDrums, 2).empty());
+    QVERIFY(!p.composer.files->IsChanged());
     QImage shot = w.grab().toImage();
     QVERIFY(shot.save(ScreenshotPath(country == 81 ? "app-main-ja.png" : "app-main-en.png")));
     // Every category shows an icon of a phrase, not the "none" picture.
@@ -319,6 +328,14 @@ void ComposerAppTest::realPlaybackAndDocuments() {
   w.sscPlayStop->click();
   QCOMPARE(w.InfoText(), std::string("Stopped Playing."));
   QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus.empty(), 3000);
+  QCOMPARE(p.composer.play.Mix.MixValid, int16_t(1));
+  // The song map editor is wired in: cutting the cell changes the map and
+  // makes the next Play merge again.
+  w.SetCurrentCell(core::RowDrums, 1);
+  w.mnuEditItem[0]->trigger();
+  QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 1));
+  QCOMPARE(p.composer.state.song.MapChanged, 1);
+  QCOMPARE(p.composer.play.Mix.MixValid, int16_t(0));
   // A palette preview plays to its end.
   QTest::mouseDClick(w.imgInst[0], Qt::LeftButton);
   QCOMPARE(w.PlayTarget, -1);

@@ -268,8 +268,11 @@ void PlaybackControl::PlacePointerOnPalette(long p) {
 
 // --- previews ---
 
-void PlaybackControl::SongMapDoubleClick(QPoint pos) {
+void PlaybackControl::SongMapDoubleClick(QPoint viewportPos) {
   if (ResetFilePlaying()) return;
+  // The point of the double click (the press that began it) in the grid's
+  // coordinates.
+  QPoint pos = w_.grdSongMap->viewport()->mapTo(w_.grdSongMap, viewportPos);
   int f = w_.ColumnAtX(pos.x());
   int t = w_.RowAtY(pos.y());
   const core::Texts& tx = s_.texts;

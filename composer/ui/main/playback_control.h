@@ -81,8 +81,8 @@ class PlaybackControl : public QObject {
   void RewindClick();
   void TempoChange(int value);
   void TimerTick();
-  // A double click at `pos` in the song map's coordinates.
-  void SongMapDoubleClick(QPoint pos);
+  // A double click at a point of the song map's viewport.
+  void SongMapDoubleClick(QPoint viewportPos);
   void InstDoubleClick(int category);
 
   // --- pointer ---

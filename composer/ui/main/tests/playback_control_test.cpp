@@ -36,13 +36,13 @@ struct Fixture {
     song.CellPath[row][column] = path;
     window.SetCellText(row, column, core::DisplayName(path));
   }
-  // The middle of a cell (or heading) in the song map's coordinates.
+  // A point inside a cell (or heading) in the song map's viewport.
   QPoint CellPoint(int row, int column) const {
     int x = window.ColumnLeft(column) - window.grdSongMap->x() + 3;
     if (column == 0) x = 3;
     int y = window.RowBottom(row) - window.grdSongMap->y() - 3;
     if (row == 0) y = window.grdSongMap->rowHeight(0) / 2;
-    return QPoint(x, y);
+    return window.grdSongMap->viewport()->mapFrom(window.grdSongMap, QPoint(x, y));
   }
   // Play from `column` as the user does: select it, let the idle tick take
   // it as the start frame, press Play, and let the first playing tick pass.
@@ -304,7 +304,7 @@ void PlaybackControlTest::previewsEndWithFinished() {
   Fixture f;
   f.Place(2, 3, "/data/gtfunk.mid");
   f.Place(5, 3, "/data/bsroot.mid");
-  f.window.grdSongMap->doubleClicked(f.CellPoint(row, column));
+  QTest::mouseDClick(f.window.grdSongMap->viewport(), Qt::LeftButton, {}, f.CellPoint(row, column));
   QCOMPARE(f.engine.Commands(), std::vector<std::string>{call.toStdString()});
   QCOMPARE(QString::fromStdString(f.window.InfoText()), nowPlaying);
   QCOMPARE(f.window.PlayTarget, target);
