@@ -268,7 +268,12 @@ TEST(Generator, DropsPhrasesWhoseDescriptionIsGone) {
   EXPECT_TRUE(fs::IsFile(out + "/gtnew.mid"));
   EXPECT_FALSE(fs::Exists(out + "/gtold.mid"));
   EXPECT_TRUE(fs::IsFile(out + "/readme.txt"));
-  // A faulty description fails the run and names its line.
+  // A faulty description, or a name used twice, fails the run.
+  const std::string second = std::string(dir) + "/b.phr";
+  fs::WriteFile(second, "phrase gtnew\n program 25\n voice : 1---------------\nend\n");
+  EXPECT_NE(std::system((bin + "/phrasegen database --progression " + prog + " --out " + out +
+                         " " + desc + " " + second + " 2>/dev/null").c_str()),
+            0);
   fs::WriteFile(desc, "phrase gtnew\n program 0\n voice : c---------------\nend\n");
   EXPECT_NE(std::system((bin + "/phrasegen database --progression " + prog + " --out " + out +
                          " " + desc + " 2>/dev/null").c_str()),
