@@ -15,6 +15,7 @@
 #include "composer/ui/common/classic_look.h"
 #include "composer/ui/common/message_box.h"
 #include "composer/ui/main/tests/fake_engines.h"
+#include "composer/ui/icons/frm_icons.h"
 #include "composer/ui/setting/frm_setting.h"
 #include "data/pictures/pictures.h"
 #include "platform/fs/fs.h"
@@ -136,6 +137,7 @@ class ComposerAppTest : public QObject {
   void japaneseStart();
   void settingsReloadPalette();
   void commandLineOptions();
+  void iconSheetFromViewMenu();
   void realPlaybackAndDocuments();
   void screenshots();
 };
@@ -262,6 +264,20 @@ void ComposerAppTest::settingsReloadPalette() {
   QCOMPARE(w.lstPhrase[0]->count(), 1);
   QCOMPARE(w.lstPhrase[2]->count(), 0);
   QCOMPARE(p.composer.library.SelectedPhrase[0], core::LowerCase(other.path().toStdString()) + "/drone.mid");
+}
+
+void ComposerAppTest::iconSheetFromViewMenu() {
+  Program p;
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  w.mnuVisualItem[2]->trigger();
+  auto* sheet = w.findChild<ui::FrmIcons*>();
+  QVERIFY(sheet);
+  QVERIFY(sheet->isVisible());
+  QCOMPARE(sheet->property(ui::kHelpContextProperty).toInt(), 51223);
+  // A second time brings the same sheet forward.
+  w.mnuVisualItem[2]->trigger();
+  QCOMPARE(w.findChildren<ui::FrmIcons*>().size(), qsizetype(1));
 }
 
 void ComposerAppTest::commandLineOptions() {
