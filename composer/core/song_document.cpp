@@ -50,8 +50,9 @@ bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& st
   int frame = RoundToInt(step / FrameSteps + 1);
   if (!(row > 0 && row < MapRows && frame > 0 && frame < MapColumns)) return true;
 
-  // Windows documents name their phrases with backslashes and in any case.
-  std::string path = LowerCase(fs::ToNative(prefix + GetField(line, 4)));
+  // Windows documents name their phrases with backslashes and in any case;
+  // the file system layer finds them whatever their case.
+  std::string path = fs::ToNative(prefix + GetField(line, 4));
   if (!IsAbsolutePath(path)) {
     std::string joined = JoinPath(state.settings.HomePath, path);
     if (fs::IsDirectory(ParentPath(joined))) path = joined;
