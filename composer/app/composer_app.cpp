@@ -76,17 +76,19 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   // 8.
   window->SetGridSize(1);
   Step("grid");
+  // The controls' handlers are in place before the settings set the tempo
+  // slider, so its caption, the sequencer's tempo and the timer follow.
+  playback = std::make_unique<ui::PlaybackControl>(
+      *window, ui::PlaybackContext{texts, state.song, library, settings, play.Mix}, *engines_.playback);
+  editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState);
+  files = std::make_unique<ui::FileCommands>(*window, state, play.Mix, *engines_.documents);
   // 9.
   core::LoadDatFile(settings, texts, state.Reporter(), *window, *window);
   Step("settings");
   // 10.
   core::ChooseWorkFiles(play, settings);
-  Step("work files");
-  playback = std::make_unique<ui::PlaybackControl>(
-      *window, ui::PlaybackContext{texts, state.song, library, settings, play.Mix}, *engines_.playback);
-  editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState);
-  files = std::make_unique<ui::FileCommands>(*window, state, play.Mix, *engines_.documents);
   files->WorkFiles = {play.WorkFileA, play.WorkFileB, play.WorkFileC};
+  Step("work files");
   // 11. The reset file plays while the start goes on.
   window->PlayTarget = ui::PlaybackControl::kResetTarget;
   engines_.playback->PlaySong(settings.ModuleInit);

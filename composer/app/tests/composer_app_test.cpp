@@ -132,6 +132,7 @@ class ComposerAppTest : public QObject {
   void initTestCase();
   void startUpOrder();
   void commandLineDocument();
+  void defaultTempoReachesTimer();
   void aboutText_data();
   void aboutText();
   void japaneseStart();
@@ -181,6 +182,22 @@ void ComposerAppTest::startUpOrder() {
   QCOMPARE(p.composer.play.Mix.MixFirst, int16_t(-2));
   QVERIFY(p.prompts.empty());
   QCOMPARE(p.composer.state.settings.UserName, std::string("Ann Lee"));
+}
+
+void ComposerAppTest::defaultTempoReachesTimer() {
+  Program p;
+  std::string ini;
+  QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
+  ini.replace(ini.find("DefaultTempo=120"), 16, "DefaultTempo=180");
+  QVERIFY(platform::fs::WriteFile(p.Path("quavlet.ini"), ini));
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  QCOMPARE(w.Tempo(), 180);
+  QCOMPARE(w.sspTempo->caption(), QStringLiteral("Tempo: 180"));
+  QCOMPARE(w.tmrTempo->interval(), 166);
+  QCOMPARE(p.composer.playback->TickStep, 2);
+  QCOMPARE(w.SavedTempo, 180);
+  QVERIFY(!p.composer.files->IsChanged());
 }
 
 void ComposerAppTest::commandLineDocument() {

@@ -51,7 +51,9 @@ void PlaybackControl::SetStartValues() {
   s_.range.MixValid = 0;
   s_.song.MapChanged = 0;
   w_.SavedTempo = w_.Tempo();
-  TickStep = 1;
+  // The step that matches the timer interval the slider's tempo has set
+  // (a fixed 1 would blink the lamp at half speed from tempo 175 on).
+  TickStep = w_.Tempo() < 175 ? 1 : 2;
   w_.SetCurrentCell(1, 1);
   StartFrame = 1;
   s_.range.MixFirst = -2;
