@@ -163,7 +163,7 @@ void FileCommands::Open() {
   int answer = core::kIdNo;
   if (IsChanged()) answer = AskSaveChanges();
   if (answer == core::kIdCancel) return;
-  std::string name = RunFileDialog(OpenDialogSpec());
+  std::string name = RunFileDialog(OpenDialogSetup());
   if (name.empty()) return;
   CurrentFile = name;
   engine_.OpenFile(CurrentFile);
@@ -177,7 +177,7 @@ void FileCommands::Save() {
 }
 
 void FileCommands::SaveAs() {
-  std::string name = RunFileDialog(SaveAsDialogSpec());
+  std::string name = RunFileDialog(SaveAsDialogSetup());
   if (name.empty()) return;
   CurrentFile = name;
   if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
@@ -186,7 +186,7 @@ void FileCommands::SaveAs() {
 }
 
 void FileCommands::SaveSmf() {
-  std::string name = RunFileDialog(SaveSmfDialogSpec());
+  std::string name = RunFileDialog(SaveSmfDialogSetup());
   if (name.empty()) return;
   if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(name);
   engine_.ExportSMF(name);
@@ -194,37 +194,37 @@ void FileCommands::SaveSmf() {
 
 void FileCommands::Exit() { w_.close(); }
 
-FileDialogSpec FileCommands::OpenDialogSpec() const {
+FileDialogSetup FileCommands::OpenDialogSetup() const {
   const core::Texts& t = s_.texts;
-  return FileDialogSpec{Q(t.TxtOpenTitle), Q(t.FilterDocuments + t.FilterAll), QStringLiteral("qvl"),
+  return FileDialogSetup{Q(t.TxtOpenTitle), Q(t.FilterDocuments + t.FilterAll), QStringLiteral("qvl"),
                         QStringLiteral("*.qvl"), Q(DocumentDirectory()), false};
 }
 
-FileDialogSpec FileCommands::SaveAsDialogSpec() const {
+FileDialogSetup FileCommands::SaveAsDialogSetup() const {
   const core::Texts& t = s_.texts;
-  return FileDialogSpec{Q(t.TxtSaveAsTitle), Q(t.FilterDocuments), QStringLiteral("qvl"),
+  return FileDialogSetup{Q(t.TxtSaveAsTitle), Q(t.FilterDocuments), QStringLiteral("qvl"),
                         Q(FileTitle(CurrentFile) + ".qvl"), Q(DocumentDirectory()), true};
 }
 
-FileDialogSpec FileCommands::SaveSmfDialogSpec() const {
+FileDialogSetup FileCommands::SaveSmfDialogSetup() const {
   const core::Texts& t = s_.texts;
-  return FileDialogSpec{Q(t.TxtSaveSmfTitle), Q(t.FilterMidi), QStringLiteral("mid"),
+  return FileDialogSetup{Q(t.TxtSaveSmfTitle), Q(t.FilterMidi), QStringLiteral("mid"),
                         Q(FileTitle(CurrentFile) + ".mid"), QString(), true};
 }
 
-std::string FileCommands::RunFileDialog(const FileDialogSpec& spec) {
-  QFileDialog dialog(&w_, spec.title);
+std::string FileCommands::RunFileDialog(const FileDialogSetup& setup) {
+  QFileDialog dialog(&w_, setup.title);
   dialog.setObjectName(QStringLiteral("CMDialog1"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // The save dialogs' own question about replacing a file is the core's.
-  if (spec.save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setNameFilters(NameFilters(spec.filter));
-  dialog.setDefaultSuffix(spec.defaultExtension);
-  if (!spec.directory.isEmpty()) dialog.setDirectory(spec.directory);
+  if (setup.save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setNameFilters(NameFilters(setup.filter));
+  dialog.setDefaultSuffix(setup.defaultExtension);
+  if (!setup.directory.isEmpty()) dialog.setDirectory(setup.directory);
   // "*.qvl" offered in the open dialog is a pattern, not a name to keep.
-  if (!spec.fileName.contains(QLatin1Char('*'))) dialog.selectFile(spec.fileName);
+  if (!setup.fileName.contains(QLatin1Char('*'))) dialog.selectFile(setup.fileName);
   bool chosen = Runner() ? Runner()(dialog) : dialog.exec() == QDialog::Accepted;
   if (!chosen || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst().toStdString();

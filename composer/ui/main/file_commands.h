@@ -34,7 +34,7 @@ class DocumentEngine {
 };
 
 // One file dialog as the commands ask for it.
-struct FileDialogSpec {
+struct FileDialogSetup {
   QString title;
   QString filter;  // "Name(*.EXT)|*.EXT|..." pairs
   QString defaultExtension;
@@ -109,11 +109,11 @@ class FileCommands : public QObject {
   bool ContextHelp(QWidget* focus = nullptr);
 
   // The dialogs of the table of commands.
-  FileDialogSpec OpenDialogSpec() const;
-  FileDialogSpec SaveAsDialogSpec() const;
-  FileDialogSpec SaveSmfDialogSpec() const;
+  FileDialogSetup OpenDialogSetup() const;
+  FileDialogSetup SaveAsDialogSetup() const;
+  FileDialogSetup SaveSmfDialogSetup() const;
   // Shows a dialog; the chosen name, or empty when cancelled.
-  std::string RunFileDialog(const FileDialogSpec& spec);
+  std::string RunFileDialog(const FileDialogSetup& setup);
 
  signals:
   // The window has closed and everything is tidied up: the program ends,

@@ -12,7 +12,7 @@
 #include "platform/help/channel.h"
 
 using composer::ui::FileCommands;
-using composer::ui::FileDialogSpec;
+using composer::ui::FileDialogSetup;
 using composer::ui::FrmMain;
 using composer::ui::testing::FakeDocuments;
 namespace core = composer::core;
