@@ -83,6 +83,7 @@ TEST_F(PhraseLibraryTest, ScanSortsFilesIntoCategoriesInLowerCase) {
   WriteFile(settings.DataPath + "/gtclean.mid", PhraseBytes(2, 27));
   WriteFile(settings.DataPath + "/otnone.mid", PhraseBytes(3, -1));
   WriteFile(settings.DataPath + "/notes.txt", "not a phrase");
+  WriteFile(settings.DataPath + "/.hidden.mid", PhraseBytes(2, 27));
   MakeDir(settings.DataPath + "/sub.mid");
   FakePalette palette;
   ScanPhraseFiles(settings, texts, prompter, Reporter(), palette);
@@ -118,7 +119,11 @@ TEST_F(PhraseLibraryTest, MissingDirectoryIsReported) {
   settings.DataPath = dir + "/nowhere";
   FakePalette palette;
   PhraseLibrary library;
+  library.SelectedPhrase[CatGuitar] = "/old/gtold.mid";
   SetPhrase(library, settings, texts, prompter, Reporter(), palette);
+  // No phrases to offer: every category shows "none", and the user is told why.
+  EXPECT_EQ(palette.none.size(), 8u);
+  EXPECT_TRUE(library.SelectedPhrase[CatGuitar].empty());
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].title, "Quavlet:SetPhrase");
   EXPECT_NE(prompter.shown[0].text.find("Please set Data Base Directory.\n(" + settings.DataPath + ")"),
