@@ -104,7 +104,6 @@ int main(int argc, char** argv) {
   const bool terminal = isatty(STDOUT_FILENO);
   char mode[128], position[128];
   std::string last;
-  bool played = false;
   while (!interrupted) {
     if (query("mode", mode)) break;
     query("position", position);
@@ -117,12 +116,9 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     last = line;
-    if (std::strcmp(mode, "playing") == 0) played = true;
-    if (std::strcmp(mode, "stopped") == 0 && played) break;
-    if (std::strcmp(mode, "stopped") == 0 && !played) {
-      // Nothing to play (an empty file ends before the first look).
-      break;
-    }
+    // "stopped" ends the run, also before anything was seen playing: a file
+    // without notes ends before the first look.
+    if (std::strcmp(mode, "stopped") == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(125));
   }
   if (terminal) std::printf("\n");

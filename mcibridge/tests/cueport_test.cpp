@@ -180,6 +180,24 @@ TEST_F(CueportTest, ReachesTheEndStopsAndPlaysAgainFromZero) {
   EXPECT_LT(Position(dev), 16);
 }
 
+TEST_F(CueportTest, CountsInMillisecondsUntilSongPointerIsAsked) {
+  smfw::Track t;
+  t.Tempo(0, 120).Tempo(1920, 60).Note(0, 240, 0, 60).Note(1920, 240, 0, 62);
+  std::string dev = Write("ms.mid", smfw::File({t.Chunk(2 * 1920)}, 480));  // 2 s + 4 s
+  ASSERT_EQ(Send("Open " + dev), 0u);
+  EXPECT_EQ(Ask("status " + dev + " time format"), "milliseconds");
+  EXPECT_EQ(Ask("status " + dev + " length"), "6000");
+  ASSERT_EQ(Send("Play " + dev + " from 4000"), 0u);  // one second into the second bar
+  long ms = std::strtol(Ask("status " + dev + " position").c_str(), nullptr, 10);
+  EXPECT_GE(ms, 4000);
+  EXPECT_LT(ms, 5500);
+  ASSERT_EQ(Send("set " + dev + " time format song pointer"), 0u);
+  long sixteenths = Position(dev);
+  EXPECT_GE(sixteenths, 20);  // bar 2 starts at 16; one second at 60 is 4 more
+  EXPECT_LT(sixteenths, 26);
+  EXPECT_EQ(Ask("status " + dev + " length"), "32");
+}
+
 TEST_F(CueportTest, CloseFreesTheDevice) {
   std::string dev = Write("c.mid", Quarters(4, 120));
   Start(dev);
@@ -219,6 +237,7 @@ TEST_F(CueportTest, EachFaultGivesItsMciErrorAndText) {
       {"Open " + (dir_ / "missing.mid").string(), 275},
       {"Open " + notMidi, 296},
       {"Open " + dir_.string(), 296},
+      {"Open /dev/null", 296},
       {"Open " + dev, 265},
       {"", 267},
       {"play", 292},

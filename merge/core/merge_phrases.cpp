@@ -68,6 +68,10 @@ class OrderList {
     const std::int32_t a = orderSlot_[0];
     std::int32_t* slot = orderSlot_.data();
     std::int32_t* times = time_.data();
+    if (time < times[1] || (time == times[1] && slot[1] > a)) {  // it stays first
+      times[0] = time;
+      return;
+    }
     // Most moves are short: count the earlier times in a fixed window
     // (the sentinels past the end never count).
     std::size_t earlier = 0;

@@ -46,7 +46,10 @@ bool FindHeader(FileRecord& phrase, std::uint32_t& division) {
     std::int64_t position = j + 22;
     // Format 1: the first track holds the tempo map; the phrase is the
     // chunk after it.
-    if (BigEndian16(data + j + 8) == 1) position += static_cast<std::int64_t>(BigEndian32(data + j + 18)) + 8;
+    if (BigEndian16(data + j + 8) == 1) {
+      // Without its length the first track has nothing after it.
+      position = j + 22 <= size ? position + static_cast<std::int64_t>(BigEndian32(data + j + 18)) + 8 : size;
+    }
     phrase.position = static_cast<std::int32_t>(position < size ? position : size);
     return true;
   }

@@ -57,17 +57,20 @@ TEST(LoadPhrases, FindsTheTrackAndSizesTheOutput) {
   EXPECT_EQ(output.time, 0);
 }
 
-TEST(LoadPhrases, FormatOneWithAFirstTrackLongerThanTheFile) {
-  TempDir dir;
-  std::string file = testing::Smf(1, 480, {Track().EndOfTrack()});
-  file[21] = '\x7F';  // first track claims 127 bytes more than there are
-  SongHeader header = HeaderFor({dir.Write("a.mid", file)});
-  FileRecord output;
-  ASSERT_EQ(LoadPhrases(header, output), 0);
-  FileRecord& a = header.phraseTable[0];
-  EXPECT_EQ(a.position, a.size);
-  EXPECT_EQ(AdvancePhrase(a), 0);
-  EXPECT_EQ(a.time, kEndTime);  // nothing to play, and nothing read out of bounds
+TEST(LoadPhrases, FormatOneWhoseFirstTrackRunsPastTheFile) {
+  std::string longer = testing::Smf(1, 480, {Track().EndOfTrack()});
+  longer[21] = '\x7F';  // the first track claims 127 bytes more than there are
+  std::string cut = longer.substr(0, 20);  // "MTrk" and half its length
+  for (const std::string& file : {longer, cut}) {
+    TempDir dir;
+    SongHeader header = HeaderFor({dir.Write("a.mid", file)});
+    FileRecord output;
+    ASSERT_EQ(LoadPhrases(header, output), 0);
+    FileRecord& a = header.phraseTable[0];
+    EXPECT_EQ(a.position, a.size);
+    EXPECT_EQ(AdvancePhrase(a), 0);
+    EXPECT_EQ(a.time, kEndTime);  // nothing to play, and nothing read out of bounds
+  }
 }
 
 TEST(AdvanceAndCopy, WalkATrackEventByEvent) {

@@ -5,6 +5,14 @@
 
 namespace platform::mci {
 
+namespace {
+
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void QuietAlsaLog() { snd_lib_error_set_handler(&DropAlsaMessage); }
+
 struct AlsaPort::Handle {
   snd_seq_t* seq = nullptr;
   int port = -1;

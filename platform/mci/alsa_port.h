@@ -10,6 +10,9 @@ typedef struct _fluid_midi_event_t fluid_midi_event_t;
 
 namespace platform::mci {
 
+// Stops ALSA's library from writing its own error messages to stderr.
+void QuietAlsaLog();
+
 class AlsaPort {
  public:
   // Connects to `address` ("client:port" or a client name); null when the

@@ -1,7 +1,11 @@
 #include "platform/mci/engine.h"
 
 #include <fluidsynth.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -28,9 +32,13 @@ std::string FirstSet(std::initializer_list<std::string> values) {
   return {};
 }
 
-void LogToStderr(int level, const char* message, void*) {
+bool Debugging() {
   static const bool debug = !Env("QUAVLET_DEBUG").empty();
-  if (!debug) return;
+  return debug;
+}
+
+void LogToStderr(int level, const char* message, void*) {
+  if (!Debugging()) return;
   const char* kind = level <= FLUID_ERR ? "error" : level == FLUID_WARN ? "warning" : "info";
   std::fprintf(stderr, "quavlet sound: fluidsynth %s: %s\n", kind, message);
 }
@@ -52,6 +60,8 @@ void QuietFluidLog() {
   std::call_once(once, [] {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
       fluid_set_log_function(level, LogToStderr, nullptr);
+    // ALSA's library reports a missing sound card on stderr by itself.
+    if (!Debugging()) QuietAlsaLog();
   });
 }
 
@@ -68,9 +78,10 @@ void Engine::SetProgramSettings(const SoundSettings& s) {
 }
 
 bool Engine::OpenAudioDevice(const std::string& choice) {
-  // "default" tries the usual desktop sound servers, then ALSA itself.
+  // "default" tries the desktop sound server (PulseAudio, or PipeWire's
+  // PulseAudio service), then ALSA itself.
   std::vector<std::string> drivers;
-  if (choice == "default") drivers = {"pulseaudio", "pipewire", "alsa"};
+  if (choice == "default") drivers = {"pulseaudio", "alsa"};
   else drivers = {choice};
   for (const std::string& name : drivers) {
     if (fluid_settings_setstr(settings_, "audio.driver", name.c_str()) != FLUID_OK) continue;
@@ -181,6 +192,15 @@ void Engine::SetFontListener(std::function<void(bool)> listener) {
 }
 
 void Engine::RenderLoop() {
+  // Like FluidSynth's own audio threads: real-time scheduling where the
+  // system grants it, and sleeps that end on time.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+  int priority = 60;
+  fluid_settings_getint(settings_, "audio.realtime-prio", &priority);
+  sched_param param{};
+  param.sched_priority = std::clamp(priority, sched_get_priority_min(SCHED_FIFO), sched_get_priority_max(SCHED_FIFO));
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);  // an ordinary thread otherwise
+
   std::vector<float> left(kBlock), right(kBlock);
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();

@@ -16,7 +16,11 @@ namespace platform::mci {
 
 namespace {
 
-constexpr int kRenderBlock = 1024;
+// Large blocks let the synthesizer mix many 64-frame steps per call, which
+// its worker threads do far better than many small calls; events still
+// fall on their own 64-frame step.
+constexpr int kRenderBlock = 8192;
+constexpr std::uint64_t kMaxMidiSize = 64ull << 20;
 
 // Owns the FluidSynth objects of one render and frees them in order.
 struct RenderSession {
@@ -45,11 +49,33 @@ int PickThreads(int asked) {
   return static_cast<int>(std::clamp(n, 1u, 4u));
 }
 
+RenderResult Render(const std::string& midiPath, const std::string& wavPath,
+                    const RenderOptions& options);
+
 }  // namespace
 
 RenderResult RenderMidiToWav(const std::string& midiPath, const std::string& wavPath,
                              const RenderOptions& options) {
+  try {
+    return Render(midiPath, wavPath, options);
+  } catch (const std::bad_alloc&) {
+    return Fail(kOutOfMemory, "There is not enough memory to render the song.");
+  } catch (const std::exception& e) {
+    return Fail(kInternal, std::string("The song could not be rendered: ") + e.what());
+  }
+}
+
+namespace {
+
+RenderResult Render(const std::string& midiPath, const std::string& wavPath,
+                    const RenderOptions& options) {
   QuietFluidLog();
+  if (!platform::fs::IsFile(midiPath)) {
+    if (platform::fs::Exists(midiPath)) return Fail(kInvalidFile, midiPath + " is not a Standard MIDI File that can be played.");
+    return Fail(kFileNotFound, "The MIDI file " + midiPath + " was not found.");
+  }
+  std::optional<std::uint64_t> size = platform::fs::FileSize(midiPath);
+  if (size && *size > kMaxMidiSize) return Fail(kInvalidFile, midiPath + " is too large to be a song.");
   std::string bytes;
   int error = 0;
   if (!platform::fs::ReadFile(midiPath, bytes, &error)) {
@@ -126,5 +152,7 @@ RenderResult RenderMidiToWav(const std::string& midiPath, const std::string& wav
   r.audioSeconds = double(frames) / options.sampleRate;
   return r;
 }
+
+}  // namespace
 
 }  // namespace platform::mci

@@ -94,6 +94,8 @@ class Service {
   std::uint32_t Status(Device& d, const Command& c, std::string& reply);
   std::uint32_t Info(Device& d, const Command& c, std::string& reply);
   std::uint32_t StartPlayer(Device& d);
+  void StopPlayer(Device& d);
+  void DropPlayer(Device& d);
   void Refresh(Device& d);
   std::uint32_t ToTicks(const Device& d, std::uint32_t value) const;
   std::uint32_t FromTicks(const Device& d, std::uint32_t ticks) const;
@@ -144,8 +146,11 @@ std::uint32_t Service::Send(std::string_view text, std::string& reply) {
 
 std::uint32_t Service::Open(const Command& c) {
   if (Find(c.device)) return kDeviceOpen;
+  // Only a regular file is read: a directory, a device or a pipe is not a
+  // song (and a pipe could block for ever).
+  if (!platform::fs::IsFile(c.device)) return platform::fs::Exists(c.device) ? kInvalidFile : kFileNotFound;
   std::optional<std::uint64_t> size = platform::fs::FileSize(c.device);
-  if (!size) return platform::fs::IsDirectory(c.device) ? kInvalidFile : kFileNotFound;
+  if (!size) return kFileNotFound;
   if (*size > kMaxFileSize) return kInvalidFile;
   auto d = std::make_unique<Device>();
   int error = 0;
@@ -163,19 +168,26 @@ std::uint32_t Service::Open(const Command& c) {
   return kOk;
 }
 
+// The player's play and stop are made under the render lock: the player
+// loads its tracks on the rendering thread, and stopping reads them.
+void Service::StopPlayer(Device& d) {
+  if (d.player) engine_.WithRenderLock([&] { fluid_player_stop(d.player); });
+}
+
+void Service::DropPlayer(Device& d) {
+  engine_.DeletePlayer(d.player);
+  d.player = nullptr;
+}
+
 std::uint32_t Service::Close(Device& d) {
-  if (d.player) {
-    fluid_player_stop(d.player);
-    engine_.DeletePlayer(d.player);
-    d.player = nullptr;
-  }
+  DropPlayer(d);
   d.state = State::kStopped;
   engine_.Silence();
   return kOk;
 }
 
-// Brings the device's state up to date with its player.
-// The player itself plays on after the last event until every voice has
+// Brings the device's state up to date with its player. The player itself
+// plays on after the last event until every voice has
 // died away and a grace time has passed; the sequencer's song ends with its
 // last event, so that a song played again follows on at once. The notes
 // that still sound are released, not cut.
@@ -183,7 +195,7 @@ void Service::Refresh(Device& d) {
   if (d.state != State::kPlaying || !d.player) return;
   bool done = fluid_player_get_status(d.player) != FLUID_PLAYER_PLAYING;
   if (!done && d.ticks.load() >= d.info.lengthTicks) {
-    fluid_player_stop(d.player);
+    StopPlayer(d);
     done = true;
   }
   if (done) {
@@ -193,18 +205,19 @@ void Service::Refresh(Device& d) {
 }
 
 std::uint32_t Service::StartPlayer(Device& d) {
-  if (!d.player) {
+  const bool fresh = d.player == nullptr;
+  if (fresh) {
     d.ticks = d.startTick;
     d.player = engine_.NewPlayer(d.bytes, &d.ticks);
     if (!d.player) return kOutOfMemory;
-    engine_.WithRenderLock([&] {
-      if (d.tempo) fluid_player_set_tempo(d.player, FLUID_PLAYER_TEMPO_EXTERNAL_BPM, d.tempo);
-      if (d.startTick) fluid_player_seek(d.player, static_cast<int>(d.startTick));
-    });
   }
+  engine_.WithRenderLock([&] {
+    if (fresh && d.tempo) fluid_player_set_tempo(d.player, FLUID_PLAYER_TEMPO_EXTERNAL_BPM, d.tempo);
+    if (fresh && d.startTick) fluid_player_seek(d.player, static_cast<int>(d.startTick));
+    fluid_player_play(d.player);
+  });
   d.atEnd = false;
   d.state = State::kPlaying;
-  fluid_player_play(d.player);
   return kOk;
 }
 
@@ -221,9 +234,7 @@ std::uint32_t Service::Play(Device& d, const Command& c) {
     if (tick > d.info.lengthTicks) return kOutOfRange;
     // A fresh player starts exactly there, whatever state the old one was in.
     if (d.player) {
-      fluid_player_stop(d.player);
-      engine_.DeletePlayer(d.player);
-      d.player = nullptr;
+      DropPlayer(d);
       engine_.Silence();
     }
     d.startTick = tick;
@@ -252,7 +263,7 @@ void Service::FontLoaded(bool loaded) {
 std::uint32_t Service::Stop(Device& d) {
   if (d.state == State::kWaiting) d.state = State::kStopped;
   Refresh(d);
-  if (d.player && d.state == State::kPlaying) fluid_player_stop(d.player);
+  if (d.state == State::kPlaying) StopPlayer(d);
   d.state = State::kStopped;
   engine_.Silence();
   return kOk;

@@ -2,9 +2,12 @@
 // to WAV, as many times faster than real time as the machine allows.
 //
 //   render_bench SONG.mid OUT.wav     renders a given file
-//   render_bench --write SONG.mid     writes the benchmark song
+//   render_bench --write SONG.mid [BARS BPM PROGRAMS]
+//                                     writes a benchmark song (default: the
+//                                     three-minute one)
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -12,8 +15,11 @@
 #include "platform/mci/tests/smf_writer.h"
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--write") {
-    std::ofstream(argv[2], std::ios::binary) << smfw::Song(90, 120, 16);  // 180 s
+  if ((argc == 3 || argc == 6) && std::string(argv[1]) == "--write") {
+    int bars = argc == 6 ? std::atoi(argv[3]) : 90;  // 180 s at 120
+    double bpm = argc == 6 ? std::atof(argv[4]) : 120;
+    int programs = argc == 6 ? std::atoi(argv[5]) : 16;
+    std::ofstream(argv[2], std::ios::binary) << smfw::Song(bars, bpm, programs);
     return 0;
   }
   if (argc != 3) {

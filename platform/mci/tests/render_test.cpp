@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/mci/engine.h"
 #include "platform/mci/errors.h"
 #include "platform/mci/sound.h"
 #include "smf_writer.h"
@@ -65,6 +66,8 @@ TEST_F(RenderTest, WritesSoundWhereTheNotesAre) {
 TEST_F(RenderTest, ReportsMissingAndBadInputAndAMissingSoundFont) {
   std::string wav = (dir_ / "out.wav").string();
   EXPECT_EQ(RenderMidiToWav((dir_ / "none.mid").string(), wav).error, kFileNotFound);
+  EXPECT_EQ(RenderMidiToWav(dir_.string(), wav).error, kInvalidFile);
+  EXPECT_EQ(RenderMidiToWav("/dev/zero", wav).error, kInvalidFile);
   RenderResult bad = RenderMidiToWav(Write("bad.mid", "MThd but not really"), wav);
   EXPECT_EQ(bad.error, kInvalidFile);
   EXPECT_NE(bad.message.find("bad.mid"), std::string::npos);
@@ -74,6 +77,33 @@ TEST_F(RenderTest, ReportsMissingAndBadInputAndAMissingSoundFont) {
   EXPECT_EQ(RenderMidiToWav(Write("ok2.mid", TwoNotes()), (dir_ / "no/such/dir/x.wav").string()).error,
             kFileWrite);
   EXPECT_FALSE(fs::exists(wav));
+}
+
+}  // namespace
+}  // namespace platform::mci
+
+namespace platform::mci {
+namespace {
+
+TEST(SoundSettingsTest, EnvironmentWinsOverTheProgramsSettingsWhichWinOverDefaults) {
+  ::unsetenv("QUAVLET_SOUNDFONT");
+  ::unsetenv("QUAVLET_AUDIO");
+  ::unsetenv("QUAVLET_MIDI_PORT");
+  EffectiveSettings d = ResolveSettings({});
+  EXPECT_EQ(d.soundFont, "/usr/share/sounds/sf2/default-GM.sf2");
+  EXPECT_EQ(d.audio, "default");
+  EXPECT_EQ(d.midiPort, "");
+  EffectiveSettings p = ResolveSettings({"/my/font.sf2", "file:/tmp/x.wav", "128:0"});
+  EXPECT_EQ(p.soundFont, "/my/font.sf2");
+  EXPECT_EQ(p.audio, "file:/tmp/x.wav");
+  EXPECT_EQ(p.midiPort, "128:0");
+  ::setenv("QUAVLET_SOUNDFONT", "/env/font.sf2", 1);
+  ::setenv("QUAVLET_AUDIO", "none", 1);
+  ::setenv("QUAVLET_MIDI_PORT", "20:0", 1);
+  EffectiveSettings e = ResolveSettings({"/my/font.sf2", "file:/tmp/x.wav", "128:0"});
+  EXPECT_EQ(e.soundFont, "/env/font.sf2");
+  EXPECT_EQ(e.audio, "none");
+  EXPECT_EQ(e.midiPort, "20:0");
 }
 
 }  // namespace
