@@ -24,7 +24,9 @@ const std::string& Directory() {
   // Kept for the whole run: the clean-up at exit still needs it.
   static const std::string& dir = *new std::string([] {
     const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/play_file_fuzz.XXXXXX";
+    // The working directory otherwise: libFuzzer ends without the clean-up
+    // at exit, and the fuzz runner removes its working directory itself.
+    std::string tmpl = std::string(base && *base ? base : ".") + "/play_file_fuzz.XXXXXX";
     if (!::mkdtemp(tmpl.data())) std::abort();
     std::atexit([] {
       ::unlink((dir + "/temp000C.mid").c_str());
