@@ -378,6 +378,24 @@ TEST_F(SessionTest, TheShippedDatabaseAndDemoSongs) {
   EXPECT_TRUE(prompter.shown.empty());
 }
 
+TEST_F(SessionTest, PlayTrackMergesTheTrackFromItsFirstFrame) {
+  std::string bs = Phrase("bsfunk.mid", testing::ShortPhrase(1, 33, 40));
+  Place(RowBass, 39, bs, CatBass);
+  Place(RowBass, 40, bs, CatBass);
+  Place(1, 40, Phrase("gta.mid", testing::ShortPhrase(2, 25)), CatGuitar);
+  PlayTrack(RowDrums, 1, state, play, libs);  // an empty track plays nothing
+  EXPECT_EQ(play.OpenDevice, "");
+  PlayTrack(RowBass, 39, state, play, libs);
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  EXPECT_EQ(button.stopShown, 1);
+  SmfFile f = ReadSmf(ReadFile(play.WorkFileA));
+  ASSERT_TRUE(f.valid);
+  // Frame 39 unshifted at step 0, frame 40 on channel 11 at step 64; no guitar.
+  EXPECT_EQ(NoteChannels(f), (std::set<int>{1, 11}));
+  EXPECT_EQ(FirstNoteOn(f, 11)->tick, 64u * 120 + 1920);
+}
+
 TEST_F(SessionTest, WorkFilesTakeTheFirstFreeNumber) {
   EXPECT_EQ(play.WorkFileA, home + "/temp000A.mid");
   WriteFile(home + "/temp000C.mid", "x");
