@@ -30,12 +30,13 @@ BoundLibrary::BoundLibrary(std::string directory, std::string_view fileName) {
 }
 
 BoundLibrary::~BoundLibrary() {
+  // Opened with RTLD_NODELETE: the sequencer's threads may still run in it.
   if (handle_) ::dlclose(handle_);
 }
 
 void* BoundLibrary::Symbol(std::string_view name, std::string& error) {
   if (!handle_) {
-    handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
       const char* why = ::dlerror();
       error = why ? why : path_;

@@ -24,7 +24,9 @@ const std::string& Home() {
   // Kept for the whole run: the clean-up at exit still needs it.
   static const std::string& dir = *new std::string([] {
     const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/load_song_fuzz.XXXXXX";
+    // The working directory otherwise: libFuzzer ends without the clean-up
+    // at exit, and the fuzz runner removes its working directory itself.
+    std::string tmpl = std::string(base && *base ? base : ".") + "/load_song_fuzz.XXXXXX";
     if (!::mkdtemp(tmpl.data())) std::abort();
     ::mkdir((tmpl + "/data").c_str(), 0755);
     const char phrase[] = "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0E\0\xFF\x51\3\7\xA1\x20\0\xC2\x1B\0\xFF\x2F\0";

@@ -24,7 +24,9 @@ const std::string& Directory() {
   // Kept for the whole run: the clean-up at exit still needs it.
   static const std::string& dir = *new std::string([] {
     const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/play_file_fuzz.XXXXXX";
+    // The working directory otherwise: libFuzzer ends without the clean-up
+    // at exit, and the fuzz runner removes its working directory itself.
+    std::string tmpl = std::string(base && *base ? base : ".") + "/play_file_fuzz.XXXXXX";
     if (!::mkdtemp(tmpl.data())) std::abort();
     std::atexit([] {
       ::unlink((dir + "/temp000C.mid").c_str());
@@ -47,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int tempo = size > 0 ? 30 + data[size - 1] : 120;
   long removed = core::ChangeTempo(play, tempo, texts, prompter, reporter);
   int program = core::GetProgChange(play, texts, prompter, reporter);
-  if (removed < -1 || program < -1 || program > 15 * 1000 + 127) __builtin_trap();
+  // The program byte is taken as it stands (a broken file may hold 128-255
+  // there); the phrase library files such values under Others.
+  if (removed < -1 || program < -1 || program > 15 * 1000 + 255) __builtin_trap();
   std::string after;
   if (!platform::fs::ReadFile(play, after)) std::abort();
   if (after.size() != bytes.size()) __builtin_trap();

@@ -334,6 +334,68 @@ TEST_F(SessionTest, AWholeSessionThroughTheCore) {
   EXPECT_FALSE(platform::fs::Exists(play.WorkFileC));
 }
 
+TEST_F(SessionTest, TheShippedDatabaseAndDemoSongs) {
+  const std::string program = LowerCase(testing::LibraryDirectory());
+  if (!platform::fs::IsDirectory(program + "/phrases") || !platform::fs::IsFile(program + "/quavlet.ini"))
+    GTEST_SKIP() << "no shipped phrase database in " << program;
+  state.settings = Settings{};
+  state.settings.ProgramDirectory = program;
+  LoadDatFile(state.settings, state.texts, state.Reporter(), NullWindow(), slider);
+  EXPECT_EQ(state.settings.DataPath, program + "/phrases");
+  testing::FakePalette palette;
+  PhraseLibrary library;
+  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette);
+  EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().text;
+  for (int k = 0; k < CategoryCount; ++k) EXPECT_GT(palette.menus[k].Count(), 0) << "category " << k;
+
+  int songs = 0;
+  for (const auto& e : platform::fs::ListDirectory(state.settings.HomePath + "/qvldata", "*.qvl")) {
+    ++songs;
+    std::string doc = state.settings.HomePath + "/qvldata/" + e.name;
+    int savedTempo = 0;
+    HeldCaption caption;
+    ASSERT_TRUE(OpenFile(doc, state, savedTempo, caption)) << doc;
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().text;
+    int filled = 0;
+    for (int row = 1; row <= RowDrums; ++row)
+      for (int frame = 1; frame <= LastFrame; ++frame) {
+        if (state.song.IsEmpty(row, frame)) continue;
+        ++filled;
+        EXPECT_TRUE(TrackAccepts(state.song.CellCategory[row][frame], row)) << doc << " " << row << "," << frame;
+      }
+    EXPECT_GT(filled, 0) << doc;
+    std::string smf = dir + "/" + e.name + ".mid";
+    ASSERT_TRUE(ExportSMF(smf, state, libs.songWeld)) << doc;
+    SmfFile f = ReadSmf(ReadFile(smf));
+    EXPECT_TRUE(f.valid) << doc;
+    EXPECT_FALSE(NoteChannels(f).empty()) << doc;
+  }
+  EXPECT_GT(songs, 0);
+  // The last one plays.
+  ChooseWorkFiles(play, state.settings);
+  ASSERT_EQ(PlayFrames(1, 40, state, play, libs), 1);
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(SessionTest, PlayTrackMergesTheTrackFromItsFirstFrame) {
+  std::string bs = Phrase("bsfunk.mid", testing::ShortPhrase(1, 33, 40));
+  Place(RowBass, 39, bs, CatBass);
+  Place(RowBass, 40, bs, CatBass);
+  Place(1, 40, Phrase("gta.mid", testing::ShortPhrase(2, 25)), CatGuitar);
+  PlayTrack(RowDrums, 1, state, play, libs);  // an empty track plays nothing
+  EXPECT_EQ(play.OpenDevice, "");
+  PlayTrack(RowBass, 39, state, play, libs);
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  EXPECT_EQ(button.stopShown, 1);
+  SmfFile f = ReadSmf(ReadFile(play.WorkFileA));
+  ASSERT_TRUE(f.valid);
+  // Frame 39 unshifted at step 0, frame 40 on channel 11 at step 64; no guitar.
+  EXPECT_EQ(NoteChannels(f), (std::set<int>{1, 11}));
+  EXPECT_EQ(FirstNoteOn(f, 11)->tick, 64u * 120 + 1920);
+}
+
 TEST_F(SessionTest, WorkFilesTakeTheFirstFreeNumber) {
   EXPECT_EQ(play.WorkFileA, home + "/temp000A.mid");
   WriteFile(home + "/temp000C.mid", "x");
