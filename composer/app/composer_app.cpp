@@ -5,10 +5,10 @@
 #include "composer/core/paths.h"
 #include "composer/core/settings.h"
 #include "composer/core/texts.h"
-#include "composer/ui/common/classic_look.h"
 #include "composer/ui/icons/frm_icons.h"
 #include "composer/ui/setting/frm_setting.h"
 #include "platform/fs/fs.h"
+#include "platform/widgets/classic_look.h"
 
 namespace composer::app {
 
@@ -61,7 +61,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   texts.language = core::LanguageForCountry(texts.CountryCode);
   // Menus, dialogs and message boxes show Japanese in the Japanese face.
   if (texts.language == core::Language::Japanese)
-    QApplication::setFont(quavlet::ui::WindowFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    QApplication::setFont(platform::widgets::WindowFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   window = std::make_unique<ui::FrmMain>(texts, state.song, library, settings);
   state.views = window->CoreViews();
   playButton_ = std::make_unique<PlayButton>(*window);

@@ -4,8 +4,8 @@
 #include "composer/app/command_line.h"
 #include "composer/app/composer_app.h"
 #include "composer/app/core_engines.h"
-#include "composer/ui/common/classic_look.h"
 #include "data/pictures/pictures.h"
+#include "platform/widgets/classic_look.h"
 
 int main(int argc, char** argv) {
   // The export options run without any window (and without a display).
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quavlet"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quavlet1"));
   InitQuavletPictures();
-  quavlet::ui::ApplyClassicLook(app);
+  platform::widgets::ApplyClassicLook(app);
 
   composer::app::Composer composer;
   composer::app::CoreEngines engines = composer::app::MakeCoreEngines(composer);

@@ -6,16 +6,25 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/widgets/message_box.h"
 #include "setup/copy/copy_file.h"
 #include "setup/copy/copy_paths.h"
 #include "setup/dialogs/destination_dialog.h"
 #include "setup/dialogs/insert_disk_dialog.h"
-#include "setup/dialogs/message_box.h"
 #include "setup/dialogs/progress_dialog.h"
 #include "setup/dialogs/setup_message.h"
 #include "setup/texts/setup_texts.h"
 
 namespace setup {
+
+using platform::widgets::kIdRetry;
+using platform::widgets::kIdYes;
+using platform::widgets::kMbIconInformation;
+using platform::widgets::kMbIconQuestion;
+using platform::widgets::kMbIconStop;
+using platform::widgets::kMbRetryCancel;
+using platform::widgets::kMbYesNo;
+
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }

@@ -8,11 +8,15 @@
 #include <QPushButton>
 
 #include "platform/fs/fs.h"
+#include "platform/widgets/message_box.h"
 #include "setup/dialogs/setup_icons.h"
 #include "setup/dialogs/setup_message.h"
 #include "setup/texts/setup_texts.h"
 
 namespace setup {
+
+using platform::widgets::kMbIconInformation;
+
 namespace {
 
 const char kCopyright[] = "Copyright (C) The Quavlet Team";

@@ -6,12 +6,12 @@
 #include "platform/fs/fs.h"
 #include "platform/help/winhelp.h"
 #include "platform/profile/profile.h"
+#include "platform/widgets/message_box.h"
 #include "setup/copy/copy_paths.h"
 #include "setup/copy/copy_phases.h"
 #include "setup/dialogs/busy_pointer.h"
 #include "setup/dialogs/destination_dialog.h"
 #include "setup/dialogs/initializing_dialog.h"
-#include "setup/dialogs/message_box.h"
 #include "setup/dialogs/progress_dialog.h"
 #include "setup/dialogs/setup_dialog.h"
 #include "setup/dialogs/setup_message.h"
@@ -21,6 +21,11 @@
 #include "setup/texts/setup_texts.h"
 
 namespace setup {
+
+using platform::widgets::kMbIconInformation;
+using platform::widgets::kMbIconStop;
+using platform::widgets::kMbTaskModal;
+
 namespace {
 
 constexpr int kJapanCountryCode = 81;

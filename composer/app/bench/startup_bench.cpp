@@ -14,10 +14,10 @@
 
 #include "composer/app/composer_app.h"
 #include "composer/app/core_engines.h"
-#include "composer/ui/common/classic_look.h"
-#include "composer/ui/common/message_box.h"
 #include "data/pictures/pictures.h"
 #include "platform/fs/fs.h"
+#include "platform/widgets/classic_look.h"
+#include "platform/widgets/message_box.h"
 
 namespace {
 
@@ -63,11 +63,11 @@ int main(int argc, char** argv) {
   auto begin = std::chrono::steady_clock::now();
   QApplication app(argc, argv);
   InitQuavletPictures();
-  quavlet::ui::ApplyClassicLook(app);
+  platform::widgets::ApplyClassicLook(app);
   std::printf("application ready: %.1f ms\n",
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
   // Any message box (a missing file, say) is answered at once.
-  quavlet::ui::SetMessageBoxResponder([](const quavlet::ui::MessageBoxRequest&) { return 1; });
+  platform::widgets::SetMessageBoxAnswerProvider([](const platform::widgets::MessageBoxRequest&) { return 1; });
   g_bin = platform::fs::ExecutableDirectory() + "/../bin";
   // Work in a scratch current directory with a Windows directory of its own.
   QTemporaryDir scratch;

@@ -12,13 +12,13 @@
 #include "composer/app/core_engines.h"
 #include "composer/core/paths.h"
 #include "composer/ui/about/frm_about.h"
-#include "composer/ui/common/classic_look.h"
-#include "composer/ui/common/message_box.h"
-#include "composer/ui/main/tests/fake_engines.h"
 #include "composer/ui/icons/frm_icons.h"
+#include "composer/ui/main/tests/fake_engines.h"
 #include "composer/ui/setting/frm_setting.h"
 #include "data/pictures/pictures.h"
 #include "platform/fs/fs.h"
+#include "platform/widgets/classic_look.h"
+#include "platform/widgets/message_box.h"
 
 using composer::app::Composer;
 namespace core = composer::core;
@@ -65,8 +65,8 @@ struct Program {
                       "/phrases\nModuleInit=" + bin + "/kt_reset.mid\nDefaultTempo=120\nTPQN=480\n" +
                       "[User]\nName=" + user + "\nOrganization=" + org + "\n";
     platform::fs::WriteFile(dir.filePath(QStringLiteral("quavlet.ini")).toStdString(), ini);
-    quavlet::ui::SetMessageBoxResponder([this](const quavlet::ui::MessageBoxRequest& r) {
-      prompts.push_back(r.title.toStdString() + "|" + r.text.toStdString());
+    platform::widgets::SetMessageBoxAnswerProvider([this](const platform::widgets::MessageBoxRequest& r) {
+      prompts.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
       return 1;
     });
     composer.onStep = [this](const char* step) {
@@ -86,8 +86,8 @@ struct Program {
     };
   }
   ~Program() {
-    quavlet::ui::SetMessageBoxResponder(nullptr);
-    QApplication::setFont(quavlet::ui::WindowFont(QStringLiteral("MS Sans Serif"), 8.25));
+    platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+    QApplication::setFont(platform::widgets::WindowFont(QStringLiteral("MS Sans Serif"), 8.25));
     QDir::setCurrent(oldCwd);
   }
   void Start(const std::string& document = {}) {
@@ -401,7 +401,7 @@ void ComposerAppTest::realPlaybackAndDocuments() {
   QVERIFY(platform::fs::Exists(p.composer.play.WorkFileB));
   QVERIFY(platform::fs::Exists(p.composer.play.WorkFileC));
   std::vector<std::string> asked;
-  quavlet::ui::SetMessageBoxResponder([&](const quavlet::ui::MessageBoxRequest& r) {
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
     asked.push_back(r.text.toStdString());
     return core::kIdNo;
   });
@@ -420,7 +420,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   InitQuavletPictures();
-  quavlet::ui::ApplyClassicLook(app);
+  platform::widgets::ApplyClassicLook(app);
   ComposerAppTest test;
   return QTest::qExec(&test, argc, argv);
 }

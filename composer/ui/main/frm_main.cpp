@@ -13,14 +13,14 @@
 #include "composer/core/instruments.h"
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
-#include "composer/ui/common/classic_look.h"
-#include "composer/ui/common/message_box.h"
 #include "composer/ui/common/pictures.h"
+#include "platform/widgets/classic_look.h"
+#include "platform/widgets/message_box.h"
 
 namespace composer::ui {
 
 using quavlet::ui::LoadPicture;
-using quavlet::ui::WindowFont;
+using platform::widgets::WindowFont;
 
 namespace {
 
@@ -818,7 +818,14 @@ void FrmMain::SetPointer(int shape) {
 // --- core::MessagePrompter ---
 
 int FrmMain::ShowMessage(const std::string& text, int style, const std::string& title) {
-  return quavlet::ui::ShowMessageBox(this, Q(text), Q(title), style);
+  // The composer's prompts keep every window of the program waiting.
+  platform::widgets::MessageBoxRequest request;
+  request.owner = this;
+  request.text = Q(text);
+  request.caption = Q(title);
+  request.style = static_cast<unsigned>(style);
+  request.blockAllWindows = true;
+  return platform::widgets::ShowMessageBox(request);
 }
 
 }  // namespace composer::ui

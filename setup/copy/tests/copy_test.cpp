@@ -17,17 +17,18 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/widgets/message_box.h"
 #include "setup/copy/copy_file.h"
 #include "setup/copy/copy_paths.h"
 #include "setup/copy/copy_phases.h"
 #include "setup/dialogs/dialog_answering.h"
 #include "setup/dialogs/insert_disk_dialog.h"
-#include "setup/dialogs/message_box.h"
 #include "setup/dialogs/testing/recorded_boxes.h"
 #include "setup/dialogs/progress_dialog.h"
 #include "setup/texts/setup_texts.h"
 
 using namespace setup;
+using namespace platform::widgets;
 namespace stdfs = std::filesystem;
 
 namespace {

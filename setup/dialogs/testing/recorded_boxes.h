@@ -6,26 +6,26 @@
 #include <functional>
 #include <vector>
 
-#include "setup/dialogs/message_box.h"
+#include "platform/widgets/message_box.h"
 
 namespace setup::testing {
 
 struct RecordedBoxes {
-  std::vector<MessageBoxRequest> shown;
-  std::function<int(const MessageBoxRequest&)> decide;
+  std::vector<platform::widgets::MessageBoxRequest> shown;
+  std::function<int(const platform::widgets::MessageBoxRequest&)> decide;
   RecordedBoxes() {
-    SetMessageBoxAnswerProvider([this](const MessageBoxRequest& r) {
+    platform::widgets::SetMessageBoxAnswerProvider([this](const platform::widgets::MessageBoxRequest& r) {
       shown.push_back(r);
-      return decide ? decide(r) : kIdOk;
+      return decide ? decide(r) : platform::widgets::kIdOk;
     });
   }
-  ~RecordedBoxes() { SetMessageBoxAnswerProvider(nullptr); }
+  ~RecordedBoxes() { platform::widgets::SetMessageBoxAnswerProvider(nullptr); }
   RecordedBoxes(const RecordedBoxes&) = delete;
   RecordedBoxes& operator=(const RecordedBoxes&) = delete;
 
   QStringList texts() const {
     QStringList t;
-    for (const MessageBoxRequest& b : shown) t << b.text;
+    for (const platform::widgets::MessageBoxRequest& b : shown) t << b.text;
     return t;
   }
 };

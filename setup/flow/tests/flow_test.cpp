@@ -22,10 +22,10 @@
 #include "platform/help/winhelp.h"
 #include "platform/profile/profile.h"
 #include "platform/text/text.h"
+#include "platform/widgets/message_box.h"
 #include "setup/dialogs/destination_dialog.h"
 #include "setup/dialogs/dialog_answering.h"
 #include "setup/dialogs/insert_disk_dialog.h"
-#include "setup/dialogs/message_box.h"
 #include "setup/dialogs/testing/recorded_boxes.h"
 #include "setup/edits/profile_edits.h"
 #include "setup/flow/instance_lock.h"
@@ -33,6 +33,7 @@
 #include "setup/texts/setup_texts.h"
 
 using namespace setup;
+using namespace platform::widgets;
 namespace stdfs = std::filesystem;
 
 namespace {

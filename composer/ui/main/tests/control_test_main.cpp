@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "composer/ui/common/classic_look.h"
 #include "data/pictures/pictures.h"
+#include "platform/widgets/classic_look.h"
 
 int RunPlaybackControlTest(int argc, char** argv);
 int RunFileCommandsTest(int argc, char** argv);
@@ -10,7 +10,7 @@ int RunFileCommandsTest(int argc, char** argv);
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InitQuavletPictures();
-  quavlet::ui::ApplyClassicLook(app);
+  platform::widgets::ApplyClassicLook(app);
   int failed = RunPlaybackControlTest(argc, argv);
   failed += RunFileCommandsTest(argc, argv);
   return failed;

@@ -4,12 +4,12 @@
 #include <QtTest>
 
 #include "composer/core/texts.h"
-#include "composer/ui/common/message_box.h"
 #include "composer/ui/main/file_commands.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/tests/fake_engines.h"
 #include "platform/fs/fs.h"
 #include "platform/help/channel.h"
+#include "platform/widgets/message_box.h"
 
 using composer::ui::FileCommands;
 using composer::ui::FileDialogSetup;
@@ -55,8 +55,8 @@ struct Fixture {
       return true;
     };
     composer::ui::AssignHelpContexts(window);
-    quavlet::ui::SetMessageBoxResponder([this](const quavlet::ui::MessageBoxRequest& r) {
-      prompts.push_back(r.title.toStdString() + "|" + std::to_string(r.style) + "|" + r.text.toStdString());
+    platform::widgets::SetMessageBoxAnswerProvider([this](const platform::widgets::MessageBoxRequest& r) {
+      prompts.push_back(r.caption.toStdString() + "|" + std::to_string(r.style) + "|" + r.text.toStdString());
       return answer;
     });
     window.SetGridSize(1);
@@ -66,7 +66,7 @@ struct Fixture {
     documents.calls.clear();
   }
   ~Fixture() {
-    quavlet::ui::SetMessageBoxResponder(nullptr);
+    platform::widgets::SetMessageBoxAnswerProvider(nullptr);
     composer::ui::SetFileDialogRunner(nullptr);
     QDir::setCurrent(oldCwd);
   }

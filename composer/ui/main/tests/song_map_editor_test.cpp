@@ -11,11 +11,11 @@
 #include "composer/core/random_shaker.h"
 #include "composer/core/tests/scripted_random.h"
 #include "composer/core/texts.h"
-#include "composer/ui/common/classic_look.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/song_map_editor.h"
 #include "data/pictures/pictures.h"
 #include "platform/fs/fs.h"
+#include "platform/widgets/classic_look.h"
 
 using composer::ui::CellContent;
 using composer::ui::FrmMain;
@@ -705,7 +705,7 @@ void SongMapEditorTest::screenshotOverARefusingTrack() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  quavlet::ui::ApplyClassicLook(app);
+  platform::widgets::ApplyClassicLook(app);
   SongMapEditorTest test;
   return QTest::qExec(&test, argc, argv);
 }
