@@ -1,1 +1,337 @@
+// The layout program end to end: diskettes made in a temporary folder from
+// a small product around the real setup program, read back by that setup
+// program from disk 1, and expanded again.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "platform/fs/fs.h"
+#include "platform/lz/lz.h"
+#include "tools/disks/commands.h"
+#include "tools/disks/diskette.h"
+
+namespace disks {
+namespace {
+
+namespace fs = platform::fs;
+namespace stdfs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+Outcome RunProgram(const std::vector<std::string>& argv) {
+  Outcome run;
+  std::string error;
+  run.status = RunCommand(argv, &run.output, error, true);
+  if (run.status < 0) run.output += error;
+  return run;
+}
+
+std::string Random(std::size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(size, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+std::string Text(std::size_t size, unsigned seed) {
+  static const char* words[] = {"phrase ", "song ", "tempo ", "track ", "frame ", "drums ", "\n"};
+  std::mt19937 gen(seed);
+  std::string s;
+  while (s.size() < size) s += words[gen() % 7];
+  s.resize(size);
+  return s;
+}
+
+// One file entry as `setup --check-script` prints it.
+struct Listed {
+  std::string diskName, target, subdir;
+  int disk = 0;
+};
+
+std::vector<Listed> ParseCheckScript(const std::string& out) {
+  std::vector<Listed> files;
+  std::regex nameLine(R"(^     disk name (.+), target (.+)$)");
+  std::regex dirLine(R"(^     directory -?\d+ \"(.*)\", disk (\d+) \".*\"$)");
+  std::istringstream in(out);
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, m, nameLine)) {
+      files.push_back({m[1], m[2], {}, 0});
+    } else if (std::regex_match(line, m, dirLine) && !files.empty()) {
+      files.back().subdir = m[1];
+      files.back().disk = std::stoi(m[2]);
+    }
+  }
+  return files;
+}
+
+// Every file under a disk folder, as path relative to it -> size.
+std::map<std::string, std::uint64_t> FilesOf(const std::string& disk) {
+  std::map<std::string, std::uint64_t> files;
+  for (const auto& e : stdfs::recursive_directory_iterator(disk)) {
+    if (e.is_regular_file()) files[stdfs::relative(e.path(), disk).string()] = e.file_size();
+  }
+  return files;
+}
+
+std::string Expand(const std::string& path) {
+  std::string out = path + ".expanded";
+  int in = platform::lz::LZOpenFile(path, platform::lz::OF_READ);
+  int to = platform::lz::LZOpenFile(out, platform::lz::OF_CREATE);
+  long n = platform::lz::LZCopy(in, to);
+  platform::lz::LZClose(in);
+  platform::lz::LZClose(to);
+  std::string data;
+  EXPECT_GE(n, 0) << path;
+  fs::ReadFile(out, data);
+  fs::RemoveFile(out);
+  return data;
+}
+
+class Layout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/disks-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    product_ = root_ + "/product";
+    out_ = root_ + "/diskettes";
+    fs::MakeDirectories(product_ + "/phrases");
+    // The product: a help text that compresses well, a program with debug
+    // information (this test's own layout program stands in for one), a
+    // data file that does not compress and fills most of a diskette, a
+    // settings file too small to compress, and a folder of phrases.
+    Write("quavlet1.hlp", Text(300000, 1));
+    Write("big.dat", Random(1200000, 2));
+    Write("quavlet.ini", "[Settings]\nHomePath=\n");
+    Write("setup.hlp", Text(5000, 3));
+    for (int i = 0; i < 30; ++i) Write("phrases/ph" + std::to_string(i) + ".mid", Text(6000, 10 + i));
+    Write("phrases/readme.txt", "not a phrase");
+    stdfs::copy_file(DISKLAYOUT_PROGRAM, product_ + "/quavlet1");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    stdfs::remove_all(root_, ec);
+  }
+
+  void Write(const std::string& name, const std::string& data) {
+    ASSERT_TRUE(fs::WriteFile(product_ + "/" + name, data));
+    original_[name] = data;
+  }
+
+  std::string Manifest(const std::string& extra = "") const {
+    std::string p = product_;
+    return "dir\t.\ndir\tphrases\ndir\tqvldata\n"
+           "file\tsetup\t.\tsetup\t" SETUP_PROGRAM "\tSetup\tセットアップ\n"
+           "file\tsetup.hlp\t.\tsetup\t" + p + "/setup.hlp\tSetup help\tヘルプ\n"
+           "file\tquavlet1\t.\tinstall\t" + p + "/quavlet1\tComposer\t本体\n"
+           "menu\tquavlet1\tQuavlet\tQuavlet\n"
+           "associate\tqvl\tquavlet1\n"
+           "file\tquavlet1.hlp\t.\tinstall\t" + p + "/quavlet1.hlp\tHelp\tヘルプ\n"
+           "file\tbig.dat\t.\tinstall\t" + p + "/big.dat\tData\tデータ\n"
+           "file\tquavlet.ini\t.\tinstall\t" + p + "/quavlet.ini\tSettings\t設定\n"
+           "file\tnotyet\t.\tinstall\t" + p + "/notyet.so\tLater\t後で\n"
+           "missing\tcueport\tno target 'cueport' in this build yet\n"
+           "tree\tphrases\tphrases\tinstall\t" + p + "/phrases\t*.mid\tPhrase\tフレーズ\n" +
+           extra +
+           "profile\tquavlet.ini\tSettings\tHomePath\t@DefPath\n"
+           "tool\tstrip\t" STRIP_PROGRAM "\ntool\tmscompress\t" MSCOMPRESS_PROGRAM
+           "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(SETUP_PROGRAM) + "\n";
+  }
+
+  Outcome LayOut(const std::string& manifest) {
+    std::string path = root_ + "/manifest.txt";
+    EXPECT_TRUE(fs::WriteFile(path, manifest));
+    return RunProgram({DISKLAYOUT_PROGRAM, "--manifest", path, "--out", out_});
+  }
+
+  std::vector<std::string> Disks() const {
+    std::vector<std::string> disks;
+    for (int d = 1; fs::IsDirectory(out_ + "/disk" + std::to_string(d)); ++d)
+      disks.push_back(out_ + "/disk" + std::to_string(d));
+    return disks;
+  }
+
+  // Reads both scripts with setup from disk 1 and checks that they list
+  // every file laid out, on the disk where it lies, and nothing else.
+  void CheckScriptsMatchDisks(const std::set<std::string>& setupOnly) {
+    std::vector<std::string> disks = Disks();
+    ASSERT_FALSE(disks.empty());
+    for (const char* language : {"--english", "--japanese"}) {
+      std::string script = disks[0] + (std::string(language) == "--english" ? "/SETUPE.INF" : "/SETUP.INF");
+      Outcome check = RunProgram({disks[0] + "/setup", "--check-script", script, language});
+      ASSERT_EQ(check.status, 0) << check.output;
+      std::vector<Listed> listed = ParseCheckScript(check.output);
+      std::set<std::string> seen;
+      for (const Listed& l : listed) {
+        ASSERT_GE(l.disk, 1);
+        ASSERT_LE(l.disk, static_cast<int>(disks.size()));
+        std::string onDisk = (l.subdir == "." ? "" : l.subdir + "/") + l.diskName;
+        EXPECT_TRUE(fs::IsFile(disks[l.disk - 1] + "/" + onDisk)) << onDisk << " on disk " << l.disk;
+        EXPECT_TRUE(seen.insert(std::to_string(l.disk) + ":" + onDisk).second) << onDisk;
+      }
+      for (std::size_t d = 0; d < disks.size(); ++d) {
+        for (const auto& [file, size] : FilesOf(disks[d])) {
+          if (d == 0 && setupOnly.count(file)) continue;
+          EXPECT_TRUE(seen.count(std::to_string(d + 1) + ":" + file))
+              << language << ": " << file << " on disk " << d + 1 << " is not in the script";
+        }
+      }
+    }
+  }
+
+  std::string root_, product_, out_;
+  std::map<std::string, std::string> original_;
+};
+
+const std::set<std::string> kSetupOnly = {"setup", "setup.hlp", "SETUP.INF", "SETUPE.INF"};
+
+TEST_F(Layout, DiskettesHoldTheProductAndSetupReadsThemFromDiskOne) {
+  Outcome run = LayOut(Manifest());
+  ASSERT_EQ(run.status, 0) << run.output;
+  // What is not built yet is left off, with a warning naming it.
+  EXPECT_NE(run.output.find("warning: notyet is left off the diskettes"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("warning: cueport is left off the diskettes: no target 'cueport'"),
+            std::string::npos);
+
+  std::vector<std::string> disks = Disks();
+  ASSERT_EQ(disks.size(), 2u);  // big.dat does not fit beside the rest
+  for (const std::string& disk : disks) {
+    std::uint64_t bytes = 0;
+    DisketteSpace space;
+    for (const auto& [file, size] : FilesOf(disk)) {
+      bytes += size;
+      std::string dir = fs::DirName(file);
+      space.Add(dir.empty() ? "." : dir, fs::BaseName(file), size);
+    }
+    EXPECT_LE(bytes, kDisketteCapacity) << disk;
+    EXPECT_LE(space.Used(), kDisketteCapacity) << disk;
+  }
+  // Disk 1: setup and its files uncompressed, both scripts.
+  for (const char* f : {"setup", "setup.hlp", "SETUP.INF", "SETUPE.INF"}) {
+    EXPECT_TRUE(fs::IsFile(disks[0] + "/" + f)) << f;
+  }
+  EXPECT_FALSE(platform::lz::IsCompressed(disks[0] + "/setup"));
+  EXPECT_TRUE(fs::IsFile(disks[1] + "/big.dat"));            // nothing to gain: plain
+  EXPECT_FALSE(platform::lz::IsCompressed(disks[1] + "/big.dat"));
+  EXPECT_FALSE(fs::Exists(disks[0] + "/phrases/readme.txt"));  // not a *.mid
+
+  CheckScriptsMatchDisks(kSetupOnly);
+
+  // Compressed files expand to the original bytes, by the installer's
+  // expansion and by msexpand. The listing says what each file becomes.
+  std::string listing;
+  ASSERT_TRUE(fs::ReadFile(out_ + "/layout.txt", listing));
+  std::regex row(R"(^disk(\d+)\t([^\t]+)\t\d+\t([^\t]+)$)");
+  std::istringstream rows(listing);
+  std::string line;
+  std::smatch m;
+  int compressed = 0;
+  while (std::getline(rows, line)) {
+    if (!std::regex_match(line, m, row)) continue;
+    std::string path = disks[std::stoul(m[1]) - 1] + "/" + m[2].str();
+    std::string installed = m[3];
+    if (!platform::lz::IsCompressed(path)) continue;
+    ++compressed;
+    std::string expanded = Expand(path);
+    if (installed == "quavlet1") {
+      // The program is stripped of its debugging information, and still runs.
+      EXPECT_LT(expanded.size(), fs::FileSize(product_ + "/quavlet1").value());
+      ASSERT_TRUE(fs::WriteFile(root_ + "/quavlet1", expanded));
+      chmod((root_ + "/quavlet1").c_str(), 0755);
+      Outcome usage = RunProgram({root_ + "/quavlet1"});
+      EXPECT_EQ(usage.status, 2) << usage.output;
+      EXPECT_NE(usage.output.find("usage: disklayout"), std::string::npos);
+      continue;
+    }
+    ASSERT_TRUE(original_.count(installed)) << installed;
+    EXPECT_EQ(expanded, original_[installed]) << path;
+    Outcome ms = RunProgram({"/bin/sh", "-c", "msexpand < '" + path + "' | cmp -s - '" + product_ +
+                                              "/" + installed + "'"});
+    EXPECT_EQ(ms.status, 0) << path << ms.output;
+  }
+  EXPECT_EQ(compressed, 32);  // the program, the help file and 30 phrases
+}
+
+TEST_F(Layout, ScriptsFollowTheFileList) {
+  ASSERT_EQ(LayOut(Manifest()).status, 0);
+  std::string before;
+  ASSERT_TRUE(fs::ReadFile(out_ + "/disk1/SETUPE.INF", before));
+  EXPECT_EQ(before.find("Extra file"), std::string::npos);
+
+  // One more file in the list: the scripts name it.
+  Write("extra.txt", Text(2000, 99));
+  ASSERT_EQ(LayOut(Manifest("file\textra\t.\tinstall\t" + product_ + "/extra.txt\tExtra file\t追加\n"))
+                .status,
+            0);
+  std::string after;
+  ASSERT_TRUE(fs::ReadFile(out_ + "/disk1/SETUPE.INF", after));
+  EXPECT_NE(after.find("Extra file, extra.tx_, 0, "), std::string::npos) << after;
+  CheckScriptsMatchDisks(kSetupOnly);
+
+  // A file taken out of the list: gone from the scripts and the disks, and
+  // a disk no longer needed is gone too.
+  std::string manifest = Manifest();
+  std::size_t big = manifest.find("file\tbig.dat");
+  manifest.erase(big, manifest.find('\n', big) + 1 - big);
+  ASSERT_EQ(LayOut(manifest).status, 0);
+  EXPECT_EQ(Disks().size(), 1u);
+  std::string without;
+  ASSERT_TRUE(fs::ReadFile(out_ + "/disk1/SETUPE.INF", without));
+  EXPECT_EQ(without.find("big.dat"), std::string::npos);
+  EXPECT_FALSE(fs::Exists(out_ + "/disk2"));
+  CheckScriptsMatchDisks(kSetupOnly);
+}
+
+TEST_F(Layout, AFileBiggerThanADisketteStopsTheLayoutAndKeepsTheOldDisks) {
+  ASSERT_EQ(LayOut(Manifest()).status, 0);
+  Write("huge.dat", Random(kDisketteCapacity + 1000, 7));
+  Outcome run = LayOut(Manifest("file\thuge\t.\tinstall\t" + product_ + "/huge.dat\tHuge\t大\n"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("error: huge.dat is 1458664 bytes, more than one diskette holds"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(fs::IsFile(out_ + "/disk1/SETUPE.INF"));
+  EXPECT_EQ(Disks().size(), 2u);
+}
+
+TEST_F(Layout, WithoutTheSetupProgramThereIsNoDiskOne) {
+  std::string manifest = Manifest();
+  manifest.replace(manifest.find(SETUP_PROGRAM), std::string(SETUP_PROGRAM).size(), root_ + "/none");
+  Outcome run = LayOut(manifest);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("the setup program is not built"), std::string::npos) << run.output;
+}
+
+// The real build's file list, with whatever of the product this build has.
+TEST_F(Layout, TheBuildsOwnFileList) {
+  std::string manifest;
+  ASSERT_TRUE(fs::ReadFile(REAL_MANIFEST, manifest));
+  Outcome run = RunProgram({DISKLAYOUT_PROGRAM, "--manifest", REAL_MANIFEST, "--out", out_});
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const std::string& disk : Disks()) {
+    std::uint64_t bytes = 0;
+    for (const auto& [file, size] : FilesOf(disk)) bytes += size;
+    EXPECT_LE(bytes, kDisketteCapacity) << disk;
+  }
+  CheckScriptsMatchDisks({"setup", "setup.hlp", "setupe.hlp", "SETUP.INF", "SETUPE.INF"});
+}
+
+// TO DO (needs the installer's main flow, branch setup2, and the composer,
+// branch app): run disk1/setup with scripted answers into a temporary
+// folder and start the installed composer. See tools/disks/CMakeLists.txt.
+
+}  // namespace
+}  // namespace disks
