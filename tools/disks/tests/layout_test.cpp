@@ -315,6 +315,53 @@ TEST_F(Layout, WithoutTheSetupProgramThereIsNoDiskOne) {
   EXPECT_NE(run.output.find("the setup program is not built"), std::string::npos) << run.output;
 }
 
+TEST(Ldd, ReadsResolvedAndMissingLibraries) {
+  std::vector<LinkedLibrary> libs = ParseLddOutput(
+      "\tlinux-vdso.so.1 (0x00007ffd)\n"
+      "\tlibquavletmci.so => /b/bin/libquavletmci.so (0x00007f01)\n"
+      "\tlibcueport.so => not found\n"
+      "\t/lib64/ld-linux-x86-64.so.2 (0x00007f02)\n");
+  ASSERT_EQ(libs.size(), 2u);
+  EXPECT_EQ(libs[0].name, "libquavletmci.so");
+  EXPECT_EQ(libs[0].path, "/b/bin/libquavletmci.so");
+  EXPECT_EQ(libs[1].name, "libcueport.so");
+  EXPECT_EQ(libs[1].path, "");
+}
+
+// A program that links a library of ours: the library goes beside it, on
+// disk 1 uncompressed when the program runs from there, and it runs there.
+TEST_F(Layout, LibrariesOfOursGoWithTheProgramsThatLinkThem) {
+  std::string lib = fs::BaseName(GREETING_LIBRARY);
+  std::string program = fs::BaseName(GREETER_PROGRAM);
+  std::string head = "dir\t.\n"
+                     "file\tsetup\t.\tsetup\t" SETUP_PROGRAM "\tSetup\tセットアップ\n"
+                     "tool\tstrip\t" STRIP_PROGRAM "\ntool\tmscompress\t" MSCOMPRESS_PROGRAM
+                     "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(GREETER_PROGRAM) + "\n";
+  for (const char* placement : {"both", "install"}) {
+    SCOPED_TRACE(placement);
+    Outcome run = LayOut(head + "file\tgreeter\t.\t" + placement + "\t" GREETER_PROGRAM "\tGreeter\tG\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("warning: " + lib + " is linked by " + program +
+                              " but not in the file list; added beside it"),
+              std::string::npos)
+        << run.output;
+    CheckScriptsMatchDisks({"setup", "SETUP.INF", "SETUPE.INF"});
+    std::string listing;
+    ASSERT_TRUE(fs::ReadFile(out_ + "/layout.txt", listing));
+    if (std::string(placement) == "both") {
+      EXPECT_NE(listing.find("disk1\t" + lib + "\t"), std::string::npos) << listing;
+      EXPECT_FALSE(platform::lz::IsCompressed(out_ + "/disk1/" + lib));
+      Outcome greet = RunProgram({out_ + "/disk1/" + program});
+      EXPECT_EQ(greet.status, 0) << greet.output;
+      EXPECT_EQ(greet.output, "greetings from the library beside me\n");
+    } else {
+      // Installed only: compressed like every other installed file.
+      EXPECT_NE(listing.find("\t" + lib + "\n"), std::string::npos) << listing;
+      EXPECT_NE(listing.find(lib.substr(0, lib.size() - 1) + "_\t"), std::string::npos) << listing;
+    }
+  }
+}
+
 // The real build's file list, with whatever of the product this build has.
 TEST_F(Layout, TheBuildsOwnFileList) {
   std::string manifest;
