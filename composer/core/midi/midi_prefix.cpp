@@ -88,6 +88,19 @@ PrefixOutcome Walk(std::string& s, std::size_t start, unsigned division, int tem
     if (p >= s.size()) break;
     unsigned status = Byte(s, p);
     std::size_t length = 0;  // data bytes after the status byte
+    // Sets the delta in front of this event to zero and adds it, in
+    // sixteenth notes, to the removed time; false (with the problem set)
+    // when the division is 0.
+    auto removeLeadIn = [&] {
+      if (division == 0) {
+        out.result = -1;
+        out.problem = PrefixProblem::kDivideByZero;
+        return false;
+      }
+      ZeroDelta(s, last, delta);
+      removed += std::lrint(static_cast<double>(delta) / (division / 4.0));
+      return true;
+    };
     if (status == 0xFF) {
       unsigned type = Byte(s, p + 1);
       std::size_t q = p + 2;
@@ -117,29 +130,14 @@ PrefixOutcome Walk(std::string& s, std::size_t start, unsigned division, int tem
     } else if (status >= 0xB0 && status <= 0xBF) {
       length = 2;
       unsigned controller = Byte(s, p + 1);
-      if (write && (controller == 0 || controller == 32)) {
-        if (division == 0) {
-          out.result = -1;
-          out.problem = PrefixProblem::kDivideByZero;
-          return out;
-        }
-        ZeroDelta(s, last, delta);
-        removed += std::lrint(static_cast<double>(delta) / (division / 4.0));
-      }
+      if (write && (controller == 0 || controller == 32) && !removeLeadIn()) return out;
     } else if (status >= 0xC0 && status <= 0xCF) {
       if (!write) {
         if (p + 1 >= s.size()) break;
         out.result = static_cast<long>(Byte(s, p + 1)) + 1000L * (status & 0x0F);
         return out;
       }
-      if (division == 0) {
-        out.result = -1;
-        out.problem = PrefixProblem::kDivideByZero;
-        return out;
-      }
-      ZeroDelta(s, last, delta);
-      removed += std::lrint(static_cast<double>(delta) / (division / 4.0));
-      out.result = removed;
+      if (removeLeadIn()) out.result = removed;
       return out;
     } else {
       break;

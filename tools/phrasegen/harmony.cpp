@@ -1,0 +1,114 @@
+#include "tools/phrasegen/harmony.h"
+
+#include <string>
+
+#include "tools/phrasegen/text.h"
+
+namespace phrasegen {
+namespace {
+
+constexpr std::array<int, 7> kMajorSteps = {0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int, 7> kMinorSteps = {0, 2, 3, 5, 7, 8, 10};
+
+int NoteNamePitchClass(std::string_view name, std::string_view source, int line) {
+  static constexpr std::string_view kLetters = "CDEFGAB";
+  static constexpr int kLetterPc[] = {0, 2, 4, 5, 7, 9, 11};
+  if (name.empty() || name.size() > 2) {
+    throw ParseError(source, line, "'" + std::string(name) + "' is not a note name");
+  }
+  const std::size_t letter = kLetters.find(name[0]);
+  if (letter == std::string_view::npos) {
+    throw ParseError(source, line, "'" + std::string(name) + "' is not a note name");
+  }
+  int pc = kLetterPc[letter];
+  if (name.size() == 2) {
+    if (name[1] == '#') {
+      pc += 1;
+    } else if (name[1] == 'b') {
+      pc += 11;
+    } else {
+      throw ParseError(source, line, "'" + std::string(name) + "' is not a note name");
+    }
+  }
+  return pc % 12;
+}
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+Harmony Harmony::Parse(std::string_view text, std::string_view source) {
+  Harmony harmony;
+  bool haveKey = false;
+  bool haveChords = false;
+  for (const SourceLine& line : SplitLines(text, source)) {
+    const auto& w = line.words;
+    if (line.hasColon || w.empty()) throw ParseError(source, line.number, "unexpected ':'");
+    if (w[0] == "key") {
+      if (w.size() != 3 || (w[2] != "major" && w[2] != "minor")) {
+        throw ParseError(source, line.number, "write: key <tonic> major|minor");
+      }
+      const int tonic = NoteNamePitchClass(w[1], source, line.number);
+      const auto& steps = w[2] == "major" ? kMajorSteps : kMinorSteps;
+      for (int i = 0; i < 7; ++i) harmony.scale_[i] = (tonic + steps[i]) % 12;
+      harmony.steps_ = steps;
+      haveKey = true;
+    } else if (w[0] == "chords") {
+      if (!haveKey) throw ParseError(source, line.number, "the key must come before the chords");
+      if (w.size() != 1 + kBars) {
+        throw ParseError(source, line.number, "write one chord root per bar, four in all");
+      }
+      for (int bar = 0; bar < kBars; ++bar) {
+        const int pc = NoteNamePitchClass(w[1 + bar], source, line.number);
+        int degree = -1;
+        for (int i = 0; i < 7; ++i) {
+          if (harmony.scale_[i] == pc) degree = i;
+        }
+        if (degree < 0) {
+          throw ParseError(source, line.number, "chord root " + w[1 + bar] + " is not in the key");
+        }
+        harmony.rootDegree_[bar] = degree;
+      }
+      haveChords = true;
+    } else {
+      throw ParseError(source, line.number, "unknown keyword '" + w[0] + "'");
+    }
+  }
+  if (!haveKey || !haveChords) {
+    throw ParseError(source, 1, "a progression needs a key line and a chords line");
+  }
+  return harmony;
+}
+
+int Harmony::PitchClass(int bar, int steps) const {
+  const int degree = rootDegree_[bar] + steps;
+  return scale_[((degree % 7) + 7) % 7];
+}
+
+int Harmony::AtOrAbove(int floor, int pc) {
+  const int offset = ((pc - floor) % 12 + 12) % 12;
+  return floor + offset;
+}
+
+int Harmony::RootNear(int bar, int reg) const {
+  return AtOrAbove(reg - 5, PitchClass(bar, 0));
+}
+
+int Harmony::Above(int bar, int root, int steps) const {
+  // Degrees counted on from the tonic across octaves: degree x lies
+  // steps_[x mod 7] + 12 * floor(x / 7) semitones above the tonic.
+  const auto height = [this](int x) {
+    return steps_[((x % 7) + 7) % 7] + 12 * FloorDiv(x, 7);
+  };
+  const int degree = rootDegree_[bar];
+  return root + height(degree + steps) - height(degree);
+}
+
+bool Harmony::InKey(int pitchClass) const {
+  for (int pc : scale_) {
+    if (pc == ((pitchClass % 12) + 12) % 12) return true;
+  }
+  return false;
+}
+
+}  // namespace phrasegen

@@ -1,0 +1,254 @@
+// Checks every file of the shipped phrase database, as built into the bin
+// folder, against the rules the composer and the merge library rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "tools/phrasegen/tests/shipped_layout.h"
+#include "tools/phrasegen/tests/smf_reader.h"
+
+namespace phrasecheck {
+namespace {
+
+constexpr std::uint32_t kBar = 1920;
+constexpr std::uint32_t kMusicEnd = 5 * kBar;
+const char* const kPrefixes[] = {"dr", "bs", "gt", "sy", "kb", "st", "wd", "ot"};
+
+// The shared key (C major) and the chords of bars 1-4: A minor, F, C, G,
+// each with its seventh.
+constexpr int kScale[] = {0, 2, 4, 5, 7, 9, 11};
+const std::set<int> kChordTones[4] = {{9, 0, 4, 7}, {5, 9, 0, 4}, {0, 4, 7, 11}, {7, 11, 2, 5}};
+
+int PrefixCategory(const std::string& name) {
+  for (int k = 0; k < 8; ++k) {
+    if (name.compare(0, 2, kPrefixes[k]) == 0) return k;
+  }
+  return -1;
+}
+
+struct Phrase {
+  std::string name;
+  std::string bytes;
+  Smf smf;
+  int value = -1;
+};
+
+class PhraseDatabase : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    layout_ = new ShippedLayout(ResolveShippedLayout());
+    phrases_ = new std::vector<Phrase>();
+    for (const auto& [name, path] : PhraseFiles(layout_->data)) {
+      Phrase p;
+      p.name = name;
+      p.bytes = ReadBinary(path);
+      std::string error;
+      if (!ReadSmf(p.bytes, p.smf, error)) {
+        ADD_FAILURE() << name << ": " << error;
+        continue;
+      }
+      p.value = FirstProgramChange(p.bytes);
+      phrases_->push_back(std::move(p));
+    }
+  }
+  static void TearDownTestSuite() {
+    delete phrases_;
+    delete layout_;
+  }
+  static ShippedLayout* layout_;
+  static std::vector<Phrase>* phrases_;
+};
+
+ShippedLayout* PhraseDatabase::layout_ = nullptr;
+std::vector<Phrase>* PhraseDatabase::phrases_ = nullptr;
+
+TEST_F(PhraseDatabase, HoldsEnoughPhrasesOfEveryCategory) {
+  const int wanted[] = {24, 24, 16, 16, 16, 16, 16, 16};
+  int counts[8] = {};
+  for (const Phrase& p : *phrases_) {
+    const int k = PrefixCategory(p.name);
+    if (k >= 0) ++counts[k];
+  }
+  for (int k = 0; k < 8; ++k) EXPECT_GE(counts[k], wanted[k]) << kPrefixes[k];
+}
+
+TEST_F(PhraseDatabase, NamesAreShortLowerCaseWithTheirCategoryPrefix) {
+  for (const Phrase& p : *phrases_) {
+    const std::string stem = p.name.substr(0, p.name.size() - 4);
+    EXPECT_EQ(p.name.substr(p.name.size() - 4), ".mid") << p.name;
+    EXPECT_LE(stem.size(), 8u) << p.name;
+    EXPECT_TRUE(std::all_of(stem.begin(), stem.end(),
+                            [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }))
+        << p.name;
+    EXPECT_GE(PrefixCategory(p.name), 0) << p.name;
+  }
+}
+
+TEST_F(PhraseDatabase, FirstProgramChangeGivesThePrefixCategory) {
+  for (const Phrase& p : *phrases_) {
+    ASSERT_GE(p.value, 0) << p.name << ": no program change in the first 256 bytes";
+    EXPECT_EQ(CategoryOfValue(p.value), PrefixCategory(p.name)) << p.name;
+    const int channel = p.value / 1000;
+    const int k = PrefixCategory(p.name);
+    const int expected = k == 0 ? 9 : k == 1 ? 1 : channel;
+    EXPECT_EQ(channel, expected) << p.name;
+    if (k > 1) {
+      EXPECT_TRUE(channel != 1 && channel != 9) << p.name;
+    }
+  }
+}
+
+TEST_F(PhraseDatabase, EveryCategoryShowsSeveralInstruments) {
+  std::map<int, std::set<int>> icons;
+  for (const Phrase& p : *phrases_) icons[PrefixCategory(p.name)].insert(IconOfValue(p.value));
+  for (int k = 1; k < 8; ++k) EXPECT_GE(icons[k].size(), 4u) << kPrefixes[k];
+  EXPECT_FALSE(icons[0].count(128)) << "a drum set without an icon";
+  for (int set : {1000, 1016, 1040, 1048}) EXPECT_TRUE(icons[0].count(set)) << set;
+  EXPECT_TRUE(icons[0].count(1024) || icons[0].count(1025));
+  for (int k = 1; k < 8; ++k) EXPECT_FALSE(icons[k].count(128)) << kPrefixes[k];
+}
+
+TEST_F(PhraseDatabase, LeadInHoldsTheSetUpAndTheProgramChangeSitsAtOneBar) {
+  for (const Phrase& p : *phrases_) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(p.smf.format, 0);
+    EXPECT_EQ(p.smf.trackCount, 1);
+    EXPECT_EQ(p.smf.division, 480);
+    const int channel = p.value / 1000;
+    std::set<int> metas;
+    std::set<int> controllers;
+    std::size_t i = 0;
+    for (; i < p.smf.events.size() && p.smf.events[i].tick == 0; ++i) {
+      const Event& e = p.smf.events[i];
+      if (e.status == 0xFF) {
+        metas.insert(e.metaType);
+      } else {
+        ASSERT_EQ(e.status, 0xB0 | channel) << "only controllers on the phrase's channel at 0";
+        controllers.insert(e.data[0]);
+      }
+    }
+    for (int meta : {0x03, 0x51, 0x58}) EXPECT_TRUE(metas.count(meta)) << meta;
+    for (int cc : {7, 10, 91}) EXPECT_TRUE(controllers.count(cc)) << cc;
+    // Then, with nothing between: bank select MSB and LSB and the program.
+    ASSERT_LE(i + 3, p.smf.events.size());
+    const Event& msb = p.smf.events[i];
+    const Event& lsb = p.smf.events[i + 1];
+    const Event& program = p.smf.events[i + 2];
+    EXPECT_EQ(msb.tick, kBar);
+    EXPECT_EQ(lsb.tick, kBar);
+    EXPECT_EQ(program.tick, kBar);
+    EXPECT_EQ(msb.status, 0xB0 | channel);
+    EXPECT_EQ(msb.data[0], 0);
+    EXPECT_EQ(lsb.status, 0xB0 | channel);
+    EXPECT_EQ(lsb.data[0], 32);
+    EXPECT_EQ(program.status, 0xC0 | channel);
+    EXPECT_LE(program.end, 256u);
+  }
+}
+
+TEST_F(PhraseDatabase, NotesLieInTheFourBarsAfterTheLeadIn) {
+  for (const Phrase& p : *phrases_) {
+    SCOPED_TRACE(p.name);
+    std::map<int, int> sounding;
+    int notes = 0;
+    for (const Event& e : p.smf.events) {
+      const int kind = e.status & 0xF0;
+      if (e.status >= 0xF0) continue;
+      EXPECT_EQ(e.status & 0x0F, p.value / 1000) << "every event on the phrase's channel";
+      if (kind == 0x90 && e.data[1] > 0) {
+        EXPECT_GE(e.tick, kBar);
+        EXPECT_LT(e.tick, kMusicEnd);
+        ++sounding[e.data[0]];
+        ++notes;
+      } else if (kind == 0x80 || kind == 0x90) {
+        EXPECT_GT(sounding[e.data[0]], 0) << "note-off without a note";
+        --sounding[e.data[0]];
+        EXPECT_LE(e.tick, kMusicEnd);
+      }
+    }
+    EXPECT_GT(notes, 0);
+    for (const auto& [note, count] : sounding) EXPECT_EQ(count, 0) << "note " << note << " hangs";
+    EXPECT_EQ(p.smf.events.back().tick, kMusicEnd) << "the phrase lasts its five bars";
+  }
+}
+
+TEST_F(PhraseDatabase, PitchedPhrasesFitTheKeyAndTheChordOfEachBar) {
+  for (const Phrase& p : *phrases_) {
+    if (PrefixCategory(p.name) == 0) continue;
+    SCOPED_TRACE(p.name);
+    for (const Event& e : p.smf.events) {
+      if ((e.status & 0xF0) != 0x90 || e.data[1] == 0) continue;
+      const int pc = e.data[0] % 12;
+      EXPECT_TRUE(std::find(std::begin(kScale), std::end(kScale), pc) != std::end(kScale))
+          << "note " << int(e.data[0]) << " at " << e.tick << " is out of the key";
+      if (e.tick % kBar == 0) {
+        const int bar = static_cast<int>(e.tick / kBar) - 1;
+        EXPECT_TRUE(kChordTones[bar].count(pc))
+            << "note " << int(e.data[0]) << " on the downbeat of bar " << bar + 1
+            << " is no tone of its chord";
+      }
+    }
+  }
+}
+
+TEST_F(PhraseDatabase, DrumsUseGeneralMidiPercussionKeys) {
+  for (const Phrase& p : *phrases_) {
+    if (PrefixCategory(p.name) != 0) continue;
+    for (const Event& e : p.smf.events) {
+      if ((e.status & 0xF0) == 0x90) {
+        EXPECT_GE(e.data[0], 35) << p.name;
+        EXPECT_LE(e.data[0], 81) << p.name;
+      }
+    }
+  }
+}
+
+TEST_F(PhraseDatabase, DrumsAndBassGrooveFrom90To160AndDrumsHaveIntrosFillsEndings) {
+  std::set<std::string> roles;
+  for (const Phrase& p : *phrases_) {
+    const int k = PrefixCategory(p.name);
+    if (k > 1) continue;
+    for (const Event& e : p.smf.events) {
+      if (e.status == 0xFF && e.metaType == 0x51 && e.data.size() == 3) {
+        const int micro = (e.data[0] << 16) | (e.data[1] << 8) | e.data[2];
+        const int bpm = (60000000 + micro / 2) / micro;
+        EXPECT_GE(bpm, 90) << p.name;
+        EXPECT_LE(bpm, 160) << p.name;
+      }
+    }
+    for (const char* role : {"intro", "fill", "end"}) {
+      if (k == 0 && p.name.find(role) != std::string::npos) roles.insert(role);
+    }
+  }
+  EXPECT_EQ(roles.size(), 3u);
+}
+
+TEST_F(PhraseDatabase, ResetFileIsSystemOnAndControllerResetShorterThanABar) {
+  ASSERT_FALSE(layout_->reset.empty());
+  Smf smf;
+  std::string error;
+  ASSERT_TRUE(ReadSmf(ReadBinary(layout_->reset), smf, error)) << error;
+  EXPECT_EQ(smf.division, 480);
+  bool systemOn = false;
+  std::set<int> resetChannels;
+  for (const Event& e : smf.events) {
+    if (e.status == 0xF0) {
+      systemOn = e.data == std::vector<std::uint8_t>{0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    } else if ((e.status & 0xF0) == 0xB0 && e.data[0] == 121) {
+      resetChannels.insert(e.status & 0x0F);
+    } else if (e.status < 0xF0) {
+      ADD_FAILURE() << "the reset file plays or selects something: status " << int(e.status);
+    }
+  }
+  EXPECT_TRUE(systemOn);
+  EXPECT_EQ(resetChannels.size(), 16u);
+  EXPECT_LT(smf.events.back().tick, kBar);
+  // It must not sit among the phrases, where the palette would list it.
+  EXPECT_FALSE(PhraseFiles(layout_->data).count("kt_reset.mid"));
+}
+
+}  // namespace
+}  // namespace phrasecheck
