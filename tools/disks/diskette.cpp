@@ -59,7 +59,7 @@ std::uint64_t DisketteSpace::UsedWith(std::string_view folder, std::string_view 
 bool DisketteSpace::Fits(std::string_view folder, std::string_view name,
                          std::uint64_t size) const {
   bool rootFull = false;
-  return UsedWith(folder, name, size, &rootFull) <= kDisketteCapacity && !rootFull;
+  return UsedWith(folder, name, size, &rootFull) <= capacity_ && !rootFull;
 }
 
 void DisketteSpace::Add(std::string_view folder, std::string_view name, std::uint64_t size) {

@@ -29,6 +29,9 @@ std::uint64_t DirectoryEntries(std::string_view name);
 // The space in use on one diskette.
 class DisketteSpace {
  public:
+  // A diskette of `capacity` bytes for files and folders.
+  explicit DisketteSpace(std::uint64_t capacity = kDisketteCapacity) : capacity_(capacity) {}
+
   // True when a file of `size` bytes named `name` in `folder` ("." is the
   // root; one level below it otherwise) still fits.
   bool Fits(std::string_view folder, std::string_view name, std::uint64_t size) const;
@@ -37,7 +40,8 @@ class DisketteSpace {
 
   // Clusters in use, in bytes (files and subfolders).
   std::uint64_t Used() const;
-  std::uint64_t Free() const { return kDisketteCapacity - Used(); }
+  std::uint64_t Free() const { return capacity_ - Used(); }
+  std::uint64_t capacity() const { return capacity_; }
   // Sum of the file sizes alone.
   std::uint64_t FileBytes() const { return fileBytes_; }
 
@@ -45,6 +49,7 @@ class DisketteSpace {
   std::uint64_t UsedWith(std::string_view folder, std::string_view name, std::uint64_t size,
                          bool* rootFull) const;
 
+  std::uint64_t capacity_;
   std::uint64_t fileClusters_ = 0;  // bytes of whole clusters of files
   std::uint64_t fileBytes_ = 0;
   std::uint64_t rootEntries_ = 0;

@@ -48,7 +48,7 @@ bool PlanWithScripts(const disks::Manifest& manifest, const disks::Preparation& 
   std::vector<disks::ExtraFile> extras;
   for (Language l : kLanguages) extras.push_back({disks::ScriptFileName(l), 0});
   for (int round = 0; round < 8; ++round) {
-    if (!disks::PlanDisks(prep.pieces, extras, plan, error)) return false;
+    if (!disks::PlanDisks(prep.pieces, extras, manifest.capacity, plan, error)) return false;
     disks::ScriptInput input{&manifest, &prep.pieces, &plan, prep.mappings};
     bool settled = true;
     for (int i = 0; i < 2; ++i) {
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   // The listing.
   std::string listing = "# What lies on each diskette: disk, path on the disk, bytes, installed as\n";
   for (std::size_t d = 0; d < plan.disks.size(); ++d) {
-    disks::DisketteSpace space;
+    disks::DisketteSpace space(manifest.capacity);
     for (int i = 0; d == 0 && i < 2; ++i) {
       space.Add(".", disks::ScriptFileName(kLanguages[i]), scripts[i].size());
       listing += "disk1\t" + std::string(disks::ScriptFileName(kLanguages[i])) + "\t" +
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
                  std::to_string(p.size) + "\t" + installed + "\n";
     }
     std::cout << "disk" << d + 1 << ": " << plan.disks[d].size() + (d == 0 ? 2 : 0) << " files, "
-              << space.Used() << " of " << disks::kDisketteCapacity << " bytes in use\n";
+              << space.Used() << " of " << manifest.capacity << " bytes in use\n";
   }
 
   // Then the new disks replace the old ones.

@@ -114,6 +114,12 @@ bool ParseManifest(std::string_view text, Manifest& manifest, std::string& error
     } else if (kind == "tool") {
       if (!want(3) || f[1].empty()) return fail("a tool line has a name and a path");
       manifest.tools[f[1]] = f[2];
+    } else if (kind == "capacity") {
+      if (!want(2) || f[1].empty() || f[1].size() > 12 ||
+          f[1].find_first_not_of("0123456789") != std::string::npos)
+        return fail("a capacity line has a number of bytes");
+      manifest.capacity = std::stoull(f[1]);
+      if (manifest.capacity < 64 * 1024) return fail("a diskette of less than 64 KB");
     } else if (kind == "bindir") {
       if (!want(2)) return fail("a bindir line has one field");
       manifest.binDir = f[1];

@@ -13,10 +13,13 @@
 //   profile <file> <section> <key> <value>        an installed profile entry
 //   tool <name> <path>                            a program the layout runs
 //   bindir <path>                                 where our own libraries lie
+//   capacity <bytes>                              bytes of one diskette (default:
+//                                                 a 1.44 MB diskette's 1,457,664)
 // <where> is "setup" (disk 1 only, for the installer's own run), "install"
 // (installed) or "both".
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -72,6 +75,7 @@ struct Manifest {
   std::vector<ProfileLine> profile;
   std::map<std::string, std::string> tools;
   std::string binDir;
+  std::uint64_t capacity = 1457664;
 };
 
 // Reads manifest text. On a malformed line returns false and sets `error`

@@ -5,10 +5,10 @@
 namespace disks {
 
 bool PlanDisks(const std::vector<Piece>& pieces, const std::vector<ExtraFile>& diskOneExtras,
-               Plan& plan, std::string& error) {
+               std::uint64_t capacity, Plan& plan, std::string& error) {
   plan = Plan{};
   plan.diskOf.assign(pieces.size(), 0);
-  std::vector<DisketteSpace> space(1);
+  std::vector<DisketteSpace> space(1, DisketteSpace(capacity));
   plan.disks.emplace_back();
 
   std::uint64_t diskOneNeeds = 0;
@@ -17,7 +17,7 @@ bool PlanDisks(const std::vector<Piece>& pieces, const std::vector<ExtraFile>& d
     if (!space[0].Fits(dir, name, size)) {
       error = "disk 1 cannot hold the installer and what it runs: " + std::string(name) +
               " does not fit (" + std::to_string(diskOneNeeds) + " bytes needed so far, " +
-              std::to_string(kDisketteCapacity) + " on a diskette)";
+              std::to_string(capacity) + " on a diskette)";
       return false;
     }
     space[0].Add(dir, name, size);
@@ -40,11 +40,11 @@ bool PlanDisks(const std::vector<Piece>& pieces, const std::vector<ExtraFile>& d
     std::size_t disk = 0;
     while (disk < space.size() && !space[disk].Fits(p.dir, p.diskName, p.size)) ++disk;
     if (disk == space.size()) {
-      DisketteSpace empty;
+      DisketteSpace empty(capacity);
       if (!empty.Fits(p.dir, p.diskName, p.size)) {
         error = p.installName + " is " + std::to_string(p.size) + " bytes" +
                 (p.compressed ? " compressed" : "") + ", more than one diskette holds (" +
-                std::to_string(kDisketteCapacity) +
+                std::to_string(capacity) +
                 " bytes); the setup script cannot split a file over two diskettes";
         return false;
       }
@@ -53,7 +53,7 @@ bool PlanDisks(const std::vector<Piece>& pieces, const std::vector<ExtraFile>& d
                 " diskettes, the most a setup script can name";
         return false;
       }
-      space.emplace_back();
+      space.emplace_back(capacity);
       plan.disks.emplace_back();
     }
     space[disk].Add(p.dir, p.diskName, p.size);

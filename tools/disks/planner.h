@@ -45,7 +45,8 @@ struct Plan {
 // (first fit, in the order given). Returns false with a message when disk 1
 // cannot hold the installer, a piece is bigger than a whole diskette (a
 // file cannot be split over two), or more than kMaxDiskettes are needed.
+// `capacity` is the bytes of one diskette.
 bool PlanDisks(const std::vector<Piece>& pieces, const std::vector<ExtraFile>& diskOneExtras,
-               Plan& plan, std::string& error);
+               std::uint64_t capacity, Plan& plan, std::string& error);
 
 }  // namespace disks

@@ -99,6 +99,10 @@ std::string Expand(const std::string& path) {
   return data;
 }
 
+// The diskette of these tests: a real one, but four of them in a sanitizer
+// build, whose setup program alone is bigger than a diskette.
+constexpr std::uint64_t kCapacity = SANITIZED_BUILD ? 4 * kDisketteCapacity : kDisketteCapacity;
+
 class Layout : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,7 +117,7 @@ class Layout : public ::testing::Test {
     // data file that does not compress and fills most of a diskette, a
     // settings file too small to compress, and a folder of phrases.
     Write("quavlet1.hlp", Text(300000, 1));
-    Write("big.dat", Random(1200000, 2));
+    Write("big.dat", Random(kCapacity - 64 * 1024, 2));
     Write("quavlet.ini", "[Settings]\nHomePath=\n");
     Write("setup.hlp", Text(5000, 3));
     for (int i = 0; i < 30; ++i) Write("phrases/ph" + std::to_string(i) + ".mid", Text(6000, 10 + i));
@@ -147,7 +151,8 @@ class Layout : public ::testing::Test {
            extra +
            "profile\tquavlet.ini\tSettings\tHomePath\t@DefPath\n"
            "tool\tstrip\t" STRIP_PROGRAM "\ntool\tmscompress\t" MSCOMPRESS_PROGRAM
-           "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(SETUP_PROGRAM) + "\n";
+           "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(SETUP_PROGRAM) + "\n" +
+           "capacity\t" + std::to_string(kCapacity) + "\n";
   }
 
   Outcome LayOut(const std::string& manifest) {
@@ -210,14 +215,14 @@ TEST_F(Layout, DiskettesHoldTheProductAndSetupReadsThemFromDiskOne) {
   ASSERT_EQ(disks.size(), 2u);  // big.dat does not fit beside the rest
   for (const std::string& disk : disks) {
     std::uint64_t bytes = 0;
-    DisketteSpace space;
+    DisketteSpace space(kCapacity);
     for (const auto& [file, size] : FilesOf(disk)) {
       bytes += size;
       std::string dir = fs::DirName(file);
       space.Add(dir.empty() ? "." : dir, fs::BaseName(file), size);
     }
-    EXPECT_LE(bytes, kDisketteCapacity) << disk;
-    EXPECT_LE(space.Used(), kDisketteCapacity) << disk;
+    EXPECT_LE(bytes, kCapacity) << disk;
+    EXPECT_LE(space.Used(), kCapacity) << disk;
   }
   // Disk 1: setup and its files uncompressed, both scripts.
   for (const char* f : {"setup", "setup.hlp", "SETUP.INF", "SETUPE.INF"}) {
@@ -297,10 +302,11 @@ TEST_F(Layout, ScriptsFollowTheFileList) {
 
 TEST_F(Layout, AFileBiggerThanADisketteStopsTheLayoutAndKeepsTheOldDisks) {
   ASSERT_EQ(LayOut(Manifest()).status, 0);
-  Write("huge.dat", Random(kDisketteCapacity + 1000, 7));
+  Write("huge.dat", Random(kCapacity + 1000, 7));
   Outcome run = LayOut(Manifest("file\thuge\t.\tinstall\t" + product_ + "/huge.dat\tHuge\t大\n"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("error: huge.dat is 1458664 bytes, more than one diskette holds"),
+  EXPECT_NE(run.output.find("error: huge.dat is " + std::to_string(kCapacity + 1000) +
+                            " bytes, more than one diskette holds"),
             std::string::npos)
       << run.output;
   EXPECT_TRUE(fs::IsFile(out_ + "/disk1/SETUPE.INF"));
@@ -336,7 +342,8 @@ TEST_F(Layout, LibrariesOfOursGoWithTheProgramsThatLinkThem) {
   std::string head = "dir\t.\n"
                      "file\tsetup\t.\tsetup\t" SETUP_PROGRAM "\tSetup\tセットアップ\n"
                      "tool\tstrip\t" STRIP_PROGRAM "\ntool\tmscompress\t" MSCOMPRESS_PROGRAM
-                     "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(GREETER_PROGRAM) + "\n";
+                     "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(GREETER_PROGRAM) +
+                     "\ncapacity\t" + std::to_string(kCapacity) + "\n";
   for (const char* placement : {"both", "install"}) {
     SCOPED_TRACE(placement);
     Outcome run = LayOut(head + "file\tgreeter\t.\t" + placement + "\t" GREETER_PROGRAM "\tGreeter\tG\n");
@@ -371,7 +378,10 @@ TEST_F(Layout, TheBuildsOwnFileList) {
   for (const std::string& disk : Disks()) {
     std::uint64_t bytes = 0;
     for (const auto& [file, size] : FilesOf(disk)) bytes += size;
-    EXPECT_LE(bytes, kDisketteCapacity) << disk;
+    EXPECT_LE(bytes, std::uint64_t{BUILD_DISK_CAPACITY}) << disk;
+  }
+  if (!SANITIZED_BUILD) {
+    EXPECT_EQ(BUILD_DISK_CAPACITY, 1457664);
   }
   CheckScriptsMatchDisks({"setup", "setup.hlp", "setupe.hlp", "SETUP.INF", "SETUPE.INF"});
 }

@@ -19,7 +19,8 @@ const char kGood[] =
     "profile\tquavlet.ini\tUser\tName\t\n"
     "tool\tstrip\t/usr/bin/strip\n"
     "tool\tmscompress\t\n"
-    "bindir\t/b\n";
+    "bindir\t/b\n"
+    "capacity\t737280\n";
 
 TEST(Manifest, ReadsEveryRecord) {
   Manifest m;
@@ -44,6 +45,7 @@ TEST(Manifest, ReadsEveryRecord) {
   EXPECT_EQ(m.tools.at("strip"), "/usr/bin/strip");
   EXPECT_EQ(m.tools.at("mscompress"), "");
   EXPECT_EQ(m.binDir, "/b");
+  EXPECT_EQ(m.capacity, 737280u);
 }
 
 TEST(Manifest, RejectsMalformedLines) {
@@ -67,6 +69,9 @@ TEST(Manifest, RejectsMalformedLines) {
       {"dir\t.\nmenu\tq\tEn\n", "a menu line has"},
       {"dir\t.\nassociate\tqvl\t\n", "an associate line has"},
       {"dir\t.\nwhatever\n", "unknown record 'whatever'"},
+      {"dir\t.\ncapacity\t1.44M\n", "a capacity line has a number"},
+      {"dir\t.\ncapacity\t99999999999999999999\n", "a capacity line has a number"},
+      {"dir\t.\ncapacity\t1000\n", "less than 64 KB"},
       {"dir\tphrases\n", "the first folder must be"},
       {"", "the first folder must be"},
   };

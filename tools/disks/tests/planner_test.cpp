@@ -23,7 +23,7 @@ TEST(Planner, InstallerOnDiskOneThenFirstFit) {
       P("big2", 1000 * 1024), P("small", 100 * 1024), P("progman", 100 * 1024, Placement::kBoth)};
   Plan plan;
   std::string error;
-  ASSERT_TRUE(PlanDisks(pieces, {{"SETUP.INF", 2000}, {"SETUPE.INF", 2000}}, plan, error)) << error;
+  ASSERT_TRUE(PlanDisks(pieces, {{"SETUP.INF", 2000}, {"SETUPE.INF", 2000}}, kDisketteCapacity, plan, error)) << error;
   // Disk 1: setup, progman (600 KB), then big1 does not fit, small does.
   ASSERT_EQ(plan.disks.size(), 3u);
   EXPECT_EQ(plan.disks[0], (std::vector<std::size_t>{1, 4, 3}));
@@ -38,7 +38,7 @@ TEST(Planner, AFileBiggerThanADisketteIsAnError) {
   pieces[1].compressed = true;
   Plan plan;
   std::string error;
-  EXPECT_FALSE(PlanDisks(pieces, {}, plan, error));
+  EXPECT_FALSE(PlanDisks(pieces, {}, kDisketteCapacity, plan, error));
   EXPECT_NE(error.find("huge.so is 1457665 bytes compressed"), std::string::npos) << error;
   EXPECT_NE(error.find("cannot split a file over two diskettes"), std::string::npos) << error;
 }
@@ -47,7 +47,7 @@ TEST(Planner, AFileOfAWholeDisketteGetsADiskOfItsOwn) {
   std::vector<Piece> pieces = {P("setup", 1000, Placement::kSetup), P("WHOLE.DAT", kDisketteCapacity)};
   Plan plan;
   std::string error;
-  ASSERT_TRUE(PlanDisks(pieces, {}, plan, error)) << error;
+  ASSERT_TRUE(PlanDisks(pieces, {}, kDisketteCapacity, plan, error)) << error;
   EXPECT_EQ(plan.diskOf[1], 2);
 }
 
@@ -56,7 +56,7 @@ TEST(Planner, DiskOneMustHoldTheInstaller) {
                                P("winhelp", 600 * 1024, Placement::kBoth)};
   Plan plan;
   std::string error;
-  EXPECT_FALSE(PlanDisks(pieces, {}, plan, error));
+  EXPECT_FALSE(PlanDisks(pieces, {}, kDisketteCapacity, plan, error));
   EXPECT_NE(error.find("disk 1 cannot hold the installer"), std::string::npos) << error;
 }
 
@@ -65,10 +65,10 @@ TEST(Planner, AtMostTenDiskettes) {
   for (int i = 0; i < 11; ++i) pieces.push_back(P("part" + std::to_string(i), 1000 * 1024));
   Plan plan;
   std::string error;
-  EXPECT_FALSE(PlanDisks(pieces, {}, plan, error));
+  EXPECT_FALSE(PlanDisks(pieces, {}, kDisketteCapacity, plan, error));
   EXPECT_NE(error.find("more than 10 diskettes"), std::string::npos) << error;
   pieces.pop_back();
-  EXPECT_TRUE(PlanDisks(pieces, {}, plan, error)) << error;
+  EXPECT_TRUE(PlanDisks(pieces, {}, kDisketteCapacity, plan, error)) << error;
   EXPECT_EQ(plan.disks.size(), 10u);
 }
 
