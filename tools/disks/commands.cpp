@@ -87,6 +87,7 @@ std::vector<LinkedLibrary> ParseLddOutput(const std::string& output) {
     std::size_t arrow = line.find(" => ");
     if (arrow == std::string::npos) continue;
     std::size_t first = line.find_first_not_of(" \t");
+    if (first >= arrow) continue;
     LinkedLibrary lib;
     lib.name = line.substr(first, arrow - first);
     std::string rest = line.substr(arrow + 4);

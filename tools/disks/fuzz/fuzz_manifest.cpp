@@ -1,9 +1,10 @@
-// The diskette manifest reader on any input.
+// The diskette manifest reader, and the reader of ldd's output, on any input.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "tools/disks/commands.h"
 #include "tools/disks/manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else if (error.empty()) {
     __builtin_trap();
+  }
+  for (const disks::LinkedLibrary& lib : disks::ParseLddOutput(std::string(text))) {
+    if (lib.name.empty()) __builtin_trap();
   }
   return 0;
 }
