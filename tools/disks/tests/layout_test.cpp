@@ -14,6 +14,8 @@
 
 #include "platform/fs/fs.h"
 #include "platform/lz/lz.h"
+#include "platform/profile/profile.h"
+#include "setup/script/setup_script.h"
 #include "tools/disks/commands.h"
 #include "tools/disks/diskette.h"
 
@@ -386,9 +388,86 @@ TEST_F(Layout, TheBuildsOwnFileList) {
   CheckScriptsMatchDisks({"setup", "setup.hlp", "setupe.hlp", "SETUP.INF", "SETUPE.INF"});
 }
 
+// The build's diskettes installed the way their English script says, by
+// the installer's own reader and expansion (the copy phase without its
+// windows): every file arrives whole, the installed quavlet.ini points at
+// the installed folders, and the installed programs run where they stand.
+TEST_F(Layout, TheBuildsDiskettesInstalledByTheirScriptRun) {
+  ASSERT_EQ(RunProgram({DISKLAYOUT_PROGRAM, "--manifest", REAL_MANIFEST, "--out", out_}).status, 0);
+  std::vector<std::string> disks = Disks();
+  std::string text;
+  ASSERT_TRUE(fs::ReadFile(disks[0] + "/SETUPE.INF", text));
+  setup::SetupScript script;
+  ASSERT_EQ(setup::ParseSetupScript(text, {"/w", "/w/system", root_}, script), setup::kReadOk);
+
+  std::string inst = root_ + "/installed";
+  for (const setup::DirEntry& d : script.dirs) ASSERT_TRUE(fs::MakeDirectories(inst + "/" + d.subdir));
+  int copied = 0;
+  for (const setup::FileEntry& f : script.files) {
+    const std::string& subdir = script.dirs[setup::FindDir(script, f.dirNumber)].subdir;
+    std::string from = disks[f.diskNumber - 1] + "/" + subdir;
+    for (const fs::DirEntry& e : fs::ListDirectory(from, f.diskName)) {
+      std::string target = e.name;
+      setup::ApplyExtensionMapping(script, target);
+      std::string to = inst + "/" + subdir + "/" + target;
+      ASSERT_TRUE(fs::WriteFile(to, Expand(from + "/" + e.name))) << to;
+      std::string head;
+      if (fs::ReadFilePrefix(to, 4, head) && head == "\x7f" "ELF") chmod(to.c_str(), 0755);
+      ++copied;
+    }
+  }
+  EXPECT_EQ(copied, script.totalFilesCount);
+  // Non-program files arrive byte for byte as built.
+  std::string listing;
+  ASSERT_TRUE(fs::ReadFile(out_ + "/layout.txt", listing));
+  std::regex row(R"(^disk\d+\t[^\t]+\t\d+\t([^\t(][^\t]*)$)");
+  std::istringstream rows(listing);
+  std::string line;
+  std::smatch m;
+  int checked = 0;
+  while (std::getline(rows, line)) {
+    if (!std::regex_match(line, m, row)) continue;
+    std::string installed = inst + "/" + m[1].str(), built = fs::DirName(SETUP_PROGRAM) + "/" + m[1].str();
+    ASSERT_TRUE(fs::IsFile(installed)) << installed;
+    std::string a, b;
+    if (IsElf(installed) || !fs::ReadFile(built, b)) continue;
+    ASSERT_TRUE(fs::ReadFile(installed, a));
+    EXPECT_EQ(a, b) << m[1].str();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+
+  for (const setup::ProfileEntry& p : script.profileEntries) {
+    std::string value = p.value == "@DefPath" ? inst : p.value == "@Name" ? "Ann" : p.value;
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString(p.section, p.key, value,
+                                                              inst + "/" + p.profileName));
+  }
+  std::string ini = inst + "/quavlet.ini";
+  EXPECT_EQ(platform::profile::GetPrivateProfileString("Settings", "HomePath", "", 255, ini), inst);
+  std::string data = platform::profile::GetPrivateProfileString("Settings", "DataPath", "", 255, ini);
+  EXPECT_TRUE(fs::IsDirectory(inst + "/" + data)) << data;
+  EXPECT_EQ(platform::profile::GetPrivateProfileString("User", "Name", "", 255, ini), "Ann");
+
+  // The installed Program Manager runs from the installed folder.
+  Outcome list = RunProgram({"/usr/bin/env", "XDG_DATA_HOME=" + root_ + "/xdg-data",
+                             "XDG_CONFIG_HOME=" + root_ + "/xdg-config", inst + "/progman", "--list"});
+  EXPECT_EQ(list.status, 0) << list.output;
+
+  // And so does the installed composer, once the build has it: it exports
+  // an installed demo song with the installed settings and phrases.
+  if (!fs::IsFile(inst + "/quavlet1")) return;
+  std::vector<fs::DirEntry> songs = fs::ListDirectory(inst + "/qvldata", "*.qvl");
+  ASSERT_FALSE(songs.empty());
+  std::string mid = root_ + "/song.mid";
+  Outcome run = RunProgram({inst + "/quavlet1", "--export-smf", inst + "/qvldata/" + songs[0].name, mid});
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string head;
+  EXPECT_TRUE(fs::ReadFilePrefix(mid, 4, head) && head == "MThd") << run.output;
+}
+
 // TO DO (needs the installer's main flow, branch setup2, and the composer,
-// branch app): run disk1/setup with scripted answers into a temporary
-// folder and start the installed composer. See tools/disks/CMakeLists.txt.
+// branch app): the same through disk1/setup itself, run with scripted
+// answers into a temporary folder. See tools/disks/CMakeLists.txt.
 
 }  // namespace
 }  // namespace disks
