@@ -89,6 +89,59 @@ std::string DiskPath(const disks::Piece& p) {
   return p.dir == "." ? p.diskName : fs::Join(p.dir, p.diskName);
 }
 
+// Writes every disk into `root` and checks that disk 1's programs run there.
+bool WriteDisks(const disks::Manifest& manifest, const disks::Preparation& prep,
+                const disks::Plan& plan, const std::string scripts[2], const std::string& root,
+                std::string& error) {
+  std::vector<std::string> diskOneElf;
+  for (std::size_t d = 0; d < plan.disks.size(); ++d) {
+    std::string dir = DiskDir(root, d + 1);
+    if (!fs::MakeDirectories(dir)) {
+      error = "cannot make " + dir;
+      return false;
+    }
+    for (std::size_t i : plan.disks[d]) {
+      const disks::Piece& p = prep.pieces[i];
+      if (!PlaceFile(p.path, fs::Join(dir, DiskPath(p)), error)) return false;
+      if (d == 0 && p.dir == "." && disks::IsElf(p.path)) diskOneElf.push_back(p.diskName);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    std::string path = fs::Join(DiskDir(root, 1), disks::ScriptFileName(kLanguages[i]));
+    if (!fs::WriteFileAtomic(path, scripts[i])) {
+      error = "cannot write " + path;
+      return false;
+    }
+  }
+  return disks::CheckDiskOneRuns(manifest, DiskDir(root, 1), diskOneElf, error);
+}
+
+// The listing of what lies where (layout.txt); prints each disk's use.
+std::string Listing(const disks::Manifest& manifest, const disks::Preparation& prep,
+                    const disks::Plan& plan, const std::string scripts[2]) {
+  std::string listing = "# What lies on each diskette: disk, path on the disk, bytes, installed as\n";
+  for (std::size_t d = 0; d < plan.disks.size(); ++d) {
+    disks::DisketteSpace space(manifest.capacity);
+    for (int i = 0; d == 0 && i < 2; ++i) {
+      space.Add(".", disks::ScriptFileName(kLanguages[i]), scripts[i].size());
+      listing += "disk1\t" + std::string(disks::ScriptFileName(kLanguages[i])) + "\t" +
+                 std::to_string(scripts[i].size()) + "\t(setup script)\n";
+    }
+    for (std::size_t i : plan.disks[d]) {
+      const disks::Piece& p = prep.pieces[i];
+      space.Add(p.dir, p.diskName, p.size);
+      std::string installed = !disks::IsInstalled(p.placement) ? std::string("(for setup)")
+                              : p.dir == "."                 ? p.installName
+                                                             : fs::Join(p.dir, p.installName);
+      listing += "disk" + std::to_string(d + 1) + "\t" + DiskPath(p) + "\t" +
+                 std::to_string(p.size) + "\t" + installed + "\n";
+    }
+    std::cout << "disk" << d + 1 << ": " << plan.disks[d].size() + (d == 0 ? 2 : 0) << " files, "
+              << space.Used() << " of " << manifest.capacity << " bytes in use\n";
+  }
+  return listing;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,46 +176,11 @@ int main(int argc, char** argv) {
   std::string scripts[2];
   if (!PlanWithScripts(manifest, prep, plan, scripts, error)) return Fail(error);
 
-  // Every disk in the staging folder first.
-  std::vector<std::string> diskOneElf;
-  for (std::size_t d = 0; d < plan.disks.size(); ++d) {
-    std::string dir = DiskDir(staging, d + 1);
-    if (!fs::MakeDirectories(dir)) return Fail("cannot make " + dir);
-    for (std::size_t i : plan.disks[d]) {
-      const disks::Piece& p = prep.pieces[i];
-      if (!PlaceFile(p.path, fs::Join(dir, DiskPath(p)), error)) return Fail(error);
-      if (d == 0 && p.dir == "." && disks::IsElf(p.path)) diskOneElf.push_back(p.diskName);
-    }
-  }
-  for (int i = 0; i < 2; ++i) {
-    std::string path = fs::Join(DiskDir(staging, 1), disks::ScriptFileName(kLanguages[i]));
-    if (!fs::WriteFileAtomic(path, scripts[i])) return Fail("cannot write " + path);
-  }
-  if (!disks::CheckDiskOneRuns(manifest, DiskDir(staging, 1), diskOneElf, error)) return Fail(error);
+  // Every disk in the staging folder first, then the new disks replace the
+  // old ones.
+  if (!WriteDisks(manifest, prep, plan, scripts, staging, error)) return Fail(error);
+  std::string listing = Listing(manifest, prep, plan, scripts);
 
-  // The listing.
-  std::string listing = "# What lies on each diskette: disk, path on the disk, bytes, installed as\n";
-  for (std::size_t d = 0; d < plan.disks.size(); ++d) {
-    disks::DisketteSpace space(manifest.capacity);
-    for (int i = 0; d == 0 && i < 2; ++i) {
-      space.Add(".", disks::ScriptFileName(kLanguages[i]), scripts[i].size());
-      listing += "disk1\t" + std::string(disks::ScriptFileName(kLanguages[i])) + "\t" +
-                 std::to_string(scripts[i].size()) + "\t(setup script)\n";
-    }
-    for (std::size_t i : plan.disks[d]) {
-      const disks::Piece& p = prep.pieces[i];
-      space.Add(p.dir, p.diskName, p.size);
-      std::string installed = !disks::IsInstalled(p.placement) ? std::string("(for setup)")
-                              : p.dir == "."                 ? p.installName
-                                                             : fs::Join(p.dir, p.installName);
-      listing += "disk" + std::to_string(d + 1) + "\t" + DiskPath(p) + "\t" +
-                 std::to_string(p.size) + "\t" + installed + "\n";
-    }
-    std::cout << "disk" << d + 1 << ": " << plan.disks[d].size() + (d == 0 ? 2 : 0) << " files, "
-              << space.Used() << " of " << manifest.capacity << " bytes in use\n";
-  }
-
-  // Then the new disks replace the old ones.
   for (const fs::DirEntry& e : fs::ListDirectory(out, "disk*")) {
     if (e.isDirectory) std::filesystem::remove_all(fs::Join(out, e.name), ec);
   }

@@ -118,34 +118,30 @@ Piece MakePiece(const ManifestEntry& e, const std::string& installName) {
 
 bool HasComma(const std::string& s) { return s.find(',') != std::string::npos; }
 
-}  // namespace
+// A built file and what the manifest says about it.
+struct Source {
+  const ManifestEntry* entry;
+  std::string path;
+  std::string installName;
+};
 
-bool PreparePieces(const Manifest& manifest, const std::string& workDir, Preparation& result,
-                   std::string& error) {
-  result = Preparation{};
+// Every file the manifest names that is built; what is not, a warning.
+bool FindSources(const Manifest& manifest, std::vector<Source>& sources,
+                 std::vector<std::string>& warnings, std::string& error) {
   for (const MissingEntry& miss : manifest.missing) {
-    result.warnings.push_back(miss.name + " is left off the diskettes: " + miss.reason);
+    warnings.push_back(miss.name + " is left off the diskettes: " + miss.reason);
   }
-
-  // Each file, found and copied (stripped) into the work folder.
-  struct Source {
-    const ManifestEntry* entry;
-    std::string path;
-    std::string installName;
-  };
-  std::vector<Source> sources;
   for (const ManifestEntry& e : manifest.entries) {
     if (HasComma(e.descriptionEn) || HasComma(e.descriptionJa)) {
       error = e.name + ": a description may not hold a comma (the setup script splits at commas)";
       return false;
     }
     if (!e.IsTree()) {
-      if (!fs::IsFile(e.source)) {
-        result.warnings.push_back(e.name + " is left off the diskettes: " + e.source +
-                                  " is not built yet");
-        continue;
+      if (fs::IsFile(e.source)) {
+        sources.push_back({&e, e.source, fs::BaseName(e.source)});
+      } else {
+        warnings.push_back(e.name + " is left off the diskettes: " + e.source + " is not built yet");
       }
-      sources.push_back({&e, e.source, fs::BaseName(e.source)});
       continue;
     }
     std::size_t found = 0;
@@ -155,15 +151,73 @@ bool PreparePieces(const Manifest& manifest, const std::string& workDir, Prepara
       ++found;
     }
     if (found == 0) {
-      result.warnings.push_back(e.name + " is left off the diskettes: no " + e.pattern + " in " +
-                                e.source + " built yet");
+      warnings.push_back(e.name + " is left off the diskettes: no " + e.pattern + " in " + e.source +
+                         " built yet");
     }
   }
+  return true;
+}
+
+// A piece copied (stripped) into the work folder.
+bool PreparePiece(const Manifest& manifest, const ManifestEntry& entry, const std::string& path,
+                  const std::string& installName, const std::string& workDir,
+                  std::vector<Piece>& pieces, std::string& error) {
+  Piece p = MakePiece(entry, installName);
+  p.origin = path;
+  p.path = fs::Join(fs::Join(workDir, entry.dir), installName);
+  if (!PrepareFile(manifest, path, p.path, error)) return false;
+  p.size = p.installedSize = fs::FileSize(p.path).value_or(0);
+  pieces.push_back(std::move(p));
+  return true;
+}
+
+// The libraries of our own that the programs link: beside a program that
+// runs from disk 1 they lie on disk 1 too; with an installed one they are
+// installed.
+bool AddLinkedLibraries(const Manifest& manifest, const std::string& workDir, Preparation& result,
+                        std::string& error) {
+  std::string ldd = Tool(manifest, "ldd");
+  if (ldd.empty()) return true;
+  std::vector<Piece>& pieces = result.pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (!IsElf(pieces[i].path)) continue;
+    std::vector<LinkedLibrary> libs;
+    if (!LinkedLibraries(ldd, pieces[i].origin, libs, error)) return false;
+    for (const LinkedLibrary& lib : libs) {
+      if (!IsOurs(manifest, lib.path)) continue;
+      std::string libName = fs::BaseName(lib.path);
+      Placement needer = pieces[i].placement;
+      auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) {
+        return p.dir == "." && p.installName == libName;
+      });
+      if (it == pieces.end()) {
+        std::string program = pieces[i].installName;
+        ManifestEntry e{libName, ".", needer, lib.path, {}, "Library", "ライブラリ"};
+        if (!PreparePiece(manifest, e, lib.path, libName, workDir, pieces, error)) return false;
+        result.warnings.push_back(libName + " is linked by " + program +
+                                  " but not in the file list; added beside it");
+        continue;
+      }
+      if ((RunsFromDiskOne(needer) && !RunsFromDiskOne(it->placement)) ||
+          (IsInstalled(needer) && !IsInstalled(it->placement))) {
+        it->placement = Placement::kBoth;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PreparePieces(const Manifest& manifest, const std::string& workDir, Preparation& result,
+                   std::string& error) {
+  result = Preparation{};
+  std::vector<Source> sources;
+  if (!FindSources(manifest, sources, result.warnings, error)) return false;
 
   std::set<std::string> names;  // folder/name, ignoring case: the installer's view
   for (const Source& s : sources) {
-    std::string key = Lower(s.entry->dir + "/" + s.installName);
-    if (!names.insert(key).second) {
+    if (!names.insert(Lower(s.entry->dir + "/" + s.installName)).second) {
       error = s.installName + " is listed twice for the folder " + s.entry->dir;
       return false;
     }
@@ -171,12 +225,8 @@ bool PreparePieces(const Manifest& manifest, const std::string& workDir, Prepara
       error = s.installName + ": a file name may not hold a comma";
       return false;
     }
-    Piece p = MakePiece(*s.entry, s.installName);
-    p.origin = s.path;
-    p.path = fs::Join(fs::Join(workDir, s.entry->dir), s.installName);
-    if (!PrepareFile(manifest, s.path, p.path, error)) return false;
-    p.size = p.installedSize = fs::FileSize(p.path).value_or(0);
-    result.pieces.push_back(std::move(p));
+    if (!PreparePiece(manifest, *s.entry, s.path, s.installName, workDir, result.pieces, error))
+      return false;
   }
 
   bool haveSetup = std::any_of(result.pieces.begin(), result.pieces.end(), [](const Piece& p) {
@@ -186,45 +236,7 @@ bool PreparePieces(const Manifest& manifest, const std::string& workDir, Prepara
     error = "the setup program is not built; disk 1 cannot be made without it";
     return false;
   }
-
-  // The libraries of our own that the programs link: beside a program that
-  // runs from disk 1 they lie on disk 1 too; an installed one they must be
-  // installed with.
-  std::string ldd = Tool(manifest, "ldd");
-  if (!ldd.empty()) {
-    for (std::size_t i = 0; i < result.pieces.size(); ++i) {
-      if (!IsElf(result.pieces[i].path)) continue;
-      std::vector<LinkedLibrary> libs;
-      if (!LinkedLibraries(ldd, result.pieces[i].origin, libs, error)) return false;
-      for (const LinkedLibrary& lib : libs) {
-        if (!IsOurs(manifest, lib.path)) continue;
-        std::string libName = fs::BaseName(lib.path);
-        Placement needer = result.pieces[i].placement;
-        auto it = std::find_if(result.pieces.begin(), result.pieces.end(), [&](const Piece& p) {
-          return p.dir == "." && p.installName == libName;
-        });
-        if (it == result.pieces.end()) {
-          ManifestEntry e{libName, ".", needer, lib.path, {}, "Library", "ライブラリ"};
-          Piece p = MakePiece(e, libName);
-          p.origin = lib.path;
-          p.path = fs::Join(workDir, libName);
-          if (!PrepareFile(manifest, lib.path, p.path, error)) return false;
-          p.size = p.installedSize = fs::FileSize(p.path).value_or(0);
-          result.warnings.push_back(libName + " is linked by " + result.pieces[i].installName +
-                                    " but not in the file list; added beside it");
-          result.pieces.push_back(std::move(p));
-          continue;
-        }
-        // A library that a disk 1 program needs lies there uncompressed.
-        if (RunsFromDiskOne(needer) && it->placement == Placement::kInstall) {
-          it->placement = Placement::kBoth;
-        }
-        if (IsInstalled(needer) && it->placement == Placement::kSetup) {
-          it->placement = Placement::kBoth;
-        }
-      }
-    }
-  }
+  if (!AddLinkedLibraries(manifest, workDir, result, error)) return false;
 
   ExtensionTable table;
   for (Piece& p : result.pieces) {
