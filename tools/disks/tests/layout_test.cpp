@@ -87,6 +87,27 @@ std::map<std::string, std::uint64_t> FilesOf(const std::string& disk) {
   return files;
 }
 
+// One row of layout.txt: where a file lies and what it is installed as
+// ("(for setup)" and "(setup script)" for disk 1's own files).
+struct Row {
+  int disk = 0;
+  std::string onDisk, installed;
+};
+
+std::vector<Row> ReadListing(const std::string& out) {
+  std::string listing;
+  EXPECT_TRUE(fs::ReadFile(out + "/layout.txt", listing));
+  std::vector<Row> rows;
+  std::regex row(R"(^disk(\d+)\t([^\t]+)\t\d+\t([^\t]+)$)");
+  std::istringstream in(listing);
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, m, row)) rows.push_back({std::stoi(m[1]), m[2], m[3]});
+  }
+  return rows;
+}
+
 std::string Expand(const std::string& path) {
   std::string out = path + ".expanded";
   int in = platform::lz::LZOpenFile(path, platform::lz::OF_READ);
@@ -239,17 +260,10 @@ TEST_F(Layout, DiskettesHoldTheProductAndSetupReadsThemFromDiskOne) {
 
   // Compressed files expand to the original bytes, by the installer's
   // expansion and by msexpand. The listing says what each file becomes.
-  std::string listing;
-  ASSERT_TRUE(fs::ReadFile(out_ + "/layout.txt", listing));
-  std::regex row(R"(^disk(\d+)\t([^\t]+)\t\d+\t([^\t]+)$)");
-  std::istringstream rows(listing);
-  std::string line;
-  std::smatch m;
   int compressed = 0;
-  while (std::getline(rows, line)) {
-    if (!std::regex_match(line, m, row)) continue;
-    std::string path = disks[std::stoul(m[1]) - 1] + "/" + m[2].str();
-    std::string installed = m[3];
+  for (const Row& row : ReadListing(out_)) {
+    std::string path = disks[row.disk - 1] + "/" + row.onDisk;
+    const std::string& installed = row.installed;
     if (!platform::lz::IsCompressed(path)) continue;
     ++compressed;
     std::string expanded = Expand(path);
@@ -418,21 +432,16 @@ TEST_F(Layout, TheBuildsDiskettesInstalledByTheirScriptRun) {
   }
   EXPECT_EQ(copied, script.totalFilesCount);
   // Non-program files arrive byte for byte as built.
-  std::string listing;
-  ASSERT_TRUE(fs::ReadFile(out_ + "/layout.txt", listing));
-  std::regex row(R"(^disk\d+\t[^\t]+\t\d+\t([^\t(][^\t]*)$)");
-  std::istringstream rows(listing);
-  std::string line;
-  std::smatch m;
   int checked = 0;
-  while (std::getline(rows, line)) {
-    if (!std::regex_match(line, m, row)) continue;
-    std::string installed = inst + "/" + m[1].str(), built = fs::DirName(SETUP_PROGRAM) + "/" + m[1].str();
+  for (const Row& row : ReadListing(out_)) {
+    if (row.installed.front() == '(') continue;  // disk 1's own
+    std::string installed = inst + "/" + row.installed;
+    std::string built = fs::DirName(SETUP_PROGRAM) + "/" + row.installed;
     ASSERT_TRUE(fs::IsFile(installed)) << installed;
     std::string a, b;
     if (IsElf(installed) || !fs::ReadFile(built, b)) continue;
     ASSERT_TRUE(fs::ReadFile(installed, a));
-    EXPECT_EQ(a, b) << m[1].str();
+    EXPECT_EQ(a, b) << row.installed;
     ++checked;
   }
   EXPECT_GT(checked, 0);
