@@ -57,7 +57,8 @@ function(quavlet_add_gtest name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                           INSTALL_RPATH "$ORIGIN;$ORIGIN/../bin")
   # Discovered tests cannot carry a list-valued ENVIRONMENT property, so
   # they run (and are discovered) through a launcher that sets it.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${QUAVLET_TEST_LAUNCHER})
@@ -76,7 +77,7 @@ function(quavlet_add_qttest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                           AUTOMOC ON)
+                                           INSTALL_RPATH "$ORIGIN;$ORIGIN/../bin" AUTOMOC ON)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUAVLET_TEST_ENV}")
 endfunction()
@@ -90,7 +91,8 @@ function(quavlet_add_benchmark name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+                                           INSTALL_RPATH "$ORIGIN;$ORIGIN/../bin")
 endfunction()
 
 # quavlet_add_fuzz_target(NAME SOURCES fuzz.cpp LIBS lib1 CORPUS dir)

@@ -349,6 +349,37 @@ bool File::Open(std::string_view path, Mode mode, int* error) {
   return true;
 }
 
+bool File::OpenRegularForRead(std::string_view path, std::uint64_t* size, int* error) {
+  Close();
+  path_ = ToNative(path);
+  int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    path_ = Resolve(path_);
+    fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    SetError(error, ErrorFor(path_, errno));
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    SetError(error, kErrPathFileAccess);
+    return false;
+  }
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    int err = errno;
+    ::close(fd);
+    SetError(error, ErrorNumberFromErrno(err));
+    return false;
+  }
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  if (size) *size = static_cast<std::uint64_t>(st.st_size);
+  SetError(error, kErrNone);
+  return true;
+}
+
 std::size_t File::Read(void* buffer, std::size_t size) {
   return file_ ? std::fread(buffer, 1, size, file_) : 0;
 }

@@ -98,6 +98,12 @@ class File {
 
   // Opens through Resolve(); kWrite creates or truncates.
   bool Open(std::string_view path, Mode mode, int* error = nullptr);
+  // Opens an existing regular file for reading and gives its size. Never
+  // waits: a pipe, device or folder is refused (kErrPathFileAccess). The
+  // exact path is tried first and resolved only when it does not exist, and
+  // reads are unbuffered, so reading a small file whole costs the fewest
+  // system calls.
+  bool OpenRegularForRead(std::string_view path, std::uint64_t* size, int* error = nullptr);
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
   std::FILE* handle() { return file_; }

@@ -1,6 +1,7 @@
 #include "setup/dialogs/message_box.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -70,6 +71,7 @@ int ShowWindowsMessageBox(QWidget* owner, const QString& text, const QString& ca
   for (const ButtonSpec& spec : specs) {
     QPushButton* button = box.addButton(spec.standard);
     button->setText(QString::fromUtf8(japanese ? spec.japanese : spec.english));
+    button->setIcon(QIcon());  // plain buttons, without the theme's pictures
     answers.emplace_back(button, spec.answer);
     if (spec.answer == kIdCancel || specs.size() == 1) escape = button;
   }

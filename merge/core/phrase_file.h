@@ -1,0 +1,29 @@
+// Phrase files: Standard MIDI Files, each holding one short phrase. Loading
+// finds the one track of each file that takes part in the merge; the two
+// per-phrase operations walk that track event by event.
+#pragma once
+
+#include "merge/core/file_record.h"
+
+namespace songweld {
+
+// Reads every phrase file of the table, finds its track and its tick
+// length, and allocates the output block (capacity 1.5 times 1,024 plus the
+// phrases' bytes). -101/-100/-102 as ReadWholeFile; -105 for a file without
+// "MThd" with "MTrk" 14 bytes later, or with a division of 0.
+int LoadPhrases(SongHeader& header, FileRecord& output);
+
+// Reads delta times and passes over meta events up to the next event to
+// copy; sets `time` to that event's time, or to kEndTime at the end of the
+// track or of the data. -105 for a delta longer than four bytes, a meta
+// event longer than the data, or a time that would reach kEndTime.
+int AdvancePhrase(FileRecord& phrase);
+
+// Copies the event at the phrase's position to the output, always with its
+// own status byte and, for channel messages, on the phrase's channel when
+// it has one. -105 when the data ends inside the event; -1 for a status
+// byte other than 0x80 to 0xEF, 0xF0 and 0xF7, a data byte with no status
+// before it, or no room left in the output.
+int CopyEvent(FileRecord& phrase, FileRecord& output);
+
+}  // namespace songweld

@@ -1,0 +1,125 @@
+#include "merge/core/song_file.h"
+
+#include <new>
+
+#include "merge/core/text_field.h"
+
+namespace songweld {
+
+namespace {
+
+std::uint8_t ByteAt(std::string_view text, std::int32_t position) {
+  return static_cast<std::uint8_t>(text[static_cast<std::size_t>(position)]);
+}
+
+std::int32_t Size(std::string_view text) { return static_cast<std::int32_t>(text.size()); }
+
+void SkipSeparators(std::string_view text, std::int32_t& position) {
+  while (position < Size(text) && IsSeparator(ByteAt(text, position))) ++position;
+}
+
+// value * 10 + (byte - 48), wrapping as 32-bit signed arithmetic does.
+std::uint32_t AddDigit(std::uint32_t value, std::uint8_t byte) {
+  return value * 10u + static_cast<std::uint32_t>(static_cast<std::int32_t>(byte) - 48);
+}
+
+std::int16_t Low16(std::int32_t value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
+}
+
+}  // namespace
+
+void ReadToken(std::string_view text, std::int32_t& position, std::string& token,
+               std::size_t width) {
+  SkipSeparators(text, position);
+  std::int32_t start = position;
+  if (position < Size(text) && ByteAt(text, position) == '"') {
+    start = ++position;
+    while (position < Size(text) && ByteAt(text, position) != '"') ++position;
+  } else {
+    while (position < Size(text) && !IsSeparator(ByteAt(text, position))) ++position;
+  }
+  token = FitToWidth(text.substr(static_cast<std::size_t>(start),
+                                 static_cast<std::size_t>(position - start)),
+                     width);
+}
+
+std::int32_t ReadNumber(std::string_view text, std::int32_t& position) {
+  SkipSeparators(text, position);
+  std::uint32_t value = 0;
+  while (position < Size(text) && !IsSeparator(ByteAt(text, position))) {
+    value = AddDigit(value, ByteAt(text, position));
+    ++position;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t TextToNumber(std::string_view text) {
+  std::uint32_t value = 0;
+  for (char c : text) value = AddDigit(value, static_cast<std::uint8_t>(c));
+  return static_cast<std::int32_t>(value);
+}
+
+int ParseSongFile(const FileRecord& song, SongHeader& header) {
+  std::string_view text(reinterpret_cast<const char*>(song.data.bytes()),
+                        song.data.IsAllocated() ? static_cast<std::size_t>(song.size) : 0);
+  header.title.clear();
+  header.tempo = 120;
+  header.tpqn = 480;
+  header.phraseCount = 0;
+  header.phraseTable.clear();
+  std::string prefix;
+
+  // Pass one: count the entries and take the settings.
+  std::string keyword, value;
+  for (std::int32_t index = 0; index < Size(text);) {
+    std::uint8_t b = ByteAt(text, index);
+    if (b == '#') {
+      ++header.phraseCount;
+      ++index;
+    } else if (b == '@') {
+      std::int32_t position = index + 1;
+      ReadToken(text, position, keyword, kKeywordWidth);
+      ReadToken(text, position, value, kNameWidth);
+      if (keyword == "path") {
+        prefix = value;
+      } else if (keyword == "tempo") {
+        header.tempo = Low16(TextToNumber(value));
+      } else if (keyword == "title") {
+        header.title = value;
+      } else if (keyword == "tpqn") {
+        header.tpqn = Low16(TextToNumber(value));
+      }
+      // Past the closing quote, or past the separator that ended the value.
+      index = position + 1;
+    } else {
+      ++index;
+    }
+  }
+
+  try {
+    header.phraseTable.resize(static_cast<std::size_t>(header.phraseCount));
+  } catch (const std::bad_alloc&) {
+    return kMemoryShort;
+  }
+
+  // Pass two: one entry per number sign, in the order of the text.
+  std::string name;
+  std::int32_t position = 0;
+  for (FileRecord& phrase : header.phraseTable) {
+    while (position < Size(text) && ByteAt(text, position) != '#') ++position;
+    if (position < Size(text)) ++position;
+    phrase.channel = Low16(ReadNumber(text, position));
+    phrase.startTime = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(ReadNumber(text, position)) * static_cast<std::uint32_t>(kBaseTicksPerStep));
+    ReadToken(text, position, name, kNameWidth);
+    phrase.path = FitToWidth(prefix + name, kPathWidth);
+  }
+
+  // The output's ticks are 480 / tpqn base ticks long; outside 1 to 480
+  // that length is zero or undefined.
+  if (header.tpqn <= 0 || header.tpqn > kBaseTicksPerQuarter) return kInvalidSongFile;
+  return kOk;
+}
+
+}  // namespace songweld

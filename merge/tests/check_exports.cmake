@@ -1,0 +1,17 @@
+# Fails unless LIBRARY defines exactly the dynamic symbols SONGWELD and WEP.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(names "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] +" "" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+list(SORT names)
+if(NOT names STREQUAL "SONGWELD;WEP")
+  message(FATAL_ERROR "libsongweld.so exports: ${names} (expected SONGWELD;WEP)")
+endif()
+message(STATUS "libsongweld.so exports SONGWELD and WEP only")

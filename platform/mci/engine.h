@@ -1,0 +1,114 @@
+// The one synthesizer of the process: its settings, its output (audio
+// device, WAV file, ALSA port or timing only), the background load of its
+// SoundFont, and the lock under which players are made and removed while
+// it renders.
+#ifndef QUAVLET_PLATFORM_MCI_ENGINE_H
+#define QUAVLET_PLATFORM_MCI_ENGINE_H
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/mci/sound.h"
+
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
+typedef struct _fluid_file_renderer_t fluid_file_renderer_t;
+typedef struct _fluid_player_t fluid_player_t;
+typedef struct _fluid_midi_event_t fluid_midi_event_t;
+
+namespace platform::mci {
+
+class AlsaPort;
+
+// The settings in force: environment first, then the program's, then the
+// defaults.
+struct EffectiveSettings {
+  std::string soundFont;
+  std::string audio;
+  std::string midiPort;
+};
+EffectiveSettings ResolveSettings(const SoundSettings& program);
+
+// Sends FluidSynth's log to stderr only when QUAVLET_DEBUG is set.
+void QuietFluidLog();
+
+class Engine {
+ public:
+  enum class FontState { kIdle, kLoading, kReady, kFailed };
+
+  static Engine& Get();
+
+  void SetProgramSettings(const SoundSettings& s);
+  // Starts the synthesizer, its output and the SoundFont load if they are not
+  // running. Returns 0 or an MCI error number.
+  std::uint32_t Start();
+  void Shutdown();
+  // Waits for a SoundFont load in progress to end.
+  void JoinLoader();
+
+  Output output() const { return output_.load(); }
+  FontState fontState() const { return font_.load(); }
+  // True once players may play: the SoundFont is loaded, or the events go to
+  // a MIDI port that needs none.
+  bool ReadyToPlay() const;
+  bool WaitForFont(std::chrono::milliseconds timeout);
+  // Called on the loading thread when the SoundFont load ends.
+  void SetFontListener(std::function<void(bool loaded)> listener);
+
+  // Players are made and removed under the render lock. `ticks` receives
+  // the player's position as it advances.
+  fluid_player_t* NewPlayer(std::string_view smf, std::atomic<std::uint32_t>* ticks);
+  void DeletePlayer(fluid_player_t* player);
+  template <class F>
+  void WithRenderLock(F&& f) {
+    std::lock_guard<std::mutex> lock(render_);
+    f();
+  }
+
+  // Every sounding note stops at once, on the synthesizer and the MIDI port.
+  void Silence();
+
+  void SetObserver(std::function<void(const PlayedEvent&)> observer);
+
+ private:
+  Engine() = default;
+  ~Engine();
+
+  static int HandleEvent(void* data, fluid_midi_event_t* event);
+  static int HandleTick(void* data, int tick);
+  static int AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
+  void RenderLoop();
+  void LoadFont(std::string path);
+  bool OpenAudioDevice(const std::string& choice);
+
+  std::mutex lifecycle_;  // Start and Shutdown
+  std::mutex render_;     // held while the synthesizer renders
+  SoundSettings program_;
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  fluid_audio_driver_t* driver_ = nullptr;
+  fluid_file_renderer_t* fileRenderer_ = nullptr;
+  std::unique_ptr<AlsaPort> port_;
+  std::thread renderThread_;
+  std::atomic<bool> rendering_{false};
+  std::thread loader_;
+  std::atomic<Output> output_{Output::kNotStarted};
+  std::atomic<FontState> font_{FontState::kIdle};
+  std::mutex fontMutex_;
+  std::condition_variable fontChanged_;
+  std::function<void(bool)> fontListener_;
+  std::function<void(const PlayedEvent&)> observer_;  // guarded by render_
+  double sampleRate_ = 44100;
+};
+
+}  // namespace platform::mci
+
+#endif

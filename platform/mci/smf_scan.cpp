@@ -1,0 +1,152 @@
+#include "platform/mci/smf_scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::mci {
+
+namespace {
+
+std::uint32_t Be32(std::string_view b, std::size_t at) {
+  return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+         (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+std::uint32_t Be16(std::string_view b, std::size_t at) {
+  return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint32_t(std::uint8_t(b[at + 1]));
+}
+
+// Reads one track's events. Returns false when the track is malformed in a
+// way the player would refuse.
+class TrackReader {
+ public:
+  explicit TrackReader(std::string_view data) : d_(data) {}
+
+  bool Read(std::vector<TempoChange>& tempos, std::uint32_t& endTick) {
+    std::uint64_t tick = 0;
+    int running = 0;
+    while (pos_ < d_.size()) {
+      std::uint32_t delta = 0;
+      if (!Vlq(delta)) return false;
+      tick += delta;
+      if (tick > 0x7FFFFFFFu) return false;
+      if (pos_ >= d_.size()) return false;
+      int status = std::uint8_t(d_[pos_]);
+      if (status & 0x80) {
+        ++pos_;
+      } else {
+        if (running == 0) return false;
+        status = running;
+      }
+      if (status == 0xFF) {
+        if (pos_ >= d_.size()) return false;
+        int type = std::uint8_t(d_[pos_++]);
+        std::uint32_t len = 0;
+        if (!Vlq(len) || len > d_.size() - pos_) return false;
+        if (type == 0x51 && len == 3) {
+          std::uint32_t us = (std::uint32_t(std::uint8_t(d_[pos_])) << 16) |
+                             (std::uint32_t(std::uint8_t(d_[pos_ + 1])) << 8) |
+                             std::uint32_t(std::uint8_t(d_[pos_ + 2]));
+          if (us > 0) tempos.push_back({static_cast<std::uint32_t>(tick), us});
+        }
+        pos_ += len;
+        if (type == 0x2F) break;
+      } else if (status == 0xF0 || status == 0xF7) {
+        std::uint32_t len = 0;
+        if (!Vlq(len) || len > d_.size() - pos_) return false;
+        pos_ += len;
+      } else if (status >= 0x80 && status < 0xF0) {
+        std::size_t n = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2;
+        if (n > d_.size() - pos_) return false;
+        pos_ += n;
+        running = status;
+      } else {
+        return false;  // system common or real-time bytes do not belong in a file
+      }
+    }
+    endTick = static_cast<std::uint32_t>(tick);
+    return true;
+  }
+
+ private:
+  bool Vlq(std::uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (pos_ >= d_.size()) return false;
+      std::uint8_t b = std::uint8_t(d_[pos_++]);
+      value = (value << 7) | (b & 0x7F);
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
+
+  std::string_view d_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<SmfInfo> ScanSmf(std::string_view bytes) {
+  if (bytes.size() < 14 || bytes.substr(0, 4) != "MThd") return std::nullopt;
+  std::uint32_t headerLength = Be32(bytes, 4);
+  if (headerLength < 6 || headerLength > bytes.size() - 8) return std::nullopt;
+  SmfInfo info;
+  info.format = static_cast<int>(Be16(bytes, 8));
+  info.tracks = static_cast<int>(Be16(bytes, 10));
+  std::uint32_t division = Be16(bytes, 12);
+  if (info.format > 1 || info.tracks < 1 || division == 0 || (division & 0x8000)) return std::nullopt;
+  info.division = static_cast<int>(division);
+
+  std::size_t pos = 8 + std::size_t(headerLength);
+  int found = 0;
+  std::vector<TempoChange> tempos;
+  while (found < info.tracks && bytes.size() - pos >= 8) {
+    std::string_view id = bytes.substr(pos, 4);
+    std::uint32_t length = Be32(bytes, pos + 4);
+    pos += 8;
+    if (length > bytes.size() - pos) return std::nullopt;
+    if (id == "MTrk") {
+      std::uint32_t end = 0;
+      if (!TrackReader(bytes.substr(pos, length)).Read(tempos, end)) return std::nullopt;
+      info.lengthTicks = std::max(info.lengthTicks, end);
+      ++found;
+    }
+    pos += length;
+  }
+  if (found == 0) return std::nullopt;
+  info.tracks = found;
+
+  std::stable_sort(tempos.begin(), tempos.end(),
+                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+  if (tempos.empty() || tempos.front().tick != 0) tempos.insert(tempos.begin(), TempoChange{});
+  info.tempos = std::move(tempos);
+  return info;
+}
+
+double SmfInfo::MillisecondsAt(std::uint32_t tick) const {
+  double ms = 0;
+  for (std::size_t i = 0; i < tempos.size(); ++i) {
+    std::uint32_t from = tempos[i].tick;
+    if (from >= tick) break;
+    std::uint32_t to = (i + 1 < tempos.size()) ? std::min(tempos[i + 1].tick, tick) : tick;
+    ms += double(to - from) * tempos[i].microsPerQuarter / 1000.0 / division;
+  }
+  return ms;
+}
+
+std::uint32_t SmfInfo::TickAtMilliseconds(double ms) const {
+  double left = ms;
+  for (std::size_t i = 0; i < tempos.size(); ++i) {
+    double msPerTick = tempos[i].microsPerQuarter / 1000.0 / division;
+    bool last = i + 1 == tempos.size();
+    double span = last ? 0 : double(tempos[i + 1].tick - tempos[i].tick) * msPerTick;
+    if (last || left < span) {
+      double t = tempos[i].tick + std::floor(left / msPerTick + 1e-9);
+      return t > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<std::uint32_t>(t);
+    }
+    left -= span;
+  }
+  return 0;
+}
+
+}  // namespace platform::mci

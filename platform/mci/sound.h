@@ -1,0 +1,75 @@
+// The C++ side of the sequencer service: where its sound goes, a way to
+// watch the events it plays, and the offline renderer for audio export.
+#ifndef QUAVLET_PLATFORM_MCI_SOUND_H
+#define QUAVLET_PLATFORM_MCI_SOUND_H
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform::mci {
+
+// The program's own sound settings (its [Sound] section). Empty fields mean
+// "not set". QUAVLET_SOUNDFONT, QUAVLET_AUDIO and QUAVLET_MIDI_PORT take
+// precedence over them. Takes effect when called before the first command.
+struct SoundSettings {
+  std::string soundFont;  // path of a .sf2 file
+  std::string audio;      // "" or "default", "none", "file:PATH", or a FluidSynth driver name
+  std::string midiPort;   // ALSA sequencer address "client:port"; events go there instead
+};
+void SetSoundSettings(const SoundSettings& settings);
+
+// Where the sound actually goes, once the service has started.
+enum class Output { kNotStarted, kAudioDevice, kWavFile, kNone, kMidiPort };
+Output CurrentOutput();
+
+// Starts the synthesizer and the background load of its SoundFont now,
+// instead of at the first command. Returns at once.
+void StartSound();
+
+// Waits until the SoundFont has loaded (true) or failed or the time ran out
+// (false).
+bool WaitForSoundFont(std::chrono::milliseconds timeout);
+
+// One channel event as it leaves the player: status byte's kind (0x80 note
+// off, 0x90 note on, 0xB0 controller, 0xC0 program, ...), channel 0-15, the
+// two data bytes and the moment it was sent.
+struct PlayedEvent {
+  int type = 0;
+  int channel = 0;
+  int data1 = 0;
+  int data2 = 0;
+  std::chrono::steady_clock::time_point when;
+};
+// Called on the playback thread for each channel event; keep it short.
+// Pass an empty function to stop watching.
+void SetEventObserver(std::function<void(const PlayedEvent&)> observer);
+
+// Closes every device and stops the synthesizer, so that a WAV output is
+// complete on disk. Later commands start it again.
+void ShutdownSound();
+
+// Offline rendering of a Standard MIDI File to a 16-bit stereo WAV file,
+// as fast as the machine allows.
+struct RenderOptions {
+  std::string soundFont;  // empty: the same choice as the live service
+  int sampleRate = 44100;
+  int threads = 0;          // synthesis threads; 0 picks from the machine
+  double tailSeconds = 2.0;  // at most this long for notes to ring out
+  std::function<void(double fraction)> progress;  // 0..1, may be empty
+};
+struct RenderResult {
+  std::uint32_t error = 0;  // 0, or an MCI error number (275, 296, 343, 349, ...)
+  std::string message;      // a sentence for the user when error != 0
+  double audioSeconds = 0;  // length of the written audio
+};
+RenderResult RenderMidiToWav(const std::string& midiPath, const std::string& wavPath,
+                             const RenderOptions& options = {});
+
+// The SoundFont the service and the renderer use by default.
+std::string DefaultSoundFont();
+
+}  // namespace platform::mci
+
+#endif
