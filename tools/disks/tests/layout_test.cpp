@@ -18,25 +18,18 @@
 #include "setup/script/setup_script.h"
 #include "tools/disks/commands.h"
 #include "tools/disks/diskette.h"
+#include "tools/disks/tests/layout_support.h"
 
 namespace disks {
 namespace {
 
 namespace fs = platform::fs;
 namespace stdfs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and error
-};
-
-Outcome RunProgram(const std::vector<std::string>& argv) {
-  Outcome run;
-  std::string error;
-  run.status = RunCommand(argv, &run.output, error, true);
-  if (run.status < 0) run.output += error;
-  return run;
-}
+using testing::Expand;
+using testing::Outcome;
+using testing::ReadListing;
+using testing::Row;
+using testing::RunProgram;
 
 std::string Random(std::size_t size, unsigned seed) {
   std::mt19937 gen(seed);
@@ -85,41 +78,6 @@ std::map<std::string, std::uint64_t> FilesOf(const std::string& disk) {
     if (e.is_regular_file()) files[stdfs::relative(e.path(), disk).string()] = e.file_size();
   }
   return files;
-}
-
-// One row of layout.txt: where a file lies and what it is installed as
-// ("(for setup)" and "(setup script)" for disk 1's own files).
-struct Row {
-  int disk = 0;
-  std::string onDisk, installed;
-};
-
-std::vector<Row> ReadListing(const std::string& out) {
-  std::string listing;
-  EXPECT_TRUE(fs::ReadFile(out + "/layout.txt", listing));
-  std::vector<Row> rows;
-  std::regex row(R"(^disk(\d+)\t([^\t]+)\t\d+\t([^\t]+)$)");
-  std::istringstream in(listing);
-  std::string line;
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (std::regex_match(line, m, row)) rows.push_back({std::stoi(m[1]), m[2], m[3]});
-  }
-  return rows;
-}
-
-std::string Expand(const std::string& path) {
-  std::string out = path + ".expanded";
-  int in = platform::lz::LZOpenFile(path, platform::lz::OF_READ);
-  int to = platform::lz::LZOpenFile(out, platform::lz::OF_CREATE);
-  long n = platform::lz::LZCopy(in, to);
-  platform::lz::LZClose(in);
-  platform::lz::LZClose(to);
-  std::string data;
-  EXPECT_GE(n, 0) << path;
-  fs::ReadFile(out, data);
-  fs::RemoveFile(out);
-  return data;
 }
 
 // The diskette of these tests: a real one, but four of them in a sanitizer
@@ -184,12 +142,7 @@ class Layout : public ::testing::Test {
     return RunProgram({DISKLAYOUT_PROGRAM, "--manifest", path, "--out", out_});
   }
 
-  std::vector<std::string> Disks() const {
-    std::vector<std::string> disks;
-    for (int d = 1; fs::IsDirectory(out_ + "/disk" + std::to_string(d)); ++d)
-      disks.push_back(out_ + "/disk" + std::to_string(d));
-    return disks;
-  }
+  std::vector<std::string> Disks() const { return testing::DiskFolders(out_); }
 
   // Reads both scripts with setup from disk 1 and checks that they list
   // every file laid out, on the disk where it lies, and nothing else.
@@ -434,7 +387,7 @@ TEST_F(Layout, TheBuildsDiskettesInstalledByTheirScriptRun) {
   // Non-program files arrive byte for byte as built.
   int checked = 0;
   for (const Row& row : ReadListing(out_)) {
-    if (row.installed.front() == '(') continue;  // disk 1's own
+    if (!row.IsInstalled()) continue;  // disk 1's own
     std::string installed = inst + "/" + row.installed;
     std::string built = fs::DirName(SETUP_PROGRAM) + "/" + row.installed;
     ASSERT_TRUE(fs::IsFile(installed)) << installed;
