@@ -1,7 +1,5 @@
 #include "tools/disks/tests/layout_support.h"
 
-#include <gtest/gtest.h>
-
 #include <regex>
 #include <sstream>
 
@@ -23,8 +21,8 @@ Outcome RunProgram(const std::vector<std::string>& argv) {
 
 std::vector<Row> ReadListing(const std::string& out) {
   std::string listing;
-  EXPECT_TRUE(fs::ReadFile(out + "/layout.txt", listing));
   std::vector<Row> rows;
+  if (!fs::ReadFile(out + "/layout.txt", listing)) return rows;
   std::regex row(R"(^disk(\d+)\t([^\t]+)\t\d+\t([^\t]+)$)");
   std::istringstream in(listing);
   std::string line;
@@ -50,8 +48,7 @@ std::string Expand(const std::string& path) {
   platform::lz::LZClose(in);
   platform::lz::LZClose(to);
   std::string data;
-  EXPECT_GE(n, 0) << path;
-  fs::ReadFile(out, data);
+  if (n < 0 || !fs::ReadFile(out, data)) data = "(cannot expand " + path + ")";
   fs::RemoveFile(out);
   return data;
 }

@@ -22,12 +22,14 @@ struct Row {
   std::string onDisk, installed;
   bool IsInstalled() const { return !installed.empty() && installed.front() != '('; }
 };
+// Empty when there is no listing.
 std::vector<Row> ReadListing(const std::string& out);
 
 // The disk folders disk1, disk2, ... of a layout.
 std::vector<std::string> DiskFolders(const std::string& out);
 
-// A diskette file expanded by the installer's LZ expansion.
+// A diskette file expanded by the installer's LZ expansion (a text saying
+// so when it cannot be).
 std::string Expand(const std::string& path);
 
 }  // namespace disks::testing

@@ -427,9 +427,7 @@ TEST_F(Layout, TheBuildsDiskettesInstalledByTheirScriptRun) {
   EXPECT_TRUE(fs::ReadFilePrefix(mid, 4, head) && head == "MThd") << run.output;
 }
 
-// TO DO (needs the installer's main flow, branch setup2, and the composer,
-// branch app): the same through disk1/setup itself, run with scripted
-// answers into a temporary folder. See tools/disks/CMakeLists.txt.
+// The same through the installer's own run: tests/install_test.cpp.
 
 }  // namespace
 }  // namespace disks
