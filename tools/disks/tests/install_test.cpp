@@ -201,7 +201,10 @@ class InstallTest : public QObject {
 
  private slots:
   void init() {
-    tmp_ = new QTemporaryDir;
+    // A short folder, like a user's home: the merge library takes phrase
+    // paths of at most 63 characters, and the demo songs name their phrases
+    // by full path once the composer exports them.
+    tmp_ = new QTemporaryDir(QStringLiteral("/tmp/qv-XXXXXX"));
     root_ = tmp_->path().toStdString();
     home_ = root_ + "/home";
     out_ = root_ + "/diskettes";
