@@ -38,7 +38,7 @@ std::string Lower(std::string s) {
 }
 
 // Copies `from` to `to`, stripping the debugging information of an ELF
-// file; the copy keeps the original's time.
+// file.
 bool PrepareFile(const Manifest& m, const std::string& from, const std::string& to,
                  std::string& error) {
   fs::MakeDirectories(fs::DirName(to));
@@ -53,6 +53,10 @@ bool PrepareFile(const Manifest& m, const std::string& from, const std::string& 
     error = "cannot copy " + from + " to " + to;
     return false;
   }
+  // The copy keeps the original's time and its permissions (a script that
+  // is a program stays one).
+  std::error_code ec;
+  std::filesystem::permissions(to, std::filesystem::status(from, ec).permissions(), ec);
   if (auto when = fs::ModificationTime(from)) fs::SetModificationTime(to, *when);
   return true;
 }

@@ -1,5 +1,6 @@
 // The whole product installed end to end: the build's diskettes laid out
-// (on 1.2 MB diskettes, so that there is a second disk to ask for), the
+// (on diskettes just big enough for disk 1, so that there are more disks to
+// ask for), the
 // installer run from disk 1 with every dialog answered as a user would,
 // then the installed tree, settings, profile edits and program group
 // checked, and the installed programs started where they were installed.
@@ -34,10 +35,6 @@ using disks::testing::RunProgram;
 
 namespace {
 
-// A 1.2 MB diskette's room for files (2,371 clusters of 512 bytes), scaled
-// like the build's diskettes (bigger in a sanitizer build).
-constexpr std::uint64_t kSmallDiskette = 1213952ull * BUILD_DISK_CAPACITY / 1457664;
-
 std::string Read(const std::string& path) {
   std::string out;
   fs::ReadFile(path, out);
@@ -71,13 +68,13 @@ class InstallTest : public QObject {
     setenv(name, value.c_str(), 1);
   }
 
-  // The build's diskettes, on smaller diskettes.
-  std::vector<std::string> LayOut() {
+  // The build's diskettes on diskettes of `capacity` bytes (0: as built).
+  std::vector<std::string> LayOut(std::uint64_t capacity) {
     std::string manifest = Read(REAL_MANIFEST);
     std::size_t at = manifest.find("\ncapacity\t");
     if (at == std::string::npos) qFatal("the manifest names no capacity");
     std::size_t end = manifest.find('\n', at + 1);
-    manifest.replace(at, end - at, "\ncapacity\t" + std::to_string(kSmallDiskette));
+    if (capacity) manifest.replace(at, end - at, "\ncapacity\t" + std::to_string(capacity));
     std::string path = root_ + "/manifest.txt";
     if (!fs::WriteFile(path, manifest)) qFatal("cannot write %s", path.c_str());
     Outcome run = RunProgram({DISKLAYOUT_PROGRAM, "--manifest", path, "--out", out_});
@@ -85,9 +82,27 @@ class InstallTest : public QObject {
     return disks::testing::DiskFolders(out_);
   }
 
+  // Diskettes that hold what disk 1 must hold and 64 KB more, so that the
+  // rest of the product goes on further disks.
+  std::vector<std::string> LayOutOnSmallDiskettes() {
+    LayOut(0);
+    // Disk 1's own: the installer's files and the programs it runs from
+    // there (uncompressed ELF files).
+    std::uint64_t own = 0;
+    for (const disks::testing::Row& row : disks::testing::ReadListing(out_)) {
+      std::string path = out_ + "/disk1/" + row.onDisk;
+      bool runsThere = row.disk == 1 && disks::IsElf(path);
+      if ((row.disk == 1 && !row.IsInstalled()) || runsThere) {
+        own += (fs::FileSize(path).value_or(0) + 511) / 512 * 512;
+      }
+    }
+    if (own == 0) qFatal("disk 1 holds nothing of its own");
+    return LayOut(own + 64 * 1024);
+  }
+
   void Install(bool japanese) {
     QVERIFY(platform::profile::WriteProfileString("intl", "iCountry", japanese ? "81" : "1"));
-    std::vector<std::string> disks = LayOut();
+    std::vector<std::string> disks = LayOutOnSmallDiskettes();
     QVERIFY(disks.size() >= 2);
     const std::string inst = home_ + "/quavlet";  // DefDir=C:\quavlet, as offered
 

@@ -80,9 +80,8 @@ std::map<std::string, std::uint64_t> FilesOf(const std::string& disk) {
   return files;
 }
 
-// The diskette of these tests: a real one, but four of them in a sanitizer
-// build, whose setup program alone is bigger than a diskette.
-constexpr std::uint64_t kCapacity = SANITIZED_BUILD ? 4 * kDisketteCapacity : kDisketteCapacity;
+// The small product's diskettes are real 1.44 MB ones.
+constexpr std::uint64_t kCapacity = kDisketteCapacity;
 
 class Layout : public ::testing::Test {
  protected:
@@ -94,7 +93,7 @@ class Layout : public ::testing::Test {
     out_ = root_ + "/diskettes";
     fs::MakeDirectories(product_ + "/phrases");
     // The product: a help text that compresses well, a program with debug
-    // information (this test's own layout program stands in for one), a
+    // information (a small one built for the test stands in for it), a
     // data file that does not compress and fills most of a diskette, a
     // settings file too small to compress, and a folder of phrases.
     Write("quavlet1.hlp", Text(300000, 1));
@@ -103,7 +102,15 @@ class Layout : public ::testing::Test {
     Write("setup.hlp", Text(5000, 3));
     for (int i = 0; i < 30; ++i) Write("phrases/ph" + std::to_string(i) + ".mid", Text(6000, 10 + i));
     Write("phrases/readme.txt", "not a phrase");
-    stdfs::copy_file(DISKLAYOUT_PROGRAM, product_ + "/quavlet1");
+    stdfs::copy_file(FIXTURE_PROGRAM, product_ + "/quavlet1");
+    // The setup program on disk 1. A sanitizer build's is bigger than a
+    // diskette, so there disk 1 holds a stand-in that runs it.
+    setup_ = SETUP_PROGRAM;
+    if (SANITIZED_BUILD) {
+      setup_ = product_ + "/setup";
+      Write("setup", "#!/bin/sh\nexec '" SETUP_PROGRAM "' \"$@\"\n");
+      chmod(setup_.c_str(), 0755);
+    }
   }
   void TearDown() override {
     std::error_code ec;
@@ -118,7 +125,7 @@ class Layout : public ::testing::Test {
   std::string Manifest(const std::string& extra = "") const {
     std::string p = product_;
     return "dir\t.\ndir\tphrases\ndir\tqvldata\n"
-           "file\tsetup\t.\tsetup\t" SETUP_PROGRAM "\tSetup\tセットアップ\n"
+           "file\tsetup\t.\tsetup\t" + setup_ + "\tSetup\tセットアップ\n"
            "file\tsetup.hlp\t.\tsetup\t" + p + "/setup.hlp\tSetup help\tヘルプ\n"
            "file\tquavlet1\t.\tinstall\t" + p + "/quavlet1\tComposer\t本体\n"
            "menu\tquavlet1\tQuavlet\tQuavlet\n"
@@ -172,7 +179,7 @@ class Layout : public ::testing::Test {
     }
   }
 
-  std::string root_, product_, out_;
+  std::string root_, product_, out_, setup_;
   std::map<std::string, std::string> original_;
 };
 
@@ -205,8 +212,11 @@ TEST_F(Layout, DiskettesHoldTheProductAndSetupReadsThemFromDiskOne) {
     EXPECT_TRUE(fs::IsFile(disks[0] + "/" + f)) << f;
   }
   EXPECT_FALSE(platform::lz::IsCompressed(disks[0] + "/setup"));
-  EXPECT_TRUE(fs::IsFile(disks[1] + "/big.dat"));            // nothing to gain: plain
-  EXPECT_FALSE(platform::lz::IsCompressed(disks[1] + "/big.dat"));
+  int bigDisk = 0;
+  for (const Row& row : ReadListing(out_)) bigDisk = row.onDisk == "big.dat" ? row.disk : bigDisk;
+  ASSERT_GT(bigDisk, 0);
+  EXPECT_TRUE(fs::IsFile(disks[bigDisk - 1] + "/big.dat"));  // nothing to gain: plain
+  EXPECT_FALSE(platform::lz::IsCompressed(disks[bigDisk - 1] + "/big.dat"));
   EXPECT_FALSE(fs::Exists(disks[0] + "/phrases/readme.txt"));  // not a *.mid
 
   CheckScriptsMatchDisks(kSetupOnly);
@@ -227,7 +237,7 @@ TEST_F(Layout, DiskettesHoldTheProductAndSetupReadsThemFromDiskOne) {
       chmod((root_ + "/quavlet1").c_str(), 0755);
       Outcome usage = RunProgram({root_ + "/quavlet1"});
       EXPECT_EQ(usage.status, 2) << usage.output;
-      EXPECT_NE(usage.output.find("usage: disklayout"), std::string::npos);
+      EXPECT_NE(usage.output.find("usage: disks_fixture_program"), std::string::npos);
       continue;
     }
     ASSERT_TRUE(original_.count(installed)) << installed;
@@ -284,7 +294,7 @@ TEST_F(Layout, AFileBiggerThanADisketteStopsTheLayoutAndKeepsTheOldDisks) {
 
 TEST_F(Layout, WithoutTheSetupProgramThereIsNoDiskOne) {
   std::string manifest = Manifest();
-  manifest.replace(manifest.find(SETUP_PROGRAM), std::string(SETUP_PROGRAM).size(), root_ + "/none");
+  manifest.replace(manifest.find(setup_), setup_.size(), root_ + "/none");
   Outcome run = LayOut(manifest);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("the setup program is not built"), std::string::npos) << run.output;
@@ -309,7 +319,7 @@ TEST_F(Layout, LibrariesOfOursGoWithTheProgramsThatLinkThem) {
   std::string lib = fs::BaseName(GREETING_LIBRARY);
   std::string program = fs::BaseName(GREETER_PROGRAM);
   std::string head = "dir\t.\n"
-                     "file\tsetup\t.\tsetup\t" SETUP_PROGRAM "\tSetup\tセットアップ\n"
+                     "file\tsetup\t.\tsetup\t" + setup_ + "\tSetup\tセットアップ\n"
                      "tool\tstrip\t" STRIP_PROGRAM "\ntool\tmscompress\t" MSCOMPRESS_PROGRAM
                      "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(GREETER_PROGRAM) +
                      "\ncapacity\t" + std::to_string(kCapacity) + "\n";
