@@ -197,6 +197,7 @@ void FrmMain::CreateControls() {
   imgEraser = NewImage(sspEraser);
   imgEraser->setObjectName(QStringLiteral("imgEraser"));
   imgEraser->setGeometry(TwipsRect(120, 120, 480, 480));
+  imgEraser->setPixmap(LoadPicture("eraser", QSize(20, 20)));
   imgEraser->installEventFilter(this);
 
   sspGrid = newPanel(client, TwipsRect(60, 966, 7488, 3264));
@@ -234,6 +235,7 @@ void FrmMain::CreateControls() {
   imgRandom = NewImage(sspRandom);
   imgRandom->setObjectName(QStringLiteral("imgRandom"));
   imgRandom->setGeometry(TwipsRect(90, 90, 480, 480));
+  imgRandom->setPixmap(LoadPicture("shaker", QSize(20, 20)));
   imgRandom->installEventFilter(this);
 
   sspTempo = newPanel(client, TwipsRect(960, 4500, 4152, 372));
@@ -689,7 +691,12 @@ void FrmMain::SelectPhraseMenuEntry(int i, int row) {
   library_.SelectedPhrase[i] = core::LowerCase(core::JoinPath(settings_.DataPath, name));
   sspPhrase[i]->setCaption(Q(core::DisplayName(name)));
   int instrument = item->data(Qt::UserRole).toInt();
-  imgInst[i]->setPixmap(LoadPicture(core::IconPicture(instrument), QSize(20, 20)));
+  instPicture_[i] = core::IconPicture(instrument);
+  imgInst[i]->setPixmap(LoadPicture(instPicture_[i], QSize(20, 20)));
+}
+
+core::Picture FrmMain::InstPicture(int category) const {
+  return category >= 0 && category < core::CategoryCount ? instPicture_[category] : core::Picture();
 }
 
 void FrmMain::ClosePhraseMenu(int i) {
@@ -712,7 +719,8 @@ core::PhraseMenuView& FrmMain::PhraseMenu(int category) {
 void FrmMain::ShowNoPhrase(int category) {
   if (category < 0 || category >= core::CategoryCount) return;
   sspPhrase[category]->setCaption(QStringLiteral("none"));
-  imgInst[category]->setPixmap(LoadPicture(core::IconPicture(core::kInstrumentNone), QSize(20, 20)));
+  instPicture_[category] = core::IconPicture(core::kInstrumentNone);
+  imgInst[category]->setPixmap(LoadPicture(instPicture_[category], QSize(20, 20)));
   imgInst[category]->setProperty("dragIcon", QVariant());
 }
 
