@@ -181,6 +181,13 @@ RunEnd RunSetup(const RunOptions& options) {
   PatchSystemIni(script);
   group::Options groupOptions;
   groupOptions.serverProgram = options.progmanProgram;
+  if (groupOptions.serverProgram.empty()) {
+    // The Program Manager just installed, when the script installs one: the
+    // menu entries it makes then start the installed programs (its help
+    // viewer among them), not the ones on the first diskette.
+    std::string installed = platform::fs::Join(state.installDir, "progman");
+    if (platform::fs::IsFile(installed)) groupOptions.serverProgram = installed;
+  }
   groupOptions.startedServer = options.startedProgman;
   int built = group::BuildProgramGroup(GroupFromScript(script, state.installDir), groupOptions);
   ShowSetupMessage(nullptr, group::ClosingMessage(built), caption,

@@ -20,8 +20,9 @@ struct RunOptions {
   // The directory holding the installer (the first disk); empty: the
   // running program's own directory.
   std::string programDir;
-  // The Program Manager started when none answers; empty: "progman"
-  // beside the running program.
+  // The Program Manager started when none answers; empty: the installed
+  // "progman" when the script installed one, else the one beside the
+  // running program.
   std::string progmanProgram;
   // The help viewer; empty: "winhelp" beside the running program.
   std::string helpViewer;

@@ -132,7 +132,7 @@ class InstallTest : public QObject {
     pid_t progman = 0;
     setup::RunOptions options;
     options.programDir = disks[0];  // as when started as disk1/setup
-    options.progmanProgram = disks[0] + "/progman";
+    // No Program Manager named: the installer starts the one it installed.
     options.helpViewer = disks[0] + "/winhelp";
     options.startedProgman = &progman;
     QCOMPARE(int(setup::RunSetup(options)), int(setup::RunEnd::kInstalled));
@@ -185,6 +185,17 @@ class InstallTest : public QObject {
     QVERIFY2(list.output.find("Quavlet (quavlet.grp)\n") != std::string::npos, list.output.c_str());
     QVERIFY2(list.output.find("WinHelp.exe " + inst + "/quavlet1.hlp") != std::string::npos,
              list.output.c_str());
+    // Its entries start the installed programs, so they keep working once
+    // the diskettes are gone: the help entry runs the installed viewer.
+    bool helpEntry = false;
+    for (const fs::DirEntry& e : fs::ListDirectory(root_ + "/data/applications", "*.desktop")) {
+      std::string text = Read(root_ + "/data/applications/" + e.name);
+      if (text.find("quavlet1.hlp") == std::string::npos) continue;
+      helpEntry = true;
+      QVERIFY2(text.find("Exec=" + inst + "/winhelp") != std::string::npos, text.c_str());
+      QVERIFY2(text.find(disks[0]) == std::string::npos, text.c_str());
+    }
+    QVERIFY(helpEntry);
     if (composer) {
       QVERIFY2(list.output.find("\t" + inst + "/quavlet1") != std::string::npos, list.output.c_str());
     }
