@@ -5,6 +5,7 @@
 #pragma once
 
 #include "composer/core/error_reporter.h"
+#include "composer/core/mci_error_texts.h"
 #include "composer/core/settings.h"
 #include "composer/core/song_model.h"
 #include "composer/core/texts.h"
@@ -18,8 +19,8 @@ struct CoreState {
   Song song;
   // Set by the windows as they are created; do-nothing views until then.
   Views views;
-  // The sequencer's error texts; none until the MCI layer is wired in.
-  const MciErrorSource* mci = &NoMciErrorTexts();
+  // The sequencer's error texts (mciGetErrorString).
+  const MciErrorSource* mci = &PlatformMciErrorTexts();
 
   // The error reporter over the current texts, prompter and MCI texts
   // (cheap: made on each use, so it never points at a replaced view).

@@ -52,11 +52,10 @@ int PhraseCategory(std::string_view path, int& instrument, const Texts& texts, M
 void ScanPhraseFiles(const Settings& settings, const Texts& texts, MessagePrompter& prompter,
                      const ErrorReporter& reporter, PaletteView& palette) {
   for (int k = 0; k < CategoryCount; ++k) palette.PhraseMenu(k).Clear();
-  // Ordinary files only; names in lower case whatever the directory holds.
-  if (!platform::fs::IsDirectory(settings.DataPath))
-    throw platform::fs::Error(platform::fs::kErrPathNotFound, settings.DataPath);
+  // Ordinary files only (no directories, no hidden files); names in lower
+  // case whatever the directory holds.
   for (const platform::fs::DirEntry& e : platform::fs::ListDirectory(settings.DataPath, "*.mid")) {
-    if (e.isDirectory) continue;
+    if (e.isDirectory || e.name.empty() || e.name.front() == '.') continue;
     std::string path = JoinPath(settings.DataPath, LowerCase(e.name));
     int instrument = kInstrumentNone;
     int k = PhraseCategory(path, instrument, texts, prompter, reporter);
@@ -77,6 +76,10 @@ void SetPhrase(PhraseLibrary& library, const Settings& settings, const Texts& te
         palette.ShowNoPhrase(k);
       }
     }
+    // A directory that is gone holds no phrases, so every category shows
+    // "none" above; the user is told why.
+    if (!platform::fs::IsDirectory(settings.DataPath))
+      throw platform::fs::Error(platform::fs::kErrPathNotFound, settings.DataPath);
   } catch (const std::exception& e) {
     reporter.ReportError(ErrorNumberOf(e), texts.MsgSetDataDir + "\n(" + settings.DataPath + ")", "SetPhrase");
   }

@@ -29,9 +29,14 @@ inline constexpr std::int32_t kBaseTicksPerStep = 120;
 // The time of a phrase that has no more events.
 inline constexpr std::int32_t kEndTime = 0x7FFFFFFF;
 
-// Widths of the text fields (characters, without the terminator).
-inline constexpr std::size_t kPathWidth = 127;     // a record's path
-inline constexpr std::size_t kNameWidth = 63;      // title, prefix, file name, setting value
+// Widths of the text fields (characters, without the terminator). Paths
+// here are file-system paths, far longer than the 127 characters of the
+// original format: a phrase named by its full path under a deep home
+// directory must still name its file, so paths, the path prefix and file
+// names take up to the longest path the system knows.
+inline constexpr std::size_t kPathWidth = 4095;    // a record's path, the song file's name
+inline constexpr std::size_t kFileNameWidth = 4095;  // the path prefix and an entry's file name
+inline constexpr std::size_t kNameWidth = 63;      // title and the other setting values
 inline constexpr std::size_t kKeywordWidth = 15;   // a setting's keyword
 // The first bytes of the output are kept for the file and track headers.
 inline constexpr std::int32_t kOutputHeaderBytes = 22;

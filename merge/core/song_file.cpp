@@ -80,7 +80,7 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
     } else if (b == '@') {
       std::int32_t position = index + 1;
       ReadToken(text, position, keyword, kKeywordWidth);
-      ReadToken(text, position, value, kNameWidth);
+      ReadToken(text, position, value, keyword == "path" ? kFileNameWidth : kNameWidth);
       if (keyword == "path") {
         prefix = value;
       } else if (keyword == "tempo") {
@@ -112,7 +112,7 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
     phrase.channel = Low16(ReadNumber(text, position));
     phrase.startTime = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(ReadNumber(text, position)) * static_cast<std::uint32_t>(kBaseTicksPerStep));
-    ReadToken(text, position, name, kNameWidth);
+    ReadToken(text, position, name, kFileNameWidth);
     phrase.path = FitToWidth(prefix + name, kPathWidth);
   }
 

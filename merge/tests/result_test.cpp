@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -73,15 +74,42 @@ TEST(Result, FoldersAndDevicesAreNotPhraseFiles) {
   EXPECT_EQ(WeldShared(song).code, -101);
 }
 
-TEST(Result, SongFileNameLongerThan127IsNotOpened) {
+TEST(Result, SongFileNameLongerThanAPathIsNotOpened) {
   TempDir dir;
-  std::string name = std::string(130 - dir.path().size() - 1, 'n');
-  std::string song = dir.Write(name, "@tempo 100");
-  ASSERT_EQ(song.size(), 130u);
+  // Deeper than any path the file system takes: refused before anything is
+  // opened or written (cut to its field it would name another file).
+  std::string song = dir.path() + "/" + std::string(200, 'd') + "/" + std::string(4096, 'n');
   WeldResult r = WeldShared(song);
   EXPECT_EQ(r.code, -101);
   EXPECT_EQ(r.message, "File '" + song.substr(0, 63) + "' Not Found.");
-  EXPECT_EQ(dir.Read(name), "@tempo 100");  // neither it nor its cut name was written
+}
+
+TEST(Result, LongPathsNameTheirFiles) {
+  // Under a deep directory the song file's name and the phrases' full paths
+  // run far past the 63 and 127 characters of the original fields.
+  TempDir dir;
+  std::string deep = dir.path();
+  for (int i = 0; i < 6; ++i) {
+    deep += "/" + std::string(40, static_cast<char>('a' + i));
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  }
+  std::string phrase = deep + "/drrock1.mid";
+  ASSERT_GT(phrase.size(), 200u);
+  {
+    std::ofstream out(phrase, std::ios::binary);
+    out << std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x08\0\x99\x24\x64\0\xFF\x2F\0", 30);
+  }
+  std::string songName = deep + "/" + std::string(100, 's') + ".sng";
+  {
+    std::ofstream out(songName, std::ios::binary);
+    out << "@tempo 100\n# 9 0 " << phrase << "\n";
+  }
+  WeldResult r = WeldShared(songName);
+  EXPECT_EQ(r.code, 0) << r.message;
+  std::ifstream in(songName, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "MThd");
 }
 
 TEST(Result, OutputThatCannotBeCreated) {

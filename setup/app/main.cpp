@@ -1,22 +1,24 @@
-// The installer program. For now it offers the script check for script
-// authors; the installation itself is started without arguments.
+// The installer program. Started without arguments from the first
+// distribution disk it installs the product; `--check-script` lets script
+// authors see how a script reads.
+#include <QApplication>
 #include <cstring>
 #include <iostream>
 #include <string_view>
 
 #include "setup/app/check_script.h"
+#include "setup/flow/setup_run.h"
 #include "setup/texts/setup_texts.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: setup --check-script FILE [--english|--japanese]\n";
+  std::cerr << "usage: setup\n"
+               "       setup --check-script FILE [--english|--japanese]\n";
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int CheckScriptCommand(int argc, char** argv) {
   std::string_view script;
   setup::SetResourceBase(setup::kEnglishResourceBase);
   for (int i = 1; i < argc; ++i) {
@@ -33,4 +35,15 @@ int main(int argc, char** argv) {
   }
   if (script.empty()) return Usage();
   return setup::CheckScript(script, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) return CheckScriptCommand(argc, argv);
+  // The installation itself; its arguments are ignored and it ends with 0
+  // however it ends.
+  QApplication app(argc, argv);
+  setup::RunSetup();
+  return 0;
 }

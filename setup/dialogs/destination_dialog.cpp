@@ -1,16 +1,22 @@
 #include "setup/dialogs/destination_dialog.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/fs/fs.h"
+#include "platform/widgets/message_box.h"
 #include "setup/dialogs/setup_icons.h"
 #include "setup/dialogs/setup_message.h"
 #include "setup/texts/setup_texts.h"
 
 namespace setup {
+
+using platform::widgets::kMbIconInformation;
+
 namespace {
 
 const char kCopyright[] = "Copyright (C) The Quavlet Team";
@@ -20,6 +26,9 @@ const char kCopyright[] = "Copyright (C) The Quavlet Team";
 QString FullyQualifiedPath(const QString& typed) {
   QString path = typed;
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  // A leading "~" is the home directory, as a shell would read it.
+  if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+    path = QString::fromStdString(platform::fs::HomeDirectory()) + path.mid(1);
   return QDir::cleanPath(QDir::current().absoluteFilePath(path));
 }
 
@@ -38,7 +47,10 @@ DestinationDialog::DestinationDialog(bool japanese, const QString& setupAppName,
   }
   setWindowTitle(setupAppName);
   SetControlText(kCaptionLine, values.captionText);
-  directory_->setMaxLength(kDirectoryWidth);
+  // A longer directory offered (home directories here may be long) is
+  // kept whole.
+  directoryWidth_ = std::max<int>(kDirectoryWidth, static_cast<int>(values.defDir.size()));
+  directory_->setMaxLength(directoryWidth_);
   directory_->setText(values.defDir);
   if (name_) {
     name_->setMaxLength(kNameWidth);
@@ -122,7 +134,7 @@ void DestinationDialog::accept() {
     }
     userOrganization_ = organization;
   }
-  installDir_ = FullyQualifiedPath(directory_->text().left(kDirectoryWidth));
+  installDir_ = FullyQualifiedPath(directory_->text().left(directoryWidth_));
   QDialog::accept();
 }
 

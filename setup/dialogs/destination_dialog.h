@@ -61,10 +61,11 @@ class DestinationDialog : public SetupDialog {
   QString installDir_;
   QString userName_;
   QString userOrganization_;
+  int directoryWidth_ = kDirectoryWidth;
 };
 
 // A directory as typed, made a full, clean path against the current
-// directory ('\' read as a separator).
+// directory ('\' read as a separator, a leading "~" the home directory).
 QString FullyQualifiedPath(const QString& typed);
 
 }  // namespace setup

@@ -1,11 +1,13 @@
 #include "setup/dialogs/dialog_answering.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <QVariant>
 #include <utility>
 
 namespace setup {
@@ -28,6 +30,33 @@ void AnswerNextModal(std::function<void(QWidget*)> answer, int timeoutMs) {
                      }
                    });
   timer->start(10);
+}
+
+}  // namespace setup
+
+namespace setup {
+
+ModalAnswerQueue::ModalAnswerQueue() : timer_(new QTimer) {
+  QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Poll(); });
+  timer_->start(5);
+}
+
+ModalAnswerQueue::~ModalAnswerQueue() { delete timer_; }
+
+void ModalAnswerQueue::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible()) return;
+  if (modal->property("quavletAnswered").toBool()) return;
+  modal->setProperty("quavletAnswered", true);
+  if (answers_.empty()) {
+    ++unexpected_;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    return;
+  }
+  auto answer = std::move(answers_.front());
+  answers_.pop_front();
+  ++answered_;
+  answer(modal);
 }
 
 }  // namespace setup

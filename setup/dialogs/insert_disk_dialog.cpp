@@ -1,6 +1,7 @@
 #include "setup/dialogs/insert_disk_dialog.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +43,9 @@ InsertDiskDialog::InsertDiskDialog(bool japanese, const QString& setupAppName,
   }
   setWindowTitle(setupAppName);
   SetControlText(kDiskLabel, diskText);
-  source_->setMaxLength(kSourceEditLimit);
+  // A longer directory offered (paths here may be long) is kept whole.
+  width_ = std::max<int>(kSourceWidth, static_cast<int>(sourceDir.size()));
+  source_->setMaxLength(std::max<int>(kSourceEditLimit, width_));
   source_->setText(sourceDir);
   ok_->setEnabled(!source_->text().isEmpty());
   connect(source_, &QLineEdit::textChanged, this,
@@ -60,7 +63,7 @@ void InsertDiskDialog::showEvent(QShowEvent* event) {
 
 void InsertDiskDialog::accept() {
   if (!ok_->isEnabled()) return;
-  sourceDir_ = source_->text().left(kSourceWidth);
+  sourceDir_ = source_->text().left(width_);
   done(1);
 }
 

@@ -21,7 +21,8 @@ class InsertDiskDialog : public SetupDialog {
     kOkButton = 1,
     kCancelButton = 2,
   };
-  // The source directory field accepts 66 characters; 65 are kept.
+  // The source directory field accepts 66 characters; 65 are kept (or as
+  // many as the directory offered has).
   static constexpr int kSourceEditLimit = 66;
   static constexpr int kSourceWidth = 65;
 
@@ -44,6 +45,7 @@ class InsertDiskDialog : public SetupDialog {
   QLineEdit* source_ = nullptr;
   QPushButton* ok_ = nullptr;
   QString sourceDir_;
+  int width_ = kSourceWidth;
 };
 
 // The disk label as the prompt shows it: enclosed in double quotes.

@@ -8,10 +8,16 @@
 #include <string>
 
 #include "platform/text/text.h"
+#include "platform/widgets/message_box.h"
 #include "setup/dialogs/setup_message.h"
 #include "setup/texts/setup_texts.h"
 
 namespace setup {
+
+using platform::widgets::kIdYes;
+using platform::widgets::kMbIconQuestion;
+using platform::widgets::kMbYesNo;
+
 namespace {
 
 const QColor kBarColour(0, 0, 255);

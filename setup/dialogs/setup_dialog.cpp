@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <utility>
 
+#include "platform/widgets/classic_look.h"
 #include "setup/dialogs/setup_icons.h"
 #include "setup/dialogs/setup_look.h"
 
@@ -148,7 +149,7 @@ QPushButton* SetupDialog::AddButton(int id, const QString& text, const QRect& un
   return button;
 }
 
-void SetupDialog::FinishControls() { ApplySetupLook(this); }
+void SetupDialog::FinishControls() { platform::widgets::ApplyClassicLook(this, SetupPalette()); }
 
 void SetupDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

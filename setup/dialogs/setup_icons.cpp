@@ -4,9 +4,12 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "data/pictures/pictures.h"
+
 namespace setup {
 
 QPixmap LoadSetupIcon(int iconId) {
+  InitQuavletSetupPictures();
   QString path;
   if (iconId == kSetupIconId) path = QStringLiteral(":/pictures/setup_icon.svg");
   if (iconId == kDiskIconId) path = QStringLiteral(":/pictures/disk_icon.svg");

@@ -1,7 +1,6 @@
-// The installer's icons: 10 the installer itself, 11 a disk. They are drawn
-// from the pictures library's resources when it is linked in
-// (":/pictures/setup_icon.svg", ":/pictures/disk_icon.svg"); without them
-// the icon places stay empty.
+// The installer's icons: 10 the installer itself, 11 a disk, drawn from the
+// pictures library's resources (":/pictures/setup_icon.svg",
+// ":/pictures/disk_icon.svg").
 #pragma once
 
 #include <QPixmap>

@@ -1,9 +1,8 @@
 #include "setup/dialogs/setup_look.h"
 
 #include <QFontMetrics>
-#include <QStyle>
-#include <QStyleFactory>
-#include <QWidget>
+
+#include "platform/widgets/classic_look.h"
 
 namespace setup {
 namespace {
@@ -15,44 +14,12 @@ int MulDiv(int value, int numerator, int denominator) {
   return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
 }
 
-QStyle* WindowsStyle() {
-  static QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
-  return style;
-}
-
 }  // namespace
 
 QPalette SetupPalette() {
-  const QColor grey(192, 192, 192);
-  const QColor darkGrey(128, 128, 128);
-  QPalette p;
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    p.setColor(group, QPalette::Window, grey);
-    p.setColor(group, QPalette::Button, grey);
-    p.setColor(group, QPalette::Base, Qt::white);
-    p.setColor(group, QPalette::AlternateBase, grey);
-    p.setColor(group, QPalette::Light, Qt::white);
-    p.setColor(group, QPalette::Midlight, QColor(223, 223, 223));
-    p.setColor(group, QPalette::Mid, QColor(160, 160, 160));
-    p.setColor(group, QPalette::Dark, darkGrey);
-    p.setColor(group, QPalette::Shadow, Qt::black);
-    p.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
-    p.setColor(group, QPalette::HighlightedText, Qt::white);
-    const QColor text = group == QPalette::Disabled ? darkGrey : QColor(Qt::black);
-    p.setColor(group, QPalette::WindowText, text);
-    p.setColor(group, QPalette::Text, text);
-    p.setColor(group, QPalette::ButtonText, text);
-  }
-  p.setColor(QPalette::Disabled, QPalette::Base, grey);
+  QPalette p = platform::widgets::ClassicPalette();
+  p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Disabled, QPalette::Window));
   return p;
-}
-
-void ApplySetupLook(QWidget* window) {
-  QStyle* style = WindowsStyle();
-  window->setPalette(SetupPalette());
-  if (!style) return;
-  window->setStyle(style);
-  for (QWidget* child : window->findChildren<QWidget*>()) child->setStyle(style);
 }
 
 QFont SetupDialogFont(bool japanese) {

@@ -1,21 +1,16 @@
-// The installer's look: grey, chiselled three-dimensional controls (Qt's
-// classic "Windows" style with a grey palette), the dialog fonts of both
-// languages and the conversion from dialog units to pixels.
+// The installer's look: the classic grey three-dimensional look of
+// platform/widgets with the installer's own touches, the dialog fonts of
+// both languages and the conversion from dialog units to pixels.
 #pragma once
 
 #include <QFont>
 #include <QPalette>
 #include <QRect>
 
-class QWidget;
-
 namespace setup {
 
-// The grey palette of the three-dimensional controls.
+// The classic grey palette; a disabled text field is grey as well.
 QPalette SetupPalette();
-
-// Gives a window and every control in it the three-dimensional look.
-void ApplySetupLook(QWidget* window);
 
 // The dialog font: the Japanese system font, or Arial at 8 points.
 QFont SetupDialogFont(bool japanese);

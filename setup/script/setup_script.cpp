@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/fs/fs.h"
+#include "platform/profile/profile.h"
 #include "platform/text/text.h"
 
 namespace setup {
@@ -354,11 +355,6 @@ class Parser {
   std::vector<std::string> fileLines_;
 };
 
-std::string EnvOr(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
-
 const SetupScript& ConstScript() { return TheSetupScript(); }
 
 template <typename T>
@@ -383,13 +379,8 @@ std::int32_t DirOfTarget(const SetupScript& s, std::string_view name) {
 ScriptEnvironment SystemScriptEnvironment() {
   ScriptEnvironment env;
   env.homeDir = platform::fs::HomeDirectory();
-  env.windowsDir = EnvOr("QUAVLET_WINDIR");
-  if (env.windowsDir.empty()) {
-    std::string config = EnvOr("XDG_CONFIG_HOME");
-    if (config.empty()) config = platform::fs::Join(env.homeDir, ".config");
-    env.windowsDir = platform::fs::Join(platform::fs::Join(config, "quavlet"), "windows");
-  }
-  env.systemDir = platform::fs::Join(env.windowsDir, "system");
+  env.windowsDir = platform::profile::WindowsDirectory();
+  env.systemDir = platform::profile::SystemDirectory();
   return env;
 }
 

@@ -132,9 +132,8 @@ struct ScriptEnvironment {
   std::string homeDir;  // stands for the drive of the Windows directory
 };
 
-// The Windows directory ($QUAVLET_WINDIR, else
-// $XDG_CONFIG_HOME/quavlet/windows, else ~/.config/quavlet/windows), its
-// system/ subfolder and the home directory.
+// The Windows and system directories of the profile layer and the home
+// directory.
 ScriptEnvironment SystemScriptEnvironment();
 
 // Parses script text (already cut and without its NUL) into `script`,

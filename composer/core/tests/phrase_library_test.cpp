@@ -7,6 +7,7 @@
 
 #include "composer/core/instruments.h"
 #include "composer/core/midi_file_utils.h"
+#include "composer/core/tests/fake_palette.h"
 #include "composer/core/tests/fake_views.h"
 #include "composer/core/tests/temp_dir.h"
 
@@ -16,34 +17,8 @@ namespace {
 using testing::RecordingPrompter;
 using testing::TempDirTest;
 
-// A sorted list with item data, as the windows' list boxes are.
-class FakeMenu : public PhraseMenuView {
- public:
-  void Clear() override { entries.clear(); }
-  void AddEntry(const std::string& text, int data) override {
-    auto at = std::upper_bound(entries.begin(), entries.end(), text,
-                               [](const std::string& t, const auto& e) { return t < e.first; });
-    entries.insert(at, {text, data});
-  }
-  int Count() const override { return static_cast<int>(entries.size()); }
-  std::string EntryText(int i) const override { return entries[static_cast<size_t>(i)].first; }
-  int EntryData(int i) const override { return entries[static_cast<size_t>(i)].second; }
-  void SelectEntry(int i) override {
-    selected = i;
-    if (onSelect) onSelect(i);
-  }
-  std::vector<std::pair<std::string, int>> entries;
-  int selected = -1;
-  std::function<void(int)> onSelect;
-};
-
-class FakePalette : public PaletteView {
- public:
-  PhraseMenuView& PhraseMenu(int k) override { return menus[static_cast<size_t>(k)]; }
-  void ShowNoPhrase(int k) override { none.push_back(k); }
-  std::array<FakeMenu, CategoryCount> menus;
-  std::vector<int> none;
-};
+using testing::FakeMenu;
+using testing::FakePalette;
 
 std::string Be(uint32_t v, int n) {
   std::string s;
@@ -108,6 +83,7 @@ TEST_F(PhraseLibraryTest, ScanSortsFilesIntoCategoriesInLowerCase) {
   WriteFile(settings.DataPath + "/gtclean.mid", PhraseBytes(2, 27));
   WriteFile(settings.DataPath + "/otnone.mid", PhraseBytes(3, -1));
   WriteFile(settings.DataPath + "/notes.txt", "not a phrase");
+  WriteFile(settings.DataPath + "/.hidden.mid", PhraseBytes(2, 27));
   MakeDir(settings.DataPath + "/sub.mid");
   FakePalette palette;
   ScanPhraseFiles(settings, texts, prompter, Reporter(), palette);
@@ -143,7 +119,11 @@ TEST_F(PhraseLibraryTest, MissingDirectoryIsReported) {
   settings.DataPath = dir + "/nowhere";
   FakePalette palette;
   PhraseLibrary library;
+  library.SelectedPhrase[CatGuitar] = "/old/gtold.mid";
   SetPhrase(library, settings, texts, prompter, Reporter(), palette);
+  // No phrases to offer: every category shows "none", and the user is told why.
+  EXPECT_EQ(palette.none.size(), 8u);
+  EXPECT_TRUE(library.SelectedPhrase[CatGuitar].empty());
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].title, "Quavlet:SetPhrase");
   EXPECT_NE(prompter.shown[0].text.find("Please set Data Base Directory.\n(" + settings.DataPath + ")"),

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "composer/ui/common/classic_look.h"
 #include "composer/ui/common/twips.h"
+#include "platform/widgets/classic_look.h"
 
 namespace composer::ui {
 
@@ -26,7 +26,7 @@ FrmAbout::FrmAbout(const AboutInfo& info, const QIcon& icon, QWidget* parent)
   setModal(true);
   setWindowTitle(QString::fromStdString(info.title));
   quavlet::ui::Twips twips(this);
-  QFont font = quavlet::ui::WindowFont(QStringLiteral("System"), 9.75, info.japanese, true);
+  QFont font = platform::widgets::WindowFont(QStringLiteral("System"), 9.75, info.japanese, true);
   cmdAbout = new QPushButton(QStringLiteral("OK"), this);
   cmdAbout->setGeometry(twips.Rect(4920, 120, 972, 432));
   cmdAbout->setFont(font);

@@ -13,14 +13,14 @@
 #include "composer/core/instruments.h"
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
-#include "composer/ui/common/classic_look.h"
-#include "composer/ui/common/message_box.h"
 #include "composer/ui/common/pictures.h"
+#include "platform/widgets/classic_look.h"
+#include "platform/widgets/message_box.h"
 
 namespace composer::ui {
 
 using quavlet::ui::LoadPicture;
-using quavlet::ui::WindowFont;
+using platform::widgets::WindowFont;
 
 namespace {
 
@@ -197,6 +197,7 @@ void FrmMain::CreateControls() {
   imgEraser = NewImage(sspEraser);
   imgEraser->setObjectName(QStringLiteral("imgEraser"));
   imgEraser->setGeometry(TwipsRect(120, 120, 480, 480));
+  imgEraser->setPixmap(LoadPicture("eraser", QSize(20, 20)));
   imgEraser->installEventFilter(this);
 
   sspGrid = newPanel(client, TwipsRect(60, 966, 7488, 3264));
@@ -234,6 +235,7 @@ void FrmMain::CreateControls() {
   imgRandom = NewImage(sspRandom);
   imgRandom->setObjectName(QStringLiteral("imgRandom"));
   imgRandom->setGeometry(TwipsRect(90, 90, 480, 480));
+  imgRandom->setPixmap(LoadPicture("shaker", QSize(20, 20)));
   imgRandom->installEventFilter(this);
 
   sspTempo = newPanel(client, TwipsRect(960, 4500, 4152, 372));
@@ -689,7 +691,12 @@ void FrmMain::SelectPhraseMenuEntry(int i, int row) {
   library_.SelectedPhrase[i] = core::LowerCase(core::JoinPath(settings_.DataPath, name));
   sspPhrase[i]->setCaption(Q(core::DisplayName(name)));
   int instrument = item->data(Qt::UserRole).toInt();
-  imgInst[i]->setPixmap(LoadPicture(core::IconPicture(instrument), QSize(20, 20)));
+  instPicture_[i] = core::IconPicture(instrument);
+  imgInst[i]->setPixmap(LoadPicture(instPicture_[i], QSize(20, 20)));
+}
+
+core::Picture FrmMain::InstPicture(int category) const {
+  return category >= 0 && category < core::CategoryCount ? instPicture_[category] : core::Picture();
 }
 
 void FrmMain::ClosePhraseMenu(int i) {
@@ -712,7 +719,8 @@ core::PhraseMenuView& FrmMain::PhraseMenu(int category) {
 void FrmMain::ShowNoPhrase(int category) {
   if (category < 0 || category >= core::CategoryCount) return;
   sspPhrase[category]->setCaption(QStringLiteral("none"));
-  imgInst[category]->setPixmap(LoadPicture(core::IconPicture(core::kInstrumentNone), QSize(20, 20)));
+  instPicture_[category] = core::IconPicture(core::kInstrumentNone);
+  imgInst[category]->setPixmap(LoadPicture(instPicture_[category], QSize(20, 20)));
   imgInst[category]->setProperty("dragIcon", QVariant());
 }
 
@@ -810,7 +818,14 @@ void FrmMain::SetPointer(int shape) {
 // --- core::MessagePrompter ---
 
 int FrmMain::ShowMessage(const std::string& text, int style, const std::string& title) {
-  return quavlet::ui::ShowMessageBox(this, Q(text), Q(title), style);
+  // The composer's prompts keep every window of the program waiting.
+  platform::widgets::MessageBoxRequest request;
+  request.owner = this;
+  request.text = Q(text);
+  request.caption = Q(title);
+  request.style = static_cast<unsigned>(style);
+  request.blockAllWindows = true;
+  return platform::widgets::ShowMessageBox(request);
 }
 
 }  // namespace composer::ui

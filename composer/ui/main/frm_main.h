@@ -146,6 +146,9 @@ class FrmMain : public QMainWindow,
   void OpenOrClosePhraseMenu(int category);
   void SelectPhraseMenuEntry(int category, int row);
   void ClosePhraseMenu(int category);
+  // The picture of a category's palette icon (the selected phrase's
+  // instrument icon, "none" without one, empty before the loader ran).
+  core::Picture InstPicture(int category) const;
   // Title editor.
   void ToggleTitleEditor();
   void CloseTitleEditor();
@@ -218,6 +221,7 @@ class FrmMain : public QMainWindow,
   int HeaderColumnWidth() const;
   // The picture name shown in each song-map cell (the grid keeps pixmaps).
   std::array<std::array<core::Picture, core::MapColumns>, core::MapRows> cellPicture_;
+  std::array<core::Picture, core::CategoryCount> instPicture_;
 
   core::Texts& texts_;
   core::Song& song_;

@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "composer/ui/common/classic_look.h"
 #include "composer/ui/common/pictures.h"
 #include "composer/ui/common/twips.h"
+#include "platform/widgets/classic_look.h"
 
 namespace composer::ui {
 
@@ -23,7 +23,7 @@ FrmStartUp::FrmStartUp(QWidget* parent)
   picture->setPixmap(quavlet::ui::LoadPicture("startup", QSize(350, 165)));
   lblStartUp = new QLabel(QStringLiteral("Quavlet Ver1.00 Now Loading..."), this);
   lblStartUp->setAlignment(Qt::AlignCenter);
-  lblStartUp->setFont(quavlet::ui::WindowFont(QStringLiteral("Times New Roman"), 9.75));
+  lblStartUp->setFont(platform::widgets::WindowFont(QStringLiteral("Times New Roman"), 9.75));
   QPalette lp = lblStartUp->palette();
   lp.setColor(QPalette::WindowText, QColor(0, 0, 192));
   lblStartUp->setPalette(lp);

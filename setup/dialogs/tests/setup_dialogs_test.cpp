@@ -15,18 +15,19 @@
 #include <QTest>
 #include <vector>
 
+#include "platform/widgets/message_box.h"
 #include "setup/dialogs/busy_pointer.h"
 #include "setup/dialogs/destination_dialog.h"
 #include "setup/dialogs/dialog_answering.h"
 #include "setup/dialogs/initializing_dialog.h"
 #include "setup/dialogs/insert_disk_dialog.h"
-#include "setup/dialogs/message_box.h"
 #include "setup/dialogs/progress_dialog.h"
 #include "setup/dialogs/setup_look.h"
 #include "setup/dialogs/setup_message.h"
 #include "setup/texts/setup_texts.h"
 
 using namespace setup;
+using namespace platform::widgets;
 
 namespace {
 
@@ -390,6 +391,26 @@ class SetupDialogsTest : public QObject {
     QCOMPARE(boxes.requests[2].text, QStringLiteral("スクリプトの記述が不正です。\n[Dirs"));
   }
 
+  // The installer's boxes are in its dialog font, with the button texts of
+  // the active language.
+  void setupMessagesUseTheDialogFontAndLanguage() {
+    RecordedBoxes boxes;
+    QWidget owner;
+    for (bool japanese : {false, true}) {
+      SetResourceBase(japanese ? kJapaneseResourceBase : kEnglishResourceBase);
+      ShowSetupMessage(&owner, kMsgCancelQuestion, std::nullopt, kMbIconQuestion | kMbYesNo);
+    }
+    QCOMPARE(boxes.requests.size(), size_t(2));
+    for (std::size_t i = 0; i < 2; ++i) {
+      const bool japanese = i == 1;
+      QCOMPARE(boxes.requests[i].owner, &owner);
+      QCOMPARE(boxes.requests[i].japanese, japanese);
+      QVERIFY(!boxes.requests[i].blockAllWindows);
+      QVERIFY(boxes.requests[i].font.has_value());
+      QCOMPARE(*boxes.requests[i].font, SetupDialogFont(japanese));
+    }
+  }
+
   // The real message box: icon, buttons, default button and the answers.
   void realMessageBoxes_data() {
     QTest::addColumn<unsigned>("style");
@@ -444,8 +465,8 @@ class SetupDialogsTest : public QObject {
     });
     const QString text = japanese ? QString::fromStdString(LoadSetupString(kMsgCancelQuestion, 0))
                                   : QStringLiteral("Question?");
-    int result = ShowWindowsMessageBox(nullptr, text,
-                                       QStringLiteral("Caption"), style, japanese);
+    int result = ShowSetupMessageBox(nullptr, text,
+                                     QStringLiteral("Caption"), style, japanese);
     QCOMPARE(result, answer);
     QCOMPARE(seenText, text);
     QCOMPARE(seenIcon, icon);

@@ -6,15 +6,16 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "composer/ui/common/classic_look.h"
 #include "composer/ui/common/drag_manager.h"
 #include "composer/ui/common/grid.h"
-#include "composer/ui/common/message_box.h"
 #include "composer/ui/common/three_d_button.h"
 #include "composer/ui/common/three_d_panel.h"
 #include "composer/ui/common/twips.h"
+#include "platform/widgets/classic_look.h"
+#include "platform/widgets/message_box.h"
 
 using namespace quavlet::ui;
+using namespace platform::widgets;
 
 class CommonWidgetsTest : public QObject {
   Q_OBJECT
@@ -226,9 +227,9 @@ void CommonWidgetsTest::messageBoxMapsButtonsAndAnswers_data() {
   QTest::addColumn<int>("style");
   QTest::addColumn<int>("click");  // QMessageBox::StandardButton to press, 0 = default by Enter
   QTest::addColumn<int>("answer");
-  QTest::newRow("ok") << (kMbOk | kMbIconExclamation) << 0 << int(kIdOk);
-  QTest::newRow("yesno default no") << (kMbYesNo | kMbIconQuestion | kMbDefButton2) << 0 << int(kIdNo);
-  QTest::newRow("yesno yes") << (kMbYesNo | kMbIconQuestion | kMbDefButton2) << int(QMessageBox::Yes) << int(kIdYes);
+  QTest::newRow("ok") << int(kMbOk | kMbIconExclamation) << 0 << int(kIdOk);
+  QTest::newRow("yesno default no") << int(kMbYesNo | kMbIconQuestion | kMbDefButton2) << 0 << int(kIdNo);
+  QTest::newRow("yesno yes") << int(kMbYesNo | kMbIconQuestion | kMbDefButton2) << int(QMessageBox::Yes) << int(kIdYes);
   QTest::newRow("yesnocancel cancel") << int(kMbYesNoCancel) << int(QMessageBox::Cancel) << int(kIdCancel);
   QTest::newRow("retrycancel retry") << int(kMbRetryCancel) << int(QMessageBox::Retry) << int(kIdRetry);
 }
@@ -252,12 +253,12 @@ void CommonWidgetsTest::messageBoxMapsButtonsAndAnswers() {
 
 void CommonWidgetsTest::messageBoxResponderAnswersWithoutShowing() {
   MessageBoxRequest seen;
-  SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+  SetMessageBoxAnswerProvider([&](const MessageBoxRequest& r) {
     seen = r;
     return int(kIdNo);
   });
   int got = ShowMessageBox(nullptr, QStringLiteral("Save?"), QStringLiteral("Quavlet"), kMbYesNoCancel | kMbIconQuestion);
-  SetMessageBoxResponder(nullptr);
+  SetMessageBoxAnswerProvider(nullptr);
   QCOMPARE(got, int(kIdNo));
   QCOMPARE(seen.text, QStringLiteral("Save?"));
   QCOMPARE(seen.style, kMbYesNoCancel | kMbIconQuestion);

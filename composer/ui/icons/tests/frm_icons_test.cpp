@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "composer/core/instruments.h"
-#include "composer/ui/common/classic_look.h"
 #include "composer/ui/icons/frm_icons.h"
+#include "platform/widgets/classic_look.h"
 
 using composer::ui::FrmIcons;
 
@@ -112,7 +112,7 @@ void FrmIconsTest::oneWindowOnly() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  quavlet::ui::ApplyClassicLook(app);
+  platform::widgets::ApplyClassicLook(app);
   FrmIconsTest test;
   return QTest::qExec(&test, argc, argv);
 }

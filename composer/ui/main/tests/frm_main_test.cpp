@@ -4,8 +4,9 @@
 #include <QtTest>
 
 #include "composer/core/texts.h"
-#include "composer/ui/common/classic_look.h"
 #include "composer/ui/main/frm_main.h"
+#include "platform/widgets/classic_look.h"
+#include "platform/widgets/message_box.h"
 
 using composer::ui::FrmMain;
 using composer::ui::Grid;
@@ -44,6 +45,7 @@ class FrmMainTest : public QObject {
   void titleEditorCutsAt127AndClosesOnMenu();
   void phraseMenuFocusRule();
   void menuCaptionsInBothLanguages();
+  void promptsBelongToTheWindowAndHoldEveryWindow();
   void screenshots();
 };
 
@@ -274,9 +276,30 @@ void FrmMainTest::screenshots() {
   }
 }
 
+// The core's prompts come up over the main window, keep every window of
+// the program waiting and carry the core's style and texts unchanged.
+void FrmMainTest::promptsBelongToTheWindowAndHoldEveryWindow() {
+  Fixture f;
+  std::vector<platform::widgets::MessageBoxRequest> asked;
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    asked.push_back(r);
+    return core::kIdNo;
+  });
+  int answer = f.window.ShowMessage("Song Map is changed.", core::kMbYesNoCancel | core::kMbIconExclamation,
+                                    "Quavlet");
+  platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+  QCOMPARE(answer, core::kIdNo);
+  QCOMPARE(asked.size(), std::size_t(1));
+  QCOMPARE(asked[0].owner, &f.window);
+  QVERIFY(asked[0].blockAllWindows);
+  QCOMPARE(asked[0].style, unsigned(core::kMbYesNoCancel | core::kMbIconExclamation));
+  QCOMPARE(asked[0].text, QStringLiteral("Song Map is changed."));
+  QCOMPARE(asked[0].caption, QStringLiteral("Quavlet"));
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  quavlet::ui::ApplyClassicLook(app);
+  platform::widgets::ApplyClassicLook(app);
   FrmMainTest test;
   return QTest::qExec(&test, argc, argv);
 }

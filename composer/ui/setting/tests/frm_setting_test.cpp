@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "composer/core/texts.h"
-#include "composer/ui/common/classic_look.h"
 #include "composer/ui/setting/frm_setting.h"
+#include "platform/widgets/classic_look.h"
 
 using composer::ui::FrmSetting;
 namespace core = composer::core;
@@ -151,7 +151,7 @@ void FrmSettingTest::japaneseCaptions() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  quavlet::ui::ApplyClassicLook(app);
+  platform::widgets::ApplyClassicLook(app);
   FrmSettingTest test;
   return QTest::qExec(&test, argc, argv);
 }

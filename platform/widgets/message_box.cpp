@@ -1,17 +1,21 @@
-#include "setup/dialogs/message_box.h"
+#include "platform/widgets/message_box.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
 #include <vector>
 
-#include "setup/dialogs/setup_look.h"
+#include "platform/widgets/classic_look.h"
 
-namespace setup {
+namespace platform::widgets {
 namespace {
 
-MessageBoxAnswerProvider g_provider;
+MessageBoxAnswerProvider& Provider() {
+  static MessageBoxAnswerProvider provider;
+  return provider;
+}
 
 struct ButtonSpec {
   int answer;
@@ -52,24 +56,28 @@ QMessageBox::Icon IconOf(unsigned style) {
 }  // namespace
 
 void SetMessageBoxAnswerProvider(MessageBoxAnswerProvider provider) {
-  g_provider = std::move(provider);
+  Provider() = std::move(provider);
 }
 
-int ShowWindowsMessageBox(QWidget* owner, const QString& text, const QString& caption,
-                          unsigned style, bool japanese) {
-  if (g_provider) return g_provider(MessageBoxRequest{owner, text, caption, style});
+int ShowMessageBox(const MessageBoxRequest& request) {
+  if (Provider()) return Provider()(request);
 
-  QMessageBox box(IconOf(style), caption, text, QMessageBox::NoButton, owner);
-  box.setFont(SetupDialogFont(japanese));
+  const unsigned style = request.style;
+  QMessageBox box(IconOf(style), request.caption, request.text, QMessageBox::NoButton,
+                  request.owner);
+  if (request.font) box.setFont(*request.font);
   box.setTextFormat(Qt::PlainText);
-  box.setWindowModality((style & (kMbTaskModal | kMbSystemModal)) || !owner ? Qt::ApplicationModal
-                                                                             : Qt::WindowModal);
-  std::vector<ButtonSpec> specs = ButtonsOf(style);
+  const bool allWindows =
+      request.blockAllWindows || (style & (kMbTaskModal | kMbSystemModal)) || !request.owner;
+  box.setWindowModality(allWindows ? Qt::ApplicationModal : Qt::WindowModal);
+
+  const std::vector<ButtonSpec> specs = ButtonsOf(style);
   std::vector<std::pair<QAbstractButton*, int>> answers;
   QPushButton* escape = nullptr;
   for (const ButtonSpec& spec : specs) {
     QPushButton* button = box.addButton(spec.standard);
-    button->setText(QString::fromUtf8(japanese ? spec.japanese : spec.english));
+    button->setText(QString::fromUtf8(request.japanese ? spec.japanese : spec.english));
+    button->setIcon(QIcon());  // plain buttons, without the theme's pictures
     answers.emplace_back(button, spec.answer);
     if (spec.answer == kIdCancel || specs.size() == 1) escape = button;
   }
@@ -77,14 +85,26 @@ int ShowWindowsMessageBox(QWidget* owner, const QString& text, const QString& ca
   if (defaultIndex >= answers.size()) defaultIndex = 0;
   box.setDefaultButton(static_cast<QPushButton*>(answers[defaultIndex].first));
   if (escape) box.setEscapeButton(escape);
-  ApplySetupLook(&box);
+  ApplyClassicLook(&box);
   box.exec();
+
   QAbstractButton* clicked = box.clickedButton();
-  if (!clicked) clicked = escape ? escape : answers.front().first;
+  if (!clicked) clicked = escape;
   for (const auto& [button, answer] : answers) {
     if (clicked == button) return answer;
   }
   return kIdCancel;
 }
 
-}  // namespace setup
+int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned style,
+                   bool japanese) {
+  MessageBoxRequest request;
+  request.owner = owner;
+  request.text = text;
+  request.caption = caption;
+  request.style = style;
+  request.japanese = japanese;
+  return ShowMessageBox(request);
+}
+
+}  // namespace platform::widgets

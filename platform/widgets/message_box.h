@@ -1,17 +1,20 @@
 // Message boxes with Windows message-box styles: the style number chooses
 // the icon, the buttons and the default button, and the answer is the
-// Windows answer number of the button chosen.
+// Windows answer number of the button chosen. Both programs show every
+// message box through this one helper.
 //
 // Tests (and scripted runs) answer without a human by installing an
 // answer provider: every box then goes to it instead of the screen.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
-namespace setup {
+namespace platform::widgets {
 
 // Buttons.
 inline constexpr unsigned kMbOk = 0x0000;
@@ -26,9 +29,10 @@ inline constexpr unsigned kMbIconQuestion = 0x0020;
 inline constexpr unsigned kMbIconExclamation = 0x0030;
 inline constexpr unsigned kMbIconInformation = 0x0040;
 // Default button.
+inline constexpr unsigned kMbDefButton1 = 0x0000;
 inline constexpr unsigned kMbDefButton2 = 0x0100;
 inline constexpr unsigned kMbDefButton3 = 0x0200;
-// Modality.
+// Modality: the whole program waits, not only the owner.
 inline constexpr unsigned kMbSystemModal = 0x1000;
 inline constexpr unsigned kMbTaskModal = 0x2000;
 
@@ -42,10 +46,18 @@ inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
 struct MessageBoxRequest {
+  // The window the box belongs to: it is centred on it and waits for it.
   QWidget* owner = nullptr;
-  QString text;
+  QString text;  // shown as it stands, never as markup
   QString caption;
   unsigned style = 0;
+  // Japanese button texts ("はい(&Y)", "キャンセル", ...); English otherwise.
+  bool japanese = false;
+  // Every window of the program waits for the box, as with kMbTaskModal,
+  // without that bit in the style. (A box without an owner always does.)
+  bool blockAllWindows = false;
+  // The box's font; none: the application's font.
+  std::optional<QFont> font;
 };
 
 // Returns the answer number for a request.
@@ -54,8 +66,15 @@ using MessageBoxAnswerProvider = std::function<int(const MessageBoxRequest&)>;
 // Installs a provider (an empty one restores the real boxes).
 void SetMessageBoxAnswerProvider(MessageBoxAnswerProvider provider);
 
-// Shows a message box of `style`. Japanese button texts when `japanese`.
-int ShowWindowsMessageBox(QWidget* owner, const QString& text, const QString& caption,
-                          unsigned style, bool japanese = false);
+// Shows a modal message box in the classic look and returns the answer.
+// Escape (or closing the box) answers Cancel where there is a Cancel
+// button and the only button of a one-button box; in the other boxes Qt
+// takes No for Escape in a Yes/No box and Abort in an Abort/Retry/Ignore
+// box. A box that ends without any button answers Cancel.
+int ShowMessageBox(const MessageBoxRequest& request);
 
-}  // namespace setup
+// The same for the usual fields.
+int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned style,
+                   bool japanese = false);
+
+}  // namespace platform::widgets

@@ -1,0 +1,34 @@
+// quavlet1: the composer.
+#include <QApplication>
+
+#include "composer/app/command_line.h"
+#include "composer/app/composer_app.h"
+#include "composer/app/core_engines.h"
+#include "data/pictures/pictures.h"
+#include "platform/widgets/classic_look.h"
+
+int main(int argc, char** argv) {
+  // The export options run without any window (and without a display).
+  if (std::optional<int> code = composer::app::RunCommandLine(argc, argv)) return *code;
+
+  QApplication app(argc, argv);
+  // The program's name in the task list and the window class. (No display
+  // name: the platform would append it to every window title.)
+  QApplication::setApplicationName(QStringLiteral("Quavlet"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quavlet1"));
+  InitQuavletPictures();
+  platform::widgets::ApplyClassicLook(app);
+
+  composer::app::Composer composer;
+  composer::app::CoreEngines engines = composer::app::MakeCoreEngines(composer);
+  composer.SetEngines(engines.Get());
+  // Closing the main window ends the program, with every other window.
+  QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+  composer.StartUp(composer::app::CommandLineDocument(argc, argv));
+  // Closing the main window ends the program even while the instrument
+  // icon sheet is open.
+  QObject::connect(composer.files.get(), &composer::ui::FileCommands::unloaded, &app, &QApplication::quit,
+                   Qt::QueuedConnection);
+  int code = app.exec();
+  return code;
+}

@@ -1,0 +1,428 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstdlib>
+
+#include "composer/app/command_line.h"
+#include "composer/app/composer_app.h"
+#include "composer/app/core_engines.h"
+#include "composer/core/paths.h"
+#include "composer/ui/about/frm_about.h"
+#include "composer/ui/icons/frm_icons.h"
+#include "composer/ui/main/tests/fake_engines.h"
+#include "composer/ui/setting/frm_setting.h"
+#include "data/pictures/pictures.h"
+#include "platform/fs/fs.h"
+#include "platform/widgets/classic_look.h"
+#include "platform/widgets/message_box.h"
+
+using composer::app::Composer;
+namespace core = composer::core;
+namespace ui = composer::ui;
+
+namespace {
+
+std::string BinDir() {
+  const char* bin = std::getenv("QUAVLET_BIN_DIR");
+  return bin ? bin : "";
+}
+
+// A program directory of its own with settings that take the phrase
+// database and the reset file of the built tree, a Windows directory with
+// the country code asked for, and the current directory inside it.
+struct Program {
+  QTemporaryDir dir;
+  QString oldCwd = QDir::currentPath();
+  std::string windir;
+  std::unique_ptr<ui::testing::FakePlayback> playback;
+  std::unique_ptr<ui::testing::FakeDocuments> documents;
+  Composer composer;
+  std::vector<std::string> steps;
+  std::vector<std::string> prompts;
+  // What held while the reset file started.
+  int paletteEntriesAtReset = -1;
+  bool timerActiveAtReset = true;
+  int targetAtReset = 0;
+
+  // The composer core's own engines instead of the recording ones.
+  bool real = false;
+  composer::app::CoreEngines coreEngines;
+
+  explicit Program(int country = 1, const std::string& user = "Ann Lee", const std::string& org = "Band",
+                   bool realEngines = false)
+      : real(realEngines) {
+    QDir::setCurrent(dir.path());
+    windir = dir.filePath(QStringLiteral("windows")).toStdString();
+    ::setenv("QUAVLET_WINDIR", windir.c_str(), 1);
+    platform::fs::MakeDirectories(windir);
+    platform::fs::WriteFile(windir + "/win.ini", "[intl]\niCountry=" + std::to_string(country) + "\n");
+    std::string bin = BinDir();
+    std::string ini = "[Settings]\nHomePath=" + dir.path().toStdString() + "\nDataPath=" + bin +
+                      "/phrases\nModuleInit=" + bin + "/kt_reset.mid\nDefaultTempo=120\nTPQN=480\n" +
+                      "[User]\nName=" + user + "\nOrganization=" + org + "\n";
+    platform::fs::WriteFile(dir.filePath(QStringLiteral("quavlet.ini")).toStdString(), ini);
+    platform::widgets::SetMessageBoxAnswerProvider([this](const platform::widgets::MessageBoxRequest& r) {
+      prompts.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
+      return 1;
+    });
+    composer.onStep = [this](const char* step) {
+      steps.emplace_back(step);
+      // The engines need the window, which the load sequence makes.
+      if (std::string(step) == "language" && !real) {
+        playback = std::make_unique<ui::testing::FakePlayback>(composer.play.Mix);
+        documents = std::make_unique<ui::testing::FakeDocuments>(*composer.window, composer.state.song);
+        composer.SetEngines({playback.get(), documents.get()});
+      }
+      if (std::string(step) == "reset file") {
+        paletteEntriesAtReset = 0;
+        for (auto* list : composer.window->lstPhrase) paletteEntriesAtReset += list->count();
+        timerActiveAtReset = composer.window->tmrTempo->isActive();
+        targetAtReset = composer.window->PlayTarget;
+      }
+    };
+  }
+  ~Program() {
+    platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+    QApplication::setFont(platform::widgets::WindowFont(QStringLiteral("MS Sans Serif"), 8.25));
+    QDir::setCurrent(oldCwd);
+  }
+  void Start(const std::string& document = {}) {
+    if (real) {
+      composer.libraryDirectory = BinDir();
+      coreEngines = composer::app::MakeCoreEngines(composer);
+      composer.SetEngines(coreEngines.Get());
+    }
+    composer.StartUp(document, dir.path().toStdString());
+  }
+  std::string Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+};
+
+// Runs `check` on the modal dialog that `open` shows, then closes it.
+template <typename Open, typename Check>
+void WithModal(Open open, Check check) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* about = qobject_cast<ui::FrmAbout*>(modal)) {
+      seen = true;
+      check(*about);
+      about->cmdAbout->click();
+    } else if (modal) {
+      modal->close();
+    }
+  });
+  open();
+  QVERIFY(seen);
+}
+
+QString ScreenshotPath(const char* name) {
+  QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+  return QStringLiteral(QUAVLET_SCREENSHOT_DIR "/") + QString::fromUtf8(name);
+}
+
+}  // namespace
+
+class ComposerAppTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void startUpOrder();
+  void commandLineDocument();
+  void defaultTempoReachesTimer();
+  void aboutText_data();
+  void aboutText();
+  void japaneseStart();
+  void settingsReloadPalette();
+  void commandLineOptions();
+  void iconSheetFromViewMenu();
+  void realPlaybackAndDocuments();
+  void screenshots();
+};
+
+void ComposerAppTest::initTestCase() {
+  QVERIFY2(platform::fs::IsDirectory(BinDir() + "/phrases"), "the phrase database is built into bin/phrases");
+}
+
+void ComposerAppTest::startUpOrder() {
+  Program p;
+  p.Start();
+  const std::vector<std::string> expected = {
+      "start-up window", "language", "tables", "grid", "settings", "work files", "reset file", "help file",
+      "help contexts", "start values", "main window", "palette", "document", "timer", "done"};
+  QCOMPARE(p.steps, expected);
+  // The reset file played before the palette filled and the timer ran.
+  QCOMPARE(p.playback->calls.front(), "PlaySong " + BinDir() + "/kt_reset.mid");
+  QCOMPARE(p.paletteEntriesAtReset, 0);
+  QVERIFY(!p.timerActiveAtReset);
+  QCOMPARE(p.targetAtReset, ui::PlaybackControl::kResetTarget);
+  ui::FrmMain& w = *p.composer.window;
+  int entries = 0;
+  for (auto* list : w.lstPhrase) entries += list->count();
+  QVERIFY(entries > 100);
+  QVERIFY(!p.composer.library.SelectedPhrase[0].empty());
+  QVERIFY(w.tmrTempo->isActive());
+  QCOMPARE(w.tmrTempo->interval(), 125);
+  QVERIFY(w.isVisible());
+  QVERIFY(!p.composer.startUp);
+  QVERIFY(!QApplication::overrideCursor());
+  QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : untitle1.qvl"));
+  QCOMPARE(p.composer.files->CurrentFile, std::string("untitle1.qvl"));
+  QCOMPARE(p.composer.files->HelpFile, core::LowerCase(p.Path("quavlet1.hlp")));
+  QCOMPARE(p.composer.play.WorkFileA, core::JoinPath(core::LowerCase(p.dir.path().toStdString()), "temp000A.mid"));
+  QCOMPARE(p.composer.files->WorkFiles[2], p.composer.play.WorkFileC);
+  QCOMPARE(w.grdSongMap->property(ui::kHelpContextProperty).toInt(), 50179);
+  QCOMPARE(w.grdSongMap->text(0, 40), QStringLiteral("40"));
+  QCOMPARE(w.grdSongMap->text(6, 0), QStringLiteral("Drums"));
+  QCOMPARE(w.CurrentColumn(), 1);
+  QCOMPARE(p.composer.playback->StartFrame, 1);
+  QCOMPARE(p.composer.play.Mix.MixFirst, int16_t(-2));
+  QVERIFY(p.prompts.empty());
+  QCOMPARE(p.composer.state.settings.UserName, std::string("Ann Lee"));
+}
+
+void ComposerAppTest::defaultTempoReachesTimer() {
+  Program p;
+  std::string ini;
+  QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
+  ini.replace(ini.find("DefaultTempo=120"), 16, "DefaultTempo=180");
+  QVERIFY(platform::fs::WriteFile(p.Path("quavlet.ini"), ini));
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  QCOMPARE(w.Tempo(), 180);
+  QCOMPARE(w.sspTempo->caption(), QStringLiteral("Tempo: 180"));
+  QCOMPARE(w.tmrTempo->interval(), 166);
+  QCOMPARE(p.composer.playback->TickStep, 2);
+  QCOMPARE(w.SavedTempo, 180);
+  QVERIFY(!p.composer.files->IsChanged());
+}
+
+void ComposerAppTest::commandLineDocument() {
+  Program p;
+  p.Start("songs/my song.qvl");
+  QCOMPARE(p.composer.files->CurrentFile, std::string("songs/my song.qvl"));
+  QCOMPARE(p.documents->calls, std::vector<std::string>{"OpenFile songs/my song.qvl"});
+  char a0[] = "quavlet1", a1[] = "my", a2[] = "song.qvl";
+  char* argv[] = {a0, a1, a2};
+  QCOMPARE(composer::app::CommandLineDocument(3, argv), std::string("my song.qvl"));
+  QCOMPARE(composer::app::CommandLineDocument(1, argv), std::string());
+}
+
+void ComposerAppTest::aboutText_data() {
+  QTest::addColumn<int>("country");
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QString>("org");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("text");
+  const QString head = QStringLiteral("Quavlet\nVersion 1.00e\nCopyright (C) 2026 The Quavlet developers\n\n");
+  QTest::newRow("english") << 1 << "Ann Lee" << "Band" << "About Quavlet"
+                           << head + "Apr.15,1994\n\n\nName : Ann Lee\nOrganization : Band";
+  QTest::newRow("japanese") << 81 << QString::fromUtf8("山田") << "Band" << QString::fromUtf8("Quavlet のバージョン情報")
+                            << head + QString::fromUtf8("1994年4月15日\n\n\nName : 山田\nOrganization : Band");
+  QTest::newRow("no organization") << 1 << "Ann Lee" << "" << "About Quavlet" << head + "Apr.15,1994";
+}
+
+void ComposerAppTest::aboutText() {
+  QFETCH(int, country);
+  QFETCH(QString, user);
+  QFETCH(QString, org);
+  QFETCH(QString, title);
+  QFETCH(QString, text);
+  Program p(country, user.toStdString(), org.toStdString());
+  p.Start();
+  WithModal([&] { p.composer.window->mnuHelpItem[4]->trigger(); },
+            [&](ui::FrmAbout& about) {
+              QCOMPARE(about.windowTitle(), title);
+              QCOMPARE(about.lblAbout->text(), text);
+              QCOMPARE(about.property(ui::kHelpContextProperty).toInt(), 51206);
+              if (country == 1 && !org.isEmpty()) QVERIFY(about.grab().save(ScreenshotPath("about-en.png")));
+              if (country == 81) QVERIFY(about.grab().save(ScreenshotPath("about-ja.png")));
+            });
+}
+
+void ComposerAppTest::japaneseStart() {
+  Program p(81);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  QCOMPARE(p.composer.state.texts.language, core::Language::Japanese);
+  QCOMPARE(w.windowTitle(), QString::fromUtf8("Quavlet : 無題1.qvl"));
+  QCOMPARE(w.mnuFile->title(), QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+  // Japanese text shows in the Japanese face.
+  QCOMPARE(w.sspInfo->font().families().value(0), QStringLiteral("IPAGothic"));
+  QCOMPARE(w.menuBar()->font().families().value(0), QStringLiteral("IPAGothic"));
+}
+
+void ComposerAppTest::settingsReloadPalette() {
+  Program p;
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  // Settings is opened from its menu; the dialog's OK with another
+  // database directory fills the palette from there.
+  QTemporaryDir other;
+  QVERIFY(platform::fs::CopyFile(BinDir() + "/phrases/" + QDir(QString::fromStdString(BinDir() + "/phrases"))
+                                                              .entryList({"dr*.mid"})
+                                                              .value(0)
+                                                              .toStdString(),
+                                 other.path().toStdString() + "/drone.mid"));
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<ui::FrmSetting*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    seen = true;
+    QCOMPARE(dialog->property(ui::kHelpContextProperty).toInt(), 51205);
+    dialog->lblDataPath->setText(other.path());
+    dialog->cmdOK->click();
+  });
+  w.mnuSetting->trigger();
+  QVERIFY(seen);
+  QCOMPARE(w.lstPhrase[0]->count(), 1);
+  QCOMPARE(w.lstPhrase[2]->count(), 0);
+  QCOMPARE(p.composer.library.SelectedPhrase[0], core::LowerCase(other.path().toStdString()) + "/drone.mid");
+}
+
+void ComposerAppTest::iconSheetFromViewMenu() {
+  Program p;
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  w.mnuVisualItem[2]->trigger();
+  auto* sheet = w.findChild<ui::FrmIcons*>();
+  QVERIFY(sheet);
+  QVERIFY(sheet->isVisible());
+  QCOMPARE(sheet->property(ui::kHelpContextProperty).toInt(), 51223);
+  // A second time brings the same sheet forward.
+  w.mnuVisualItem[2]->trigger();
+  QCOMPARE(w.findChildren<ui::FrmIcons*>().size(), qsizetype(1));
+}
+
+void ComposerAppTest::commandLineOptions() {
+  // The export options and --help are the core's; a document is not.
+  char a0[] = "quavlet1", help[] = "--help", doc[] = "song.qvl";
+  char* withHelp[] = {a0, help};
+  char* withDoc[] = {a0, doc};
+  QCOMPARE(composer::app::RunCommandLine(2, withHelp), std::optional<int>(0));
+  QVERIFY(!composer::app::RunCommandLine(2, withDoc));
+  QVERIFY(!composer::app::RunCommandLine(1, withDoc));
+}
+
+void ComposerAppTest::screenshots() {
+  // A demo song, opened from the command line through the core, with the
+  // phrase database where its relative paths point.
+  for (int country : {1, 81}) {
+    Program p(country, "", "", true);
+    QVERIFY(QFile::link(QString::fromStdString(BinDir() + "/phrases"), p.dir.filePath(QStringLiteral("phrases"))));
+    QVERIFY(platform::fs::CopyFile(BinDir() + "/qvldata/funkride.QVL", p.Path("funkride.qvl")));
+    p.Start("funkride.qvl");
+    ui::FrmMain& w = *p.composer.window;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : funkride.qvl"));
+    QVERIFY(!p.composer.state.song.IsEmpty(core::RowDrums, 2));
+    QVERIFY(!w.CellPicture(core::RowDrums, 2).empty());
+    QVERIFY(!p.composer.files->IsChanged());
+    QImage shot = w.grab().toImage();
+    QVERIFY(shot.save(ScreenshotPath(country == 81 ? "app-main-ja.png" : "app-main-en.png")));
+    // Every category shows an icon of a phrase, not the "none" picture.
+    for (int i = 0; i < core::CategoryCount; ++i) QVERIFY(w.sspPhrase[i]->caption() != QStringLiteral("none"));
+  }
+  ui::FrmStartUp startUp;
+  startUp.Arrange();
+  startUp.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&startUp));
+  QCOMPARE(startUp.width(), 350);
+  QCOMPARE(startUp.lblStartUp->y(), 168);
+  QVERIFY(startUp.grab().save(ScreenshotPath("startup.png")));
+}
+
+void ComposerAppTest::realPlaybackAndDocuments() {
+  // The whole way through the merge library, the bridge and the sequencer
+  // (timing only, as QUAVLET_AUDIO=none asks in tests).
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::PlaybackControl& control = *p.composer.playback;
+  // The reset file plays first; it ends by itself, without a message.
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus.empty() && control.LastStatus.empty(), 8000);
+  QVERIFY(w.NowPlayingText.empty());
+  w.SetTempo(280);
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  p.composer.state.song.CellPath[6][1] = drums;
+  p.composer.state.song.MapChanged = 1;
+  w.sscPlayStop->click();
+  QCOMPARE(w.InfoText(), std::string("Song Now Playing."));
+  QCOMPARE(p.composer.play.Mix.MixFirst, int16_t(1));
+  QVERIFY(platform::fs::Exists(p.composer.play.WorkFileC));
+  // The pointer leaves the start frame's edge as the song plays.
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus == "playing" && w.PointerPosition > control.ColumnEdge(1) + 4, 8000);
+  QCOMPARE(control.PointerShape, 'V');
+  QCOMPARE(w.sscPlayStop->picture().toImage(), w.imgStop.toImage());
+  w.sscPlayStop->click();
+  QCOMPARE(w.InfoText(), std::string("Stopped Playing."));
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus.empty(), 3000);
+  QCOMPARE(p.composer.play.Mix.MixValid, int16_t(1));
+  // The song map editor is wired in: cutting the cell changes the map and
+  // makes the next Play merge again.
+  w.SetCurrentCell(core::RowDrums, 1);
+  w.mnuEditItem[0]->trigger();
+  QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 1));
+  QCOMPARE(p.composer.state.song.MapChanged, 1);
+  QCOMPARE(p.composer.play.Mix.MixValid, int16_t(0));
+  // A palette preview plays to its end.
+  QTest::mouseDClick(w.imgInst[0], Qt::LeftButton);
+  QCOMPARE(w.PlayTarget, -1);
+  QTRY_COMPARE_WITH_TIMEOUT(w.InfoText(), std::string("Finished Playing."), 15000);
+  // Save after New: the untitled name in the current directory, no dialog.
+  ui::SetFileDialogRunner([](QFileDialog&) { return false; });
+  w.mnuFileItem[3]->trigger();
+  const std::string saved = p.Path("untitle1.qvl");
+  QVERIFY(platform::fs::Exists(saved));
+  std::string text;
+  QVERIFY(platform::fs::ReadFile(saved, text));
+  QVERIFY(text.find("@ tempo  280") != std::string::npos);
+  QVERIFY(!p.composer.files->IsChanged());
+  // Save SMF: a Standard MIDI File, and the song takes its title.
+  const std::string smf = p.Path("groove.mid");
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(smf));
+    return true;
+  });
+  w.mnuFileItem[6]->trigger();
+  ui::SetFileDialogRunner(nullptr);
+  std::string midi;
+  QVERIFY(platform::fs::ReadFile(smf, midi));
+  QCOMPARE(midi.substr(0, 4), std::string("MThd"));
+  QCOMPARE(p.composer.state.song.SongTitle, std::string("groove"));
+  // Closing asks about a changed map, then deletes the work files and
+  // writes the settings. (The export wrote the title, which counts as
+  // saved.)
+  p.composer.state.song.MapChanged = 1;
+  QVERIFY(platform::fs::Exists(p.composer.play.WorkFileB));
+  QVERIFY(platform::fs::Exists(p.composer.play.WorkFileC));
+  std::vector<std::string> asked;
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    asked.push_back(r.text.toStdString());
+    return core::kIdNo;
+  });
+  w.close();
+  QCOMPARE(asked, std::vector<std::string>{"Song Map is changed.\nDo you want to save changes ?\n\nuntitle1.qvl"});
+  QVERIFY(!w.isVisible());
+  QVERIFY(!platform::fs::Exists(p.composer.play.WorkFileB));
+  QVERIFY(!platform::fs::Exists(p.composer.play.WorkFileC));
+  std::string ini;
+  QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
+  QVERIFY(ini.find("DefaultTempo=120") != std::string::npos);
+  QVERIFY(ini.find("Window=") != std::string::npos);
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  InitQuavletPictures();
+  platform::widgets::ApplyClassicLook(app);
+  ComposerAppTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "composer_app_test.moc"

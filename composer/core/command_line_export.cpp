@@ -1,0 +1,201 @@
+#include "composer/core/command_line_export.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "composer/core/core_state.h"
+#include "composer/core/library_binding.h"
+#include "composer/core/paths.h"
+#include "composer/core/song_document.h"
+#include "composer/core/song_export.h"
+#include "platform/fs/fs.h"
+#include "platform/mci/sound.h"
+
+namespace composer::core {
+
+namespace {
+
+namespace fs = platform::fs;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// Message boxes become lines on the error stream. Questions are answered
+// as a batch run needs: an existing output is replaced (the command asked
+// for that file), and loading stops at a missing phrase file, which fails
+// the export.
+class ConsolePrompter final : public MessagePrompter {
+ public:
+  ConsolePrompter(const Texts& texts, std::ostream& err) : texts_(texts), err_(err) {}
+  int ShowMessage(const std::string& text, int style, const std::string& title) override {
+    const bool yesNo = (style & 0x0F) == kMbYesNo;
+    const bool question = (style & 0xF0) == kMbIconQuestion;
+    if (yesNo && question) return kIdYes;
+    if (yesNo) {
+      missingPhrase = PathInMessage(text);
+      return kIdNo;
+    }
+    err_ << title << ": " << text << '\n';
+    return kIdOk;
+  }
+  std::string missingPhrase;
+
+ private:
+  // The path of "This file is not found.(path)\nContinue Loading ?".
+  std::string PathInMessage(const std::string& text) const {
+    std::size_t open = texts_.ErrText53.size();
+    std::size_t close = text.rfind(")\n");
+    if (open < text.size() && text[open] == '(' && close != std::string::npos && close > open)
+      return text.substr(open + 1, close - open - 1);
+    return text;
+  }
+  const Texts& texts_;
+  std::ostream& err_;
+};
+
+class HeldTempo final : public TempoSliderView {
+ public:
+  int Tempo() const override { return value; }
+  void SetTempo(int tempo) override { value = tempo; }
+  int value = 120;
+};
+
+// A scratch directory removed with its files when the export ends.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    const char* tmp = ::getenv("TMPDIR");
+    std::string pattern = fs::Join(tmp && *tmp ? tmp : "/tmp", "quavlet-XXXXXX");
+    if (::mkdtemp(pattern.data())) path = pattern;
+  }
+  ~ScratchDirectory() {
+    if (path.empty()) return;
+    for (const fs::DirEntry& e : fs::ListDirectory(path)) fs::RemoveFile(fs::Join(path, e.name));
+    ::rmdir(path.c_str());
+  }
+  std::string path;
+};
+
+int Export(bool wav, const std::string& document, const std::string& output, const CommandLineEnvironment& env,
+           std::ostream& out, std::ostream& err) {
+  CoreState state;
+  ConsolePrompter prompter(state.texts, err);
+  HeldTempo tempo;
+  state.views.prompter = &prompter;
+  state.views.tempoSlider = &tempo;
+  InitLanguage(state.texts, NullCaptions(), NullMessageBar());
+
+  state.settings.ProgramDirectory =
+      env.programDirectory.empty() ? FindProgramDirectory() : LowerCase(env.programDirectory);
+  LoadDatFile(state.settings, state.texts, state.Reporter(), NullWindow(), tempo);
+
+  if (!fs::IsFile(document)) {
+    err << "quavlet1: no such document: " << document << '\n';
+    return kExitFailure;
+  }
+  int savedTempo = tempo.value;
+  HeldCaption caption;
+  if (!OpenFile(document, state, savedTempo, caption)) return kExitFailure;
+  if (!prompter.missingPhrase.empty()) {
+    err << "quavlet1: " << document << " names a phrase file that does not exist: " << prompter.missingPhrase
+        << '\n';
+    return kExitFailure;
+  }
+  if (state.song.SongTitle.empty()) state.song.SongTitle = BaseName(output);
+
+  SongWeldLibrary songWeld(env.libraryDirectory);
+  if (!wav) {
+    if (!ExportSMF(output, state, songWeld)) return kExitFailure;
+    out << "quavlet1: exported " << document << " to " << output << '\n';
+    return 0;
+  }
+
+  ScratchDirectory scratch;
+  if (scratch.path.empty()) {
+    err << "quavlet1: cannot make a scratch directory for the MIDI file\n";
+    return kExitFailure;
+  }
+  std::string midi = fs::Join(scratch.path, "song.mid");
+  if (!ExportSMF(midi, state, songWeld)) return kExitFailure;
+
+  platform::mci::SetSoundSettings({state.settings.SoundFont, state.settings.Audio, state.settings.MidiPort});
+  platform::mci::RenderOptions options;
+  options.soundFont = state.settings.SoundFont;
+  // Rendered beside the output and renamed over it once complete.
+  std::string target = fs::Resolve(output);
+  std::string dir = fs::DirName(target);
+  std::string partial = fs::Join(dir.empty() ? "." : dir, "." + fs::BaseName(target) + ".part");
+  platform::mci::RenderResult rendered = platform::mci::RenderMidiToWav(midi, partial, options);
+  int error = 0;
+  if (rendered.error != 0) {
+    fs::RemoveFile(partial);
+    err << "quavlet1: cannot render " << document << " to " << output << ": " << rendered.message << " ("
+        << rendered.error << ")\n";
+    return kExitFailure;
+  }
+  if (!fs::RenameFile(partial, target, &error)) {
+    fs::RemoveFile(partial);
+    err << "quavlet1: cannot write " << output << ": " << StandardErrorMessage(error) << " (" << error << ")\n";
+    return kExitFailure;
+  }
+  out << "quavlet1: rendered " << document << " to " << output << " (" << rendered.audioSeconds << " s)\n";
+  return 0;
+}
+
+}  // namespace
+
+std::string CommandLineUsage() {
+  return "Usage: quavlet1 [DOCUMENT.QVL]\n"
+         "       quavlet1 --export-smf DOCUMENT.QVL OUT.mid\n"
+         "       quavlet1 --export-wav DOCUMENT.QVL OUT.wav\n"
+         "       quavlet1 --help\n"
+         "\n"
+         "Without options the composer opens its window, with DOCUMENT if one is named.\n"
+         "  --export-smf  write the document as a Standard MIDI File, as Save SMF does\n"
+         "  --export-wav  render the document to a WAV file through the synthesizer\n"
+         "Both run without a window, use the settings in quavlet.ini and replace OUT.\n";
+}
+
+int RunCommandLineExport(int argc, char** argv, bool& handled) {
+  return RunCommandLineExport(argc, argv, handled, CommandLineEnvironment{});
+}
+
+int RunCommandLineExport(int argc, char** argv, bool& handled, const CommandLineEnvironment& environment) {
+  handled = false;
+  std::ostream& out = environment.out ? *environment.out : std::cout;
+  std::ostream& err = environment.err ? *environment.err : std::cerr;
+  if (argc < 2 || !argv || !argv[1]) return 0;
+  std::string_view option = argv[1];
+  if (option == "--help" || option == "-h") {
+    handled = true;
+    out << CommandLineUsage();
+    return 0;
+  }
+  const bool smf = option == "--export-smf";
+  const bool wav = option == "--export-wav";
+  if (!smf && !wav) {
+    if (option.size() > 1 && option.front() == '-' && option.substr(0, 2) == "--") {
+      handled = true;
+      err << "quavlet1: unknown option " << option << "\n" << CommandLineUsage();
+      return kExitUsage;
+    }
+    return 0;
+  }
+  handled = true;
+  if (argc != 4) {
+    err << "quavlet1: " << option << " needs a document and an output file\n" << CommandLineUsage();
+    return kExitUsage;
+  }
+  try {
+    return Export(wav, argv[2], argv[3], environment, out, err);
+  } catch (const std::exception& e) {
+    err << "quavlet1: " << e.what() << '\n';
+    return kExitFailure;
+  }
+}
+
+}  // namespace composer::core

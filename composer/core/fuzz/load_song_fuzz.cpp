@@ -1,0 +1,67 @@
+// Any bytes as a song document: reading never crashes, fills only the map's
+// cells with paths and never writes a file.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "composer/core/core_state.h"
+#include "composer/core/song_document.h"
+#include "composer/core/tests/fake_views.h"
+#include "platform/fs/fs.h"
+
+namespace core = composer::core;
+
+namespace {
+
+// A home directory with one real phrase file, so entries that name it are
+// read through the phrase library too.
+const std::string& Home() {
+  // Kept for the whole run: the clean-up at exit still needs it.
+  static const std::string& dir = *new std::string([] {
+    const char* base = std::getenv("TMPDIR");
+    // The working directory otherwise: libFuzzer ends without the clean-up
+    // at exit, and the fuzz runner removes its working directory itself.
+    std::string tmpl = std::string(base && *base ? base : ".") + "/load_song_fuzz.XXXXXX";
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    ::mkdir((tmpl + "/data").c_str(), 0755);
+    const char phrase[] = "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0E\0\xFF\x51\3\7\xA1\x20\0\xC2\x1B\0\xFF\x2F\0";
+    platform::fs::WriteFile(tmpl + "/data/gtclean.mid", std::string(phrase, sizeof phrase - 1));
+    std::atexit([] {
+      ::unlink((dir + "/data/gtclean.mid").c_str());
+      ::rmdir((dir + "/data").c_str());
+      ::rmdir(dir.c_str());
+    });
+    return tmpl;
+  }());
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  core::CoreState state;
+  core::testing::FakeSongMap grid;
+  core::testing::RecordingPrompter prompter;
+  core::testing::FakeTempoSlider slider;
+  state.views.songMap = &grid;
+  state.views.prompter = &prompter;
+  state.views.tempoSlider = &slider;
+  state.settings.HomePath = Home();
+  state.settings.DataPath = Home() + "/data";
+  prompter.answer = core::kIdYes;
+  int savedTempo = 0;
+  core::LoadSong(std::string_view(reinterpret_cast<const char*>(data), size), state, savedTempo);
+  if (slider.value < core::kMinTempo || slider.value > core::kMaxTempo) __builtin_trap();
+  if (state.song.SongTitle.size() > 4 * core::kTitleLimit) __builtin_trap();
+  for (int row = 0; row < core::MapRows; ++row)
+    if (!state.song.CellPath[row][0].empty()) __builtin_trap();
+  for (int col = 0; col < core::MapColumns; ++col)
+    if (!state.song.CellPath[0][col].empty()) __builtin_trap();
+  if (platform::fs::ListDirectory(Home()).size() != 1) __builtin_trap();
+  return 0;
+}

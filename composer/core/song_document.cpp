@@ -1,0 +1,187 @@
+#include "composer/core/song_document.h"
+
+#include <cmath>
+#include <exception>
+
+#include "composer/core/instruments.h"
+#include "composer/core/numbers.h"
+#include "composer/core/paths.h"
+#include "composer/core/phrase_library.h"
+#include "composer/core/song_writers.h"
+#include "platform/fs/fs.h"
+#include "platform/text/text.h"
+
+namespace composer::core {
+
+namespace {
+
+namespace fs = platform::fs;
+
+// The second button (No) as the default one, as Windows numbers it.
+constexpr int kMbSecondButtonDefault = 256;
+
+// The first `limit` characters of a UTF-8 text.
+std::string FirstCharacters(std::string_view text, std::size_t limit) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (seen == limit) break;
+      ++seen;
+    }
+  }
+  return std::string(text.substr(0, i));
+}
+
+// The track of a channel value in a document: the first row of the channel
+// table using it, 0 when none does.
+int RowOfChannelValue(double value) {
+  if (value != std::floor(value) || value < 0 || value > 15) return 0;
+  int row = RowOfChannel(static_cast<int>(value));
+  return row < 0 ? 0 : row;
+}
+
+// One phrase entry. False when the user chose to stop loading.
+bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& state) {
+  Song& song = state.song;
+  SongMapView& grid = *state.views.songMap;
+  int row = RowOfChannelValue(Val(GetField(line, 2)));
+  double step = Val(GetField(line, 3));
+  if (!std::isfinite(step) || std::fabs(step) > 1e9) return true;
+  int frame = RoundToInt(step / FrameSteps + 1);
+  if (!(row > 0 && row < MapRows && frame > 0 && frame < MapColumns)) return true;
+
+  // Windows documents name their phrases with backslashes and in any case;
+  // the file system layer finds them whatever their case.
+  std::string path = fs::ToNative(prefix + GetField(line, 4));
+  if (!IsAbsolutePath(path)) {
+    std::string joined = JoinPath(state.settings.HomePath, path);
+    if (fs::IsDirectory(ParentPath(joined))) path = joined;
+  }
+  song.CellPath[row][frame] = path;
+  grid.SetCellText(row, frame, DisplayName(path));
+  if (!fs::IsFile(path)) {
+    std::string text = state.texts.ErrText53 + "(" + path + ")\n" + state.texts.MsgContinueLoading;
+    int answer = state.views.prompter->ShowMessage(text, kMbYesNo | kMbIconExclamation, "Quavlet");
+    song.CellPath[row][frame].clear();
+    grid.SetCellPicture(row, frame, IconPicture(kInstrumentNone));
+    return answer != kIdNo;
+  }
+  int instrument = kInstrumentNone;
+  ErrorReporter reporter = state.Reporter();
+  song.CellCategory[row][frame] =
+      static_cast<int16_t>(PhraseCategory(path, instrument, state.texts, *state.views.prompter, reporter));
+  grid.SetCellPicture(row, frame, IconPicture(instrument));
+  return true;
+}
+
+void LoadSetting(const std::string& line, std::string& prefix, CoreState& state, int& savedTempo) {
+  std::string keyword = GetField(line, 2);
+  if (keyword == "title") {
+    // Titles of old documents are Shift-JIS.
+    std::string title = FirstCharacters(platform::text::ToUtf8Lenient(GetField(line, 3)), kTitleLimit);
+    state.song.SongTitle = title;
+    state.song.SavedTitle = title;
+  } else if (keyword == "path") {
+    prefix = GetField(line, 3);
+  } else if (keyword == "tempo") {
+    // The slider only holds tempos it can show.
+    int tempo = RoundToInt(Val(GetField(line, 3)));
+    if (tempo < kMinTempo) tempo = kMinTempo;
+    if (tempo > kMaxTempo) tempo = kMaxTempo;
+    savedTempo = tempo;
+    state.views.tempoSlider->SetTempo(tempo);
+  }
+}
+
+std::string InParentheses(std::string_view name) { return "(" + std::string(name) + ")"; }
+
+}  // namespace
+
+bool IsDocumentChanged(const Song& song, int tempo, int savedTempo) {
+  return song.MapChanged != 0 || tempo != savedTempo || song.SongTitle != song.SavedTitle;
+}
+
+void LoadSong(std::string_view text, CoreState& state, int& savedTempo) {
+  try {
+    NewSong(state.song, *state.views.songMap);
+    std::string prefix;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      std::string line(text.substr(at, end - at));
+      at = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.compare(0, 4, "MThd") == 0) break;
+      try {
+        std::string sign = GetField(line, 1);
+        if (sign == "#") {
+          if (!LoadEntry(line, prefix, state)) break;
+        } else if (sign == "@") {
+          LoadSetting(line, prefix, state, savedTempo);
+        }
+      } catch (const std::exception&) {
+        // A line that cannot be handled is passed over.
+      }
+    }
+    state.views.songMap->SetCurrentCell(RowTrack1, 1);
+  } catch (const std::exception& e) {
+    state.Reporter().ReportError(ErrorNumberOf(e), "", "LoadSong");
+  }
+}
+
+int SaveSong(std::string& out, CoreState& state) {
+  return SaveSong(out, kSaveDocument, state.song, state.settings, state.views.tempoSlider->Tempo(),
+                  state.Reporter());
+}
+
+bool AskOverwrite(std::string_view name, const Texts& texts, MessagePrompter& prompter) {
+  std::string text = texts.TxtOverwrite + "\n\n" + std::string(name);
+  return prompter.ShowMessage(text, kMbYesNo | kMbIconQuestion | kMbSecondButtonDefault, "Quavlet") == kIdYes;
+}
+
+bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCaptionView& caption) {
+  const std::string wanted = std::string(kCaptionPrefix) + std::string(name);
+  if (caption.WindowCaption() == wanted &&
+      !IsDocumentChanged(state.song, state.views.tempoSlider->Tempo(), savedTempo))
+    return true;
+  PointerView& pointer = *state.views.pointer;
+  try {
+    std::string text = fs::ReadFileOrThrow(name);
+    pointer.SetPointer(PointerBusy);
+    LoadSong(text, state, savedTempo);
+    pointer.SetPointer(PointerDefault);
+    caption.SetWindowCaption(wanted);
+    state.song.MapChanged = 0;
+    return true;
+  } catch (const std::exception& e) {
+    pointer.SetPointer(PointerDefault);
+    state.Reporter().ReportError(ErrorNumberOf(e), InParentheses(name), "OpenFile");
+    return false;
+  }
+}
+
+bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo, WindowCaptionView& caption) {
+  PointerView& pointer = *state.views.pointer;
+  const std::string savedTitle = state.song.SavedTitle;
+  try {
+    if (ask != 0 && fs::Exists(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
+    pointer.SetPointer(PointerBusy);
+    std::string text;
+    SaveSong(text, state);
+    // The old document stays until the new one is complete on disk.
+    fs::WriteFileAtomicOrThrow(fs::Resolve(name), text);
+    pointer.SetPointer(PointerDefault);
+    caption.SetWindowCaption(std::string(kCaptionPrefix) + std::string(name));
+    state.song.MapChanged = 0;
+    savedTempo = state.views.tempoSlider->Tempo();
+    return true;
+  } catch (const std::exception& e) {
+    state.song.SavedTitle = savedTitle;  // the title was not saved after all
+    state.Reporter().ReportError(ErrorNumberOf(e), InParentheses(name), "SaveFile");
+    pointer.SetPointer(PointerDefault);
+    return false;
+  }
+}
+
+}  // namespace composer::core

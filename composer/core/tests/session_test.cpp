@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "composer/core/command_line_export.h"
+#include "composer/core/instruments.h"
+#include "composer/core/mci_error_texts.h"
+#include "composer/core/midi_file_utils.h"
+#include "composer/core/phrase_library.h"
+#include "composer/core/playback.h"
+#include "composer/core/random_shaker.h"
+#include "composer/core/song_document.h"
+#include "composer/core/song_export.h"
+#include "composer/core/tests/scripted_random.h"
+#include "composer/core/tests/session_fixture.h"
+#include "composer/core/tests/smf_events.h"
+#include "platform/fs/fs.h"
+
+namespace composer::core {
+namespace {
+
+using testing::ReadSmf;
+using testing::SessionTest;
+using testing::SmfEvent;
+using testing::SmfFile;
+
+// Channels that carry notes in a merged file.
+std::set<int> NoteChannels(const SmfFile& f) {
+  std::set<int> channels;
+  for (const SmfEvent& e : f.events)
+    if (e.kind() == 0x90) channels.insert(e.channel());
+  return channels;
+}
+
+const SmfEvent* FirstNoteOn(const SmfFile& f, int channel) {
+  for (const SmfEvent& e : f.events)
+    if (e.kind() == 0x90 && e.channel() == channel) return &e;
+  return nullptr;
+}
+
+TEST_F(SessionTest, ExportWritesTheWholeMapWithShiftedChannels) {
+  std::string gt = Phrase("gtclean.mid", testing::ShortPhrase(2, 27, 64));
+  std::string dr = Phrase("drrock.mid", testing::ShortPhrase(9, 0, 36));
+  std::string bs = Phrase("bsfunk.mid", testing::ShortPhrase(1, 33, 40));
+  Place(1, 2, gt, CatGuitar);
+  Place(RowDrums, 1, dr, CatDrums);
+  Place(RowDrums, 2, dr, CatDrums);
+  Place(RowBass, 2, bs, CatBass);
+  Place(RowBass, 3, bs, CatBass);
+  state.song.SongTitle = "Export Test";
+  slider.value = 90;
+  std::string out = dir + "/export.mid";
+  ASSERT_TRUE(ExportSMF(out, state, libs.songWeld));
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(pointer.shapes, (std::vector<int>{PointerBusy, PointerDefault}));
+
+  SmfFile f = ReadSmf(ReadFile(out));
+  ASSERT_TRUE(f.valid);
+  EXPECT_EQ(f.format, 0);
+  EXPECT_EQ(f.tracks, 1);
+  EXPECT_EQ(f.division, 480);
+  ASSERT_GE(f.events.size(), 3u);
+  EXPECT_EQ(f.events[0].metaType, 0x03);
+  EXPECT_EQ(f.events[0].data, "Export Test");
+  EXPECT_EQ(f.events[1].metaType, 0x51);
+  EXPECT_EQ(f.events[1].data, std::string("\x0A\x2C\x2A", 3));  // 60,000,000 / 90
+  // The reset file's system-on message comes first among the channel data.
+  const SmfEvent* sysex = nullptr;
+  for (const SmfEvent& e : f.events)
+    if (e.status == 0xF0) {
+      sysex = &e;
+      break;
+    }
+  ASSERT_NE(sysex, nullptr);
+  EXPECT_EQ(sysex->tick, 0u);
+  for (const SmfEvent& e : f.events) {
+    if (&e == sysex) break;
+    EXPECT_GE(e.status, 0xF0) << "channel event before the reset";
+  }
+  // Frame 2 moves guitar (channel 2) and bass (1) by ten; drums stay on 9.
+  EXPECT_EQ(NoteChannels(f), (std::set<int>{9, 11, 12, 1}));
+  const std::uint32_t frame = 64 * 120;
+  const std::uint32_t bar = 1920;
+  ASSERT_NE(FirstNoteOn(f, 12), nullptr);
+  EXPECT_EQ(FirstNoteOn(f, 12)->tick, frame + bar);
+  EXPECT_EQ(FirstNoteOn(f, 12)->data[0], 64);
+  EXPECT_EQ(FirstNoteOn(f, 11)->tick, frame + bar);
+  EXPECT_EQ(FirstNoteOn(f, 1)->tick, 2 * frame + bar);
+  EXPECT_EQ(FirstNoteOn(f, 9)->tick, bar);
+  int drumNotes = 0;
+  for (const SmfEvent& e : f.events) drumNotes += e.kind() == 0x90 && e.channel() == 9 ? 1 : 0;
+  EXPECT_EQ(drumNotes, 2);
+  // The program changes follow the phrases onto their channels.
+  bool program12 = false;
+  for (const SmfEvent& e : f.events) program12 = program12 || (e.kind() == 0xC0 && e.channel() == 12 && e.data[0] == 27);
+  EXPECT_TRUE(program12);
+}
+
+TEST_F(SessionTest, AFailedMergeKeepsTheOldFileAndShowsTheLibrarysMessage) {
+  std::string out = dir + "/export.mid";
+  WriteFile(out, "old export");
+  Place(1, 1, data + "/gone.mid", CatGuitar);
+  prompter.answers = {kIdYes};
+  EXPECT_FALSE(ExportSMF(out, state, libs.songWeld));
+  EXPECT_EQ(ReadFile(out), "old export");
+  ASSERT_EQ(prompter.shown.size(), 2u);
+  EXPECT_EQ(prompter.shown[0].text, "Do you want to overwrite this file ?\n\n" + out);
+  EXPECT_EQ(prompter.shown[1].text, "Error occurs when Mixing.-101\n(File '" + data + "/gone.mid' Not Found.)");
+  EXPECT_EQ(prompter.shown[1].style, kMbIconExclamation);
+  EXPECT_EQ(prompter.shown[1].title, "Quavlet:ExportSMF");
+  for (const auto& e : platform::fs::ListDirectory(dir)) EXPECT_NE(e.name.rfind(".qvl-", 0), 0u) << e.name;
+
+  // No leaves the file alone without merging.
+  prompter.answers = {kIdNo};
+  EXPECT_FALSE(ExportSMF(out, state, libs.songWeld));
+  EXPECT_EQ(prompter.shown.size(), 3u);
+}
+
+TEST_F(SessionTest, AMissingLibraryIsReportedNotFatal) {
+  Libraries none(dir + "/nolibs");
+  Place(1, 1, Phrase("gta.mid", testing::ShortPhrase(2, 25)), CatGuitar);
+  EXPECT_FALSE(ExportSMF(dir + "/x.mid", state, none.songWeld));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:ExportSMF");
+  EXPECT_NE(prompter.shown[0].text.find("libsongweld.so"), std::string::npos);
+  EXPECT_NE(prompter.shown[0].text.find("(48)"), std::string::npos);
+  PlayFrame(1, state, play, none);
+  EXPECT_EQ(prompter.shown.back().title, "Quavlet:PlayFrame");
+  // The bridge is reported once, then stays quiet for the timer's polls.
+  std::size_t before = prompter.shown.size();
+  EXPECT_EQ(GetPlayMode(state, play, none), "");
+  EXPECT_EQ(GetPlayMode(state, play, none), "");
+  EXPECT_EQ(prompter.shown.size(), before + 1);
+  EXPECT_NE(prompter.shown.back().text.find("libcueport.so"), std::string::npos);
+}
+
+TEST_F(SessionTest, PlayFramesTwiceMergesOnce) {
+  std::string gt = Phrase("gta.mid", testing::ShortPhrase(2, 25));
+  Place(1, 3, gt, CatGuitar);
+  Place(1, 4, gt, CatGuitar);
+  ASSERT_EQ(PlayFrames(3, 40, state, play, libs), 1);
+  play.Mix.MixValid = 1;  // as the playback control does after a successful play
+  EXPECT_EQ(play.Mix.MixFirst, 3);
+  EXPECT_EQ(play.Mix.MixLast, 40);
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  EXPECT_EQ(play.OpenDevice, play.WorkFileC);
+  EXPECT_EQ(button.stopShown, 1);
+  // A phrase that no merge could read: a second merge would say so.
+  state.song.CellPath[1][5] = data + "/gone.mid";
+  ASSERT_EQ(PlayFrames(3, 40, state, play, libs), 1);
+  EXPECT_TRUE(prompter.shown.empty());
+  // Marking the frame changed makes the next play merge again.
+  MarkFrameChanged(state.song, play.Mix, 5);
+  EXPECT_EQ(PlayFrames(3, 40, state, play, libs), -1);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:PlayFrames");
+  // A range with nothing in it plays nothing.
+  EXPECT_EQ(PlayFrames(30, 40, state, play, libs), -1);
+  EXPECT_EQ(prompter.shown.size(), 1u);
+}
+
+// A phrase with a tempo at tick 0 and its program change 480 ticks later.
+std::string LeadInPhrase() {
+  using songweld::testing::Track;
+  Track t;
+  t.Meta(0, 0x51, std::string("\x07\xA1\x20", 3)).Event(480, {0xC0, 5}).Event(0, {0x90, 60, 100}).Event(
+      480, {0x80, 60, 0});
+  t.EndOfTrack();
+  return songweld::testing::Smf(0, 480, {t});
+}
+
+TEST_F(SessionTest, PreviewRewritesTempoAndLeadInOfThePlayFileOnly) {
+  std::string phrase = Phrase("kblead.mid", LeadInPhrase());
+  const std::string original = ReadFile(phrase);
+  slider.value = 90;
+  PlayPhrase(phrase, state, play, libs);
+  EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().text;
+  EXPECT_EQ(ReadFile(phrase), original);
+  std::string played = ReadFile(play.WorkFileC);
+  std::size_t tempo = played.find(std::string("\xFF\x51\x03", 3));
+  ASSERT_NE(tempo, std::string::npos);
+  EXPECT_EQ(played.substr(tempo + 3, 3), std::string("\x0A\x2C\x2A", 3));
+  std::size_t program = played.find(std::string("\xC0\x05", 2));
+  ASSERT_NE(program, std::string::npos);
+  EXPECT_EQ(played.substr(program - 2, 2), std::string("\x80\x00", 2));
+  EXPECT_EQ(played.size(), original.size());
+  EXPECT_EQ(play.RemovedLeadIn, 4);
+  EXPECT_EQ(play.OpenDevice, play.WorkFileC);
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  SetPlayTempo(200, state, play, libs);
+  RestartPlay(state, play, libs);
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  EXPECT_GE(GetPlayPosition(state, play, libs), 0);
+  ClosePlayDevice(state, play, libs);
+  EXPECT_EQ(play.OpenDevice, "");
+  EXPECT_EQ(GetPlayMode(state, play, libs), "");  // nothing open: the sequencer answers an error
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(SessionTest, PreviewOfAFileThatIsNoMidiShowsWhyAndPlaysNothing) {
+  std::string junk = Phrase("otjunk.mid", "RIFF....not midi");
+  PlayPhrase(junk, state, play, libs);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:ChangeTempo");
+  EXPECT_EQ(prompter.shown[0].text, "No Header Chanck in SMF.\n(" + play.WorkFileC + ")");
+  EXPECT_EQ(play.OpenDevice, "");
+  PlayPhrase(data + "/none.mid", state, play, libs);  // a missing file: nothing at all
+  EXPECT_EQ(prompter.shown.size(), 1u);
+}
+
+TEST_F(SessionTest, AFailedPlayIsReportedWithTheSequencersText) {
+  EXPECT_FALSE(PlatformMciErrorTexts().MciErrorString(263).empty());
+  std::string broken = Phrase("broken.mid", "MThd but nothing a sequencer could play");
+  PlaySong(broken, state, play, libs);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  const std::string& text = prompter.shown[0].text;
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:PlaySong");
+  int code = std::atoi(text.substr(text.rfind('(') + 1).c_str());
+  ASSERT_GE(code, kMciErrorFirst);
+  ASSERT_LE(code, kMciErrorLast);
+  EXPECT_EQ(text, PlatformMciErrorTexts().MciErrorString(code) + "\n (" + std::to_string(code) + ")");
+}
+
+TEST_F(SessionTest, CategoriesOfPhraseFiles) {
+  using songweld::testing::Track;
+  auto format1 = [](int channel, int program) {
+    Track tempo, voice;
+    tempo.Meta(0, 0x51, std::string("\x07\xA1\x20", 3)).EndOfTrack();
+    voice.Event(0, {0xC0 | channel, program}).EndOfTrack();
+    return songweld::testing::Smf(1, 480, {tempo, voice});
+  };
+  Track none;
+  none.Event(0, {0x90, 60, 100}).EndOfTrack();
+  struct Case { const char* name; std::string bytes; int value; int category; int instrument; } cases[] = {
+      {"drums.mid", testing::ShortPhrase(9, 25), 9025, CatDrums, 1025},
+      {"drums60.mid", testing::ShortPhrase(9, 60), 9060, CatDrums, kInstrumentNone},
+      {"bass.mid", testing::ShortPhrase(1, 0), 1000, CatBass, 0},
+      {"gtbass.mid", testing::ShortPhrase(0, 33), 33, CatGuitar, 33},
+      {"format1.mid", format1(4, 48), 4048, CatStrings, 48},
+      {"silent.mid", songweld::testing::Smf(0, 480, {none}), -1, CatOthers, kInstrumentNone},
+  };
+  for (const Case& c : cases) {
+    std::string path = Phrase(c.name, c.bytes);
+    EXPECT_EQ(GetProgChange(path, state, play, libs), c.value) << c.name;
+    int instrument = -5;
+    EXPECT_EQ(PhraseCategory(path, instrument, state.texts, prompter, state.Reporter()), c.category) << c.name;
+    EXPECT_EQ(instrument, c.instrument) << c.name;
+  }
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(SessionTest, AWholeSessionThroughTheCore) {
+  // The phrase database and the palette.
+  Phrase("drrock.mid", testing::ShortPhrase(9, 0, 36));
+  Phrase("drjazz.mid", testing::ShortPhrase(9, 32, 38));
+  Phrase("bsfunk.mid", testing::ShortPhrase(1, 33, 40));
+  Phrase("gtclean.mid", testing::ShortPhrase(2, 27, 64));
+  Phrase("kbpiano.mid", testing::ShortPhrase(3, 0, 67));
+  Phrase("ststrings.mid", testing::ShortPhrase(4, 48, 72));
+  Phrase("wdflute.mid", testing::ShortPhrase(5, 73, 76));
+  testing::FakePalette palette;
+  PhraseLibrary library;
+  for (int k = 0; k < CategoryCount; ++k)
+    palette.menus[k].onSelect = [&, k](int i) {
+      library.SelectedPhrase[k] = JoinPath(data, LowerCase(palette.menus[k].EntryText(i)));
+    };
+  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette);
+  EXPECT_EQ(library.SelectedPhrase[CatDrums], data + "/drjazz.mid");
+  EXPECT_EQ(palette.none, (std::vector<int>{CatSynth, CatOthers}));
+
+  // Frame 1 from fixed draws (two melodic tracks, bass and drums), the rest
+  // at random; then the song is shaken.
+  testing::ScriptedRandom fixed({testing::ScriptedRandom::Pick(20, 40)}, 0.0);
+  MakeRandomFrame(state.song, grid, palette, state.settings, fixed, 1, 1);
+  for (int frame = 2; frame <= 8; ++frame)
+    MakeRandomFrame(state.song, grid, palette, state.settings, ProgramRandom(), frame, 2);
+  ShakeSong(state.song, grid, pointer, ProgramRandom());
+  EXPECT_FALSE(state.song.IsEmpty(1, 1));
+  EXPECT_FALSE(state.song.IsEmpty(RowDrums, 1));
+  state.song.SongTitle = "Session";
+  state.song.MapChanged = 1;
+
+  // Save and reopen.
+  int savedTempo = 120;
+  HeldCaption caption;
+  std::string doc = home + "/session.qvl";
+  ASSERT_TRUE(SaveFile(doc, 1, state, savedTempo, caption));
+  CoreState reopened;
+  reopened.settings = state.settings;
+  reopened.texts = state.texts;
+  testing::FakeSongMap grid2;
+  testing::FakeTempoSlider slider2;
+  reopened.views.songMap = &grid2;
+  reopened.views.prompter = &prompter;
+  reopened.views.tempoSlider = &slider2;
+  int savedTempo2 = 0;
+  HeldCaption caption2;
+  ASSERT_TRUE(OpenFile(doc, reopened, savedTempo2, caption2));
+  EXPECT_EQ(reopened.song.CellPath, state.song.CellPath);
+  for (int row = 1; row <= RowDrums; ++row)
+    for (int frame = 1; frame <= LastFrame; ++frame)
+      if (!state.song.IsEmpty(row, frame)) {
+        EXPECT_EQ(reopened.song.CellCategory[row][frame], state.song.CellCategory[row][frame]);
+        EXPECT_EQ(grid2.picture[row][frame], grid.picture[row][frame]);
+        EXPECT_TRUE(TrackAccepts(reopened.song.CellCategory[row][frame], row));
+      }
+  EXPECT_EQ(reopened.song.SongTitle, "Session");
+
+  // Export.
+  std::string smf = home + "/session.mid";
+  ASSERT_TRUE(ExportSMF(smf, reopened, libs.songWeld));
+  SmfFile f = ReadSmf(ReadFile(smf));
+  ASSERT_TRUE(f.valid);
+  EXPECT_TRUE(NoteChannels(f).count(9));
+
+  // Play frame 1 and wait for the sequencer to finish.
+  slider.value = kMaxTempo;
+  PlayFrame(1, state, play, libs);
+  EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().text;
+  EXPECT_EQ(button.stopShown, 1);
+  EXPECT_EQ(play.RemovedLeadIn, 16);  // one bar of lead-in skipped
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  std::string mode;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((mode = GetPlayMode(state, play, libs)) == "playing" && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(mode, "stopped");
+  ClosePlayDevice(state, play, libs);
+  DeleteWorkFiles(play);
+  EXPECT_FALSE(platform::fs::Exists(play.WorkFileA));
+  EXPECT_FALSE(platform::fs::Exists(play.WorkFileC));
+}
+
+TEST_F(SessionTest, TheShippedDatabaseAndDemoSongs) {
+  const std::string program = LowerCase(testing::LibraryDirectory());
+  if (!platform::fs::IsDirectory(program + "/phrases") || !platform::fs::IsFile(program + "/quavlet.ini"))
+    GTEST_SKIP() << "no shipped phrase database in " << program;
+  state.settings = Settings{};
+  state.settings.ProgramDirectory = program;
+  LoadDatFile(state.settings, state.texts, state.Reporter(), NullWindow(), slider);
+  EXPECT_EQ(state.settings.DataPath, program + "/phrases");
+  testing::FakePalette palette;
+  PhraseLibrary library;
+  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette);
+  EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().text;
+  for (int k = 0; k < CategoryCount; ++k) EXPECT_GT(palette.menus[k].Count(), 0) << "category " << k;
+
+  int songs = 0;
+  for (const auto& e : platform::fs::ListDirectory(state.settings.HomePath + "/qvldata", "*.qvl")) {
+    ++songs;
+    std::string doc = state.settings.HomePath + "/qvldata/" + e.name;
+    int savedTempo = 0;
+    HeldCaption caption;
+    ASSERT_TRUE(OpenFile(doc, state, savedTempo, caption)) << doc;
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().text;
+    int filled = 0;
+    for (int row = 1; row <= RowDrums; ++row)
+      for (int frame = 1; frame <= LastFrame; ++frame) {
+        if (state.song.IsEmpty(row, frame)) continue;
+        ++filled;
+        EXPECT_TRUE(TrackAccepts(state.song.CellCategory[row][frame], row)) << doc << " " << row << "," << frame;
+      }
+    EXPECT_GT(filled, 0) << doc;
+    std::string smf = dir + "/" + e.name + ".mid";
+    ASSERT_TRUE(ExportSMF(smf, state, libs.songWeld)) << doc;
+    SmfFile f = ReadSmf(ReadFile(smf));
+    EXPECT_TRUE(f.valid) << doc;
+    EXPECT_FALSE(NoteChannels(f).empty()) << doc;
+  }
+  EXPECT_GT(songs, 0);
+  // The last one plays.
+  ChooseWorkFiles(play, state.settings);
+  ASSERT_EQ(PlayFrames(1, 40, state, play, libs), 1);
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(SessionTest, PlayTrackMergesTheTrackFromItsFirstFrame) {
+  std::string bs = Phrase("bsfunk.mid", testing::ShortPhrase(1, 33, 40));
+  Place(RowBass, 39, bs, CatBass);
+  Place(RowBass, 40, bs, CatBass);
+  Place(1, 40, Phrase("gta.mid", testing::ShortPhrase(2, 25)), CatGuitar);
+  PlayTrack(RowDrums, 1, state, play, libs);  // an empty track plays nothing
+  EXPECT_EQ(play.OpenDevice, "");
+  PlayTrack(RowBass, 39, state, play, libs);
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  EXPECT_EQ(button.stopShown, 1);
+  SmfFile f = ReadSmf(ReadFile(play.WorkFileA));
+  ASSERT_TRUE(f.valid);
+  // Frame 39 unshifted at step 0, frame 40 on channel 11 at step 64; no guitar.
+  EXPECT_EQ(NoteChannels(f), (std::set<int>{1, 11}));
+  EXPECT_EQ(FirstNoteOn(f, 11)->tick, 64u * 120 + 1920);
+}
+
+TEST_F(SessionTest, WorkFilesTakeTheFirstFreeNumber) {
+  EXPECT_EQ(play.WorkFileA, home + "/temp000A.mid");
+  WriteFile(home + "/temp000C.mid", "x");
+  WriteFile(home + "/temp001B.mid", "x");
+  ChooseWorkFiles(play, state.settings);
+  EXPECT_EQ(play.WorkFileA, home + "/temp002A.mid");
+  EXPECT_EQ(play.WorkFileB, home + "/temp002B.mid");
+  EXPECT_EQ(play.WorkFileC, home + "/temp002C.mid");
+}
+
+class CommandLineTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    WriteFile(home + "/quavlet.ini", "[Settings]\nHomePath=" + home + "\nDataPath=" + data +
+                                         "\nModuleInit=kt_reset.mid\nTPQN=240\nDefaultTempo=100\n");
+    Phrase("gtclean.mid", testing::ShortPhrase(2, 27, 64));
+    Phrase("drrock.mid", testing::ShortPhrase(9, 0, 36));
+    env.programDirectory = home;
+    env.libraryDirectory = testing::LibraryDirectory();
+    env.out = &out;
+    env.err = &err;
+  }
+  int Run(std::vector<std::string> args, bool& handled) {
+    args.insert(args.begin(), "quavlet1");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return RunCommandLineExport(static_cast<int>(args.size()), argv.data(), handled, env);
+  }
+  CommandLineEnvironment env;
+  std::ostringstream out, err;
+};
+
+TEST_F(CommandLineTest, ExportsADocumentWithoutAWindow) {
+  std::string doc = home + "/song.qvl";
+  WriteFile(doc, "@ tempo  150\r\n#  2  0 data/gtclean.mid\r\n#  9  64 data/drrock.mid\r\n\r\n");
+  std::string mid = dir + "/Out Song.mid";
+  WriteFile(mid, "old");
+  bool handled = false;
+  EXPECT_EQ(Run({"--export-smf", doc, mid}, handled), 0) << err.str();
+  EXPECT_TRUE(handled);
+  SmfFile f = ReadSmf(ReadFile(mid));
+  ASSERT_TRUE(f.valid);
+  EXPECT_EQ(f.division, 240);  // the settings' resolution
+  EXPECT_EQ(f.events[0].metaType, 0x03);
+  EXPECT_EQ(f.events[0].data, "Out Song");  // the output's title for a song without one
+  EXPECT_EQ(f.events[1].data, std::string("\x06\x1A\x80", 3));  // tempo 150
+  EXPECT_EQ(NoteChannels(f), (std::set<int>{2, 9}));
+  EXPECT_EQ(FirstNoteOn(f, 9)->tick, 64u * 60 + 960);
+}
+
+TEST_F(CommandLineTest, RendersADocumentToAudio) {
+  std::string doc = home + "/song.qvl";
+  WriteFile(doc, "@ title \"Audio\"\r\n@ tempo  200\r\n#  2  0 data/gtclean.mid\r\n\r\n");
+  std::string wav = dir + "/song.wav";
+  bool handled = false;
+  EXPECT_EQ(Run({"--export-wav", doc, wav}, handled), 0) << err.str();
+  std::string bytes = ReadFile(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+  for (const auto& e : platform::fs::ListDirectory(dir)) EXPECT_EQ(e.name.find(".part"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, FailuresAreNamedWithANonZeroStatus) {
+  std::string doc = home + "/song.qvl";
+  WriteFile(doc, "#  2  0 data/gtclean.mid\r\n#  3  0 data/nothere.mid\r\n");
+  bool handled = false;
+  EXPECT_EQ(Run({"--export-smf", doc, dir + "/x.mid"}, handled), 1);
+  EXPECT_NE(err.str().find(LowerCase(data) + "/nothere.mid"), std::string::npos) << err.str();
+  EXPECT_FALSE(platform::fs::Exists(dir + "/x.mid"));
+
+  err.str("");
+  EXPECT_EQ(Run({"--export-smf", dir + "/nodoc.qvl", dir + "/x.mid"}, handled), 1);
+  EXPECT_NE(err.str().find("nodoc.qvl"), std::string::npos);
+
+  err.str("");
+  EXPECT_EQ(Run({"--export-wav", doc}, handled), 2);
+  EXPECT_TRUE(handled);
+  EXPECT_NE(err.str().find("Usage"), std::string::npos);
+
+  EXPECT_EQ(Run({"--help"}, handled), 0);
+  EXPECT_NE(out.str().find("--export-smf"), std::string::npos);
+  EXPECT_NE(out.str().find("--export-wav"), std::string::npos);
+
+  EXPECT_EQ(Run({doc}, handled), 0);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(Run({}, handled), 0);
+  EXPECT_FALSE(handled);
+}
+
+}  // namespace
+}  // namespace composer::core

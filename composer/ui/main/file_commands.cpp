@@ -1,0 +1,338 @@
+#include "composer/ui/main/file_commands.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <cmath>
+
+#include "composer/core/paths.h"
+#include "composer/ui/about/frm_about.h"
+#include "composer/ui/main/frm_main.h"
+#include "platform/fs/fs.h"
+#include "platform/help/winhelp.h"
+#include "platform/text/text.h"
+
+namespace composer::ui {
+
+namespace {
+
+FileDialogRunner& Runner() {
+  static FileDialogRunner runner;
+  return runner;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void SetHelpContext(QObject* object, int number) {
+  if (object) object->setProperty(kHelpContextProperty, number);
+}
+
+int HelpContextOf(const QObject* object) {
+  return object ? object->property(kHelpContextProperty).toInt() : 0;
+}
+
+}  // namespace
+
+QStringList NameFilters(const QString& filter) {
+  QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) continue;
+    // The description already names its pattern in parentheses, which is
+    // where the dialog takes the pattern from.
+    QString description = parts[i];
+    QString pattern = parts[i + 1];
+    if (!description.contains(QLatin1Char('('))) description += QStringLiteral(" (") + pattern + QLatin1Char(')');
+    filters << description;
+  }
+  return filters;
+}
+
+void SetFileDialogRunner(FileDialogRunner runner) { Runner() = std::move(runner); }
+
+void AssignHelpContexts(FrmMain& w) {
+  SetHelpContext(w.mnuFile->menuAction(), 51202);
+  SetHelpContext(w.mnuFile, 51202);
+  SetHelpContext(w.mnuEdit->menuAction(), 51203);
+  SetHelpContext(w.mnuEdit, 51203);
+  SetHelpContext(w.mnuVisual->menuAction(), 51204);
+  SetHelpContext(w.mnuVisual, 51204);
+  SetHelpContext(w.mnuSetting, 51205);
+  SetHelpContext(w.mnuHelp->menuAction(), 51206);
+  SetHelpContext(w.mnuHelp, 51206);
+  const int edit[] = {51209, 51210, 51211, 0, 51212, 51213, 51214, 51215};
+  for (size_t i = 0; i < w.mnuEditItem.size(); ++i) SetHelpContext(w.mnuEditItem[i], edit[i]);
+  const int file[] = {51216, 51217, 0, 51218, 51219, 0, 51220, 0, 51221};
+  for (size_t i = 0; i < w.mnuFileItem.size(); ++i) SetHelpContext(w.mnuFileItem[i], file[i]);
+  const int view[] = {51222, 51229, 51223};
+  for (size_t i = 0; i < w.mnuVisualItem.size(); ++i) SetHelpContext(w.mnuVisualItem[i], view[i]);
+  for (auto* p : w.sspInst) SetHelpContext(p, 50178);
+  SetHelpContext(w.grdSongMap, 50179);
+  SetHelpContext(w.sspEraser, 50180);
+  SetHelpContext(w.sspTempo, 50181);
+  SetHelpContext(w.sscRewind, 50182);
+  SetHelpContext(w.sscPlayStop, 50183);
+  SetHelpContext(w.sspRandom, 50185);
+  SetHelpContext(w.sspInfo, 50186);
+  for (auto* p : w.sspPhrase) SetHelpContext(p, 50187);
+  for (auto* l : w.lstPhrase) SetHelpContext(l, 50188);
+  SetHelpContext(w.lstGrid, 50188);
+}
+
+FileCommands::FileCommands(FrmMain& window, core::CoreState& state, core::MergedRange& range,
+                           DocumentEngine& engine, QObject* parent)
+    : QObject(parent), w_(window), s_(state), range_(range), engine_(engine) {
+  Help = [this](const std::string& file, unsigned command, std::uint32_t data, const std::string& key) {
+    platform::help::HelpOptions options;
+    options.language = s_.texts.language == core::Language::Japanese ? "ja" : "en";
+    if (command == platform::help::kHelpKey || command == platform::help::kHelpPartialKey)
+      return platform::help::WinHelp(file, command, key, options);
+    return platform::help::WinHelp(file, command, data, options);
+  };
+  connect(&w_, &FrmMain::fileCommand, this, &FileCommands::FileCommand);
+  connect(&w_, &FrmMain::helpCommand, this, &FileCommands::HelpCommand);
+  connect(w_.mnuFile, &QMenu::aboutToShow, this, &FileCommands::FileMenuOpening);
+  qApp->installEventFilter(this);
+}
+
+FileCommands::~FileCommands() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+QWidget* FileCommands::window() const { return &w_; }
+
+bool FileCommands::IsChanged() const {
+  return s_.song.MapChanged == 1 || w_.Tempo() != w_.SavedTempo || s_.song.SongTitle != s_.song.SavedTitle;
+}
+
+std::string FileCommands::FirstFreeUntitledName() const {
+  const std::string& word = s_.texts.TxtUntitled;
+  // The word and the number make at most eight characters of the name as
+  // the system counts them (two bytes for a Japanese character).
+  const int length = static_cast<int>(platform::text::Utf8ToCp932(word).size());
+  const int digits = std::max(1, 8 - length);
+  const int last = static_cast<int>(std::pow(10, digits)) - 1;
+  std::string name;
+  for (int n = 1; n <= last; ++n) {
+    name = word + std::to_string(n) + ".qvl";
+    if (!platform::fs::Exists(name)) break;
+  }
+  return name;
+}
+
+void FileCommands::SetCaption() { w_.setWindowTitle(Q("Quavlet : " + CurrentFile)); }
+
+std::string FileCommands::FileTitle(const std::string& name) const { return core::BaseName(name); }
+
+std::string FileCommands::DocumentDirectory() const {
+  std::string dir = core::JoinPath(s_.settings.HomePath, "qvldata");
+  return platform::fs::IsDirectory(dir) ? dir : std::string();
+}
+
+void FileCommands::FileMenuOpening() { w_.mnuFileItem[3]->setEnabled(IsChanged()); }
+
+void FileCommands::FileCommand(int index) {
+  switch (index) {
+    case 0: New(); break;
+    case 1: Open(); break;
+    case 3: Save(); break;
+    case 4: SaveAs(); break;
+    case 6: SaveSmf(); break;
+    case 8: Exit(); break;
+    default: break;
+  }
+}
+
+void FileCommands::New() {
+  int answer = core::kIdNo;
+  if (IsChanged()) answer = AskSaveChanges();
+  if (answer == core::kIdCancel) return;
+  CurrentFile = FirstFreeUntitledName();
+  SetCaption();
+  core::NewSong(s_.song, w_);
+  w_.SetTempo(s_.settings.DefaultTempo);
+  w_.SavedTempo = s_.settings.DefaultTempo;
+  range_.MixValid = 0;
+  s_.song.MapChanged = 0;
+  FileMenuOpening();
+}
+
+void FileCommands::Open() {
+  int answer = core::kIdNo;
+  if (IsChanged()) answer = AskSaveChanges();
+  if (answer == core::kIdCancel) return;
+  std::string name = RunFileDialog(OpenDialogSetup());
+  if (name.empty()) return;
+  CurrentFile = name;
+  engine_.OpenFile(CurrentFile);
+  range_.MixValid = 0;
+  FileMenuOpening();
+}
+
+void FileCommands::Save() {
+  engine_.SaveFile(CurrentFile, 1);
+  FileMenuOpening();
+}
+
+void FileCommands::SaveAs() {
+  std::string name = RunFileDialog(SaveAsDialogSetup());
+  if (name.empty()) return;
+  CurrentFile = name;
+  if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
+  engine_.SaveFile(CurrentFile, 1);
+  FileMenuOpening();
+}
+
+void FileCommands::SaveSmf() {
+  std::string name = RunFileDialog(SaveSmfDialogSetup());
+  if (name.empty()) return;
+  if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(name);
+  engine_.ExportSMF(name);
+}
+
+void FileCommands::Exit() { w_.close(); }
+
+FileDialogSetup FileCommands::OpenDialogSetup() const {
+  const core::Texts& t = s_.texts;
+  return FileDialogSetup{Q(t.TxtOpenTitle), Q(t.FilterDocuments + t.FilterAll), QStringLiteral("qvl"),
+                        QStringLiteral("*.qvl"), Q(DocumentDirectory()), false};
+}
+
+FileDialogSetup FileCommands::SaveAsDialogSetup() const {
+  const core::Texts& t = s_.texts;
+  return FileDialogSetup{Q(t.TxtSaveAsTitle), Q(t.FilterDocuments), QStringLiteral("qvl"),
+                        Q(FileTitle(CurrentFile) + ".qvl"), Q(DocumentDirectory()), true};
+}
+
+FileDialogSetup FileCommands::SaveSmfDialogSetup() const {
+  const core::Texts& t = s_.texts;
+  return FileDialogSetup{Q(t.TxtSaveSmfTitle), Q(t.FilterMidi), QStringLiteral("mid"),
+                        Q(FileTitle(CurrentFile) + ".mid"), QString(), true};
+}
+
+std::string FileCommands::RunFileDialog(const FileDialogSetup& setup) {
+  QFileDialog dialog(&w_, setup.title);
+  dialog.setObjectName(QStringLiteral("CMDialog1"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // The save dialogs' own question about replacing a file is the core's.
+  if (setup.save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setNameFilters(NameFilters(setup.filter));
+  dialog.setDefaultSuffix(setup.defaultExtension);
+  if (!setup.directory.isEmpty()) dialog.setDirectory(setup.directory);
+  // "*.qvl" offered in the open dialog is a pattern, not a name to keep.
+  if (!setup.fileName.contains(QLatin1Char('*'))) dialog.selectFile(setup.fileName);
+  bool chosen = Runner() ? Runner()(dialog) : dialog.exec() == QDialog::Accepted;
+  if (!chosen || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst().toStdString();
+}
+
+std::string FileCommands::SavePromptText() const {
+  const core::Texts& t = s_.texts;
+  std::string text = t.TxtSaveChanges + "\n\n" + CurrentFile;
+  if (w_.Tempo() != w_.SavedTempo) text = t.TxtTempoChanged + "\n" + text;
+  if (s_.song.SongTitle != s_.song.SavedTitle) text = t.TxtTitleChanged + "\n" + text;
+  if (s_.song.MapChanged == 1) text = t.TxtMapChanged + "\n" + text;
+  return text;
+}
+
+int FileCommands::AskSaveChanges() {
+  try {
+    int answer = w_.ShowMessage(SavePromptText(), core::kMbYesNoCancel | core::kMbIconQuestion, "Quavlet");
+    if (answer == core::kIdYes) {
+      if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
+      engine_.SaveFile(CurrentFile, 0);
+    }
+    if (answer != core::kIdYes && answer != core::kIdNo) answer = core::kIdCancel;
+    return answer;
+  } catch (const std::exception&) {
+    return core::kIdCancel;
+  }
+}
+
+bool FileCommands::QueryUnload() { return !IsChanged() || AskSaveChanges() != core::kIdCancel; }
+
+void FileCommands::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  // Nothing here may keep the program from ending.
+  try {
+    engine_.ClosePlayDevice();
+  } catch (const std::exception&) {
+  }
+  for (const std::string& file : WorkFiles)
+    if (!file.empty() && platform::fs::Exists(file)) platform::fs::RemoveFile(file);
+  try {
+    core::SaveDatFile(s_.settings, s_.Reporter(), w_);
+  } catch (const std::exception&) {
+  }
+  if (!HelpFile.empty() && Help) Help(HelpFile, platform::help::kHelpQuit, 0, {});
+  emit unloaded();
+}
+
+void FileCommands::HelpCommand(int index) {
+  switch (index) {
+    case 0: Help(HelpFile, platform::help::kHelpContents, 0, {}); break;
+    case 1: Help(HelpFile, platform::help::kHelpPartialKey, 0, {}); break;
+    case 2: Help(HelpFile, platform::help::kHelpHelpOnHelp, 0, {}); break;
+    case 4: ShowAbout(); break;
+    default: break;
+  }
+}
+
+void FileCommands::ShowAbout() {
+  AboutInfo info;
+  info.title = s_.texts.TxtAboutTitle;
+  info.version = s_.texts.TxtVersion;
+  info.releaseDate = s_.texts.TxtReleaseDate;
+  info.userName = s_.settings.UserName;
+  info.organization = s_.settings.UserOrganization;
+  info.japanese = s_.texts.language == core::Language::Japanese;
+  FrmAbout box(info, w_.windowIcon(), &w_);
+  SetHelpContext(&box, 51206);
+  box.exec();
+}
+
+bool FileCommands::ContextHelp(QWidget* focus) {
+  int number = 0;
+  if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    number = HelpContextOf(menu->activeAction());
+    if (number == 0) number = HelpContextOf(menu);
+  } else if (QAction* bar = w_.menuBar()->activeAction()) {
+    number = HelpContextOf(bar);
+  } else {
+    // The focused control, else the controls that hold it, up to its window.
+    if (!focus) focus = QApplication::focusWidget();
+    for (QWidget* x = focus; x && number == 0; x = x->parentWidget()) {
+      number = HelpContextOf(x);
+      if (x->isWindow()) break;
+    }
+    if (number == 0 && QApplication::activeWindow()) number = HelpContextOf(QApplication::activeWindow());
+  }
+  if (number == 0 || HelpFile.empty()) return false;
+  Help(HelpFile, platform::help::kHelpContext, static_cast<std::uint32_t>(number), {});
+  return true;
+}
+
+bool FileCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &w_ && event->type() == QEvent::Close) {
+    if (!QueryUnload()) {
+      event->ignore();
+      return true;
+    }
+    Unload();
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+      watched->isWidgetType()) {
+    // A key press goes to the focused widget first; once handled here it
+    // goes no further.
+    if (ContextHelp(static_cast<QWidget*>(watched))) return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace composer::ui

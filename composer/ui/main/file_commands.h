@@ -1,0 +1,139 @@
+// The File and Help menus of the main window: new, open, save, save as and
+// export with their file dialogs, the save prompt that protects unsaved
+// changes, closing the window and tidying up after it, the help file's
+// contents, search and help on help, the About box, and F1 help on the
+// menu item, control or window at hand.
+#pragma once
+
+#include <QFileDialog>
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "composer/core/core_state.h"
+#include "composer/core/merged_range.h"
+
+namespace composer::ui {
+
+class FrmMain;
+
+// The composer core's document procedures, as the File menu calls them.
+class DocumentEngine {
+ public:
+  virtual ~DocumentEngine() = default;
+  // Loads a document into the song map; sets the caption.
+  virtual void OpenFile(const std::string& name) = 0;
+  // Writes the document; with askOverwrite not 0, asks before replacing.
+  virtual void SaveFile(const std::string& name, int askOverwrite) = 0;
+  // Writes the whole song map as a Standard MIDI File.
+  virtual void ExportSMF(const std::string& name) = 0;
+  // Closes the sequencer.
+  virtual void ClosePlayDevice() = 0;
+};
+
+// One file dialog as the commands ask for it.
+struct FileDialogSetup {
+  QString title;
+  QString filter;  // "Name(*.EXT)|*.EXT|..." pairs
+  QString defaultExtension;
+  QString fileName;
+  QString directory;  // empty: not set
+  bool save = false;
+};
+
+// Turns "Quavlet files(*.QVL)|*.QVL|All files(*.*)|*.*|" into the dialog's
+// name filters: each description with its pattern.
+QStringList NameFilters(const QString& filter);
+
+// Runs a prepared dialog; true when a file was chosen. Tests answer the
+// dialog through this hook instead of a human.
+using FileDialogRunner = std::function<bool(QFileDialog& dialog)>;
+void SetFileDialogRunner(FileDialogRunner runner);
+
+// The platform's help call: file, command, context number, key.
+using HelpCall = std::function<bool(const std::string& file, unsigned command, std::uint32_t data,
+                                    const std::string& key)>;
+
+// The dynamic property holding a menu's, control's or window's help
+// context number.
+inline constexpr const char* kHelpContextProperty = "HelpContextID";
+
+// Gives the menus, the windows and the controls of the main window their
+// help context numbers.
+void AssignHelpContexts(FrmMain& window);
+
+class FileCommands : public QObject {
+  Q_OBJECT
+ public:
+  FileCommands(FrmMain& window, core::CoreState& state, core::MergedRange& range, DocumentEngine& engine,
+               QObject* parent = nullptr);
+  ~FileCommands() override;
+
+  std::string CurrentFile;
+  std::string HelpFile;
+  // The three work files (scratch, frames, play), deleted on unload.
+  std::array<std::string, 3> WorkFiles;
+  // The help call; the platform's viewer by default.
+  HelpCall Help;
+
+  // True when the map, the tempo or the title changed since the last load
+  // or save.
+  bool IsChanged() const;
+  // "untitle1.qvl" ... the first that does not exist (the last if all do).
+  std::string FirstFreeUntitledName() const;
+
+  void FileMenuOpening();
+  void FileCommand(int index);
+  void New();
+  void Open();
+  void Save();
+  void SaveAs();
+  void SaveSmf();
+  void Exit();
+  // The save prompt's text for the current state.
+  std::string SavePromptText() const;
+  // Yes 6, No 7, Cancel 2.
+  int AskSaveChanges();
+  // True when the window may close (the save prompt was not cancelled).
+  bool QueryUnload();
+  // Device closed, work files deleted, settings written, help told to quit.
+  void Unload();
+
+  void HelpCommand(int index);
+  void ShowAbout();
+  // F1: the help topic of the highlighted menu item, else of the focused
+  // control (`focus`, or the application's focus widget), the controls
+  // that hold it or its window. True when a topic was asked for.
+  bool ContextHelp(QWidget* focus = nullptr);
+
+  // The dialogs of the table of commands.
+  FileDialogSetup OpenDialogSetup() const;
+  FileDialogSetup SaveAsDialogSetup() const;
+  FileDialogSetup SaveSmfDialogSetup() const;
+  // Shows a dialog; the chosen name, or empty when cancelled.
+  std::string RunFileDialog(const FileDialogSetup& setup);
+
+ signals:
+  // The window has closed and everything is tidied up: the program ends,
+  // and every other window with it.
+  void unloaded();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::string DocumentDirectory() const;
+  std::string FileTitle(const std::string& name) const;
+  void SetCaption();
+  QWidget* window() const;
+
+  FrmMain& w_;
+  core::CoreState& s_;
+  core::MergedRange& range_;
+  DocumentEngine& engine_;
+  bool unloaded_ = false;
+};
+
+}  // namespace composer::ui

@@ -1,0 +1,318 @@
+#include "composer/ui/main/playback_control.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "composer/core/numbers.h"
+#include "composer/core/paths.h"
+#include "composer/ui/main/frm_main.h"
+
+namespace composer::ui {
+
+namespace {
+const char kPlaying[] = "playing";
+const char kStopped[] = "stopped";
+
+bool IsWaitingMode(const std::string& mode) {
+  return mode == "stopped" || mode == "pause" || mode == "seeking" || mode == "not ready";
+}
+
+// Integer division rounding towards minus infinity.
+long FloorDiv(long a, long b) {
+  long q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+}  // namespace
+
+PlaybackControl::PlaybackControl(FrmMain& window, PlaybackContext context, PlaybackEngine& engine, QObject* parent)
+    : QObject(parent), w_(window), s_(context), engine_(engine) {
+  connect(&w_, &FrmMain::playStopClicked, this, &PlaybackControl::PlayStopClick);
+  connect(&w_, &FrmMain::rewindClicked, this, &PlaybackControl::RewindClick);
+  connect(&w_, &FrmMain::tempoChanged, this, &PlaybackControl::TempoChange);
+  connect(w_.tmrTempo, &QTimer::timeout, this, &PlaybackControl::TimerTick);
+  connect(w_.grdSongMap, &Grid::doubleClicked, this, &PlaybackControl::SongMapDoubleClick);
+  for (QLabel* image : w_.imgInst) image->installEventFilter(this);
+}
+
+bool PlaybackControl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    for (int i = 0; i < core::CategoryCount; ++i)
+      if (watched == w_.imgInst[i]) InstDoubleClick(i);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void PlaybackControl::SetStartValues() {
+  ShowPointer('V');
+  w_.sscPlayStop->setPicture(w_.imgPlay0);
+  PlayButtonReady = 0;
+  s_.range.MixValid = 0;
+  s_.song.MapChanged = 0;
+  w_.SavedTempo = w_.Tempo();
+  // The step that matches the timer interval the slider's tempo has set
+  // (a fixed 1 would blink the lamp at half speed from tempo 175 on).
+  TickStep = w_.Tempo() < 175 ? 1 : 2;
+  w_.SetCurrentCell(1, 1);
+  StartFrame = 1;
+  s_.range.MixFirst = -2;
+}
+
+bool PlaybackControl::ResetFilePlaying() const { return PlayStatus == kPlaying && w_.PlayTarget < -8; }
+
+void PlaybackControl::ShowPlayButtonReadyPicture() {
+  bool ready = s_.range.MixFirst == StartFrame && s_.range.MixValid == 1;
+  w_.sscPlayStop->setPicture(ready ? w_.imgPlay : w_.imgPlay0);
+}
+
+void PlaybackControl::ShowPointer(char shape) {
+  PointerShape = shape;
+  switch (shape) {
+    case 'A': w_.imgPointer->setPixmap(w_.imgPointerA); break;
+    case 'D': w_.imgPointer->setPixmap(w_.imgPointerD); break;
+    case 'E': w_.imgPointer->setPixmap(w_.imgPointerE); break;
+    default: w_.imgPointer->setPixmap(w_.imgPointerV); break;
+  }
+}
+
+void PlaybackControl::ShowNowPlaying(const std::string& text) {
+  w_.NowPlayingText = text;
+  w_.ShowInfo(text);
+}
+
+// --- buttons ---
+
+void PlaybackControl::PlayStopClick() {
+  if (PlayStatus == kPlaying) {
+    if (w_.PlayTarget < -8) return;
+    engine_.ClosePlayDevice();
+    engine_.SetRemovedLeadIn(0);
+    ShowPlayButtonReadyPicture();
+    if (w_.PlayTarget == 0) w_.SetCurrentCell(w_.CurrentRow(), StartFrame);
+    w_.NowPlayingText.clear();
+    w_.ShowInfo(s_.texts.TxtStopped);
+    return;
+  }
+  if (IsWaitingMode(PlayStatus)) return;
+  w_.PlayTarget = 0;
+  engine_.SetRemovedLeadIn(0);
+  if (engine_.PlayFrames(StartFrame, core::LastFrame) >= 0) {
+    ShowNowPlaying(s_.texts.TxtSong + s_.texts.TxtNowPlaying);
+    s_.range.MixValid = 1;
+  }
+}
+
+void PlaybackControl::RewindClick() {
+  if (ResetFilePlaying()) return;
+  engine_.ClosePlayDevice();
+  engine_.SetRemovedLeadIn(0);
+  ShowPlayButtonReadyPicture();
+  w_.SetCurrentCell(w_.CurrentRow(), 1);
+  w_.grdSongMap->setLeftCol(1);
+  if (PlayStatus == kPlaying) {
+    w_.NowPlayingText.clear();
+    w_.ShowInfo(s_.texts.TxtStopped);
+  }
+}
+
+// --- tempo ---
+
+int PlaybackControl::TimerInterval(int tempo) {
+  tempo = std::max(tempo, 10);
+  int step = tempo < 175 ? 1 : 2;
+  return step * 15 * 1000 / tempo;
+}
+
+void PlaybackControl::TempoChange(int value) {
+  int t = std::max(value, 10);
+  w_.sspTempo->setCaption(QString::fromStdString("Tempo:" + core::NumberText(t)));
+  engine_.SetPlayTempo(t);
+  TickStep = t < 175 ? 1 : 2;
+  w_.tmrTempo->setInterval(TimerInterval(t));
+}
+
+// --- the timer ---
+
+void PlaybackControl::ReturnToStartFrame() {
+  int column = w_.CurrentColumn();
+  if (w_.lstGrid->isVisible()) {
+    w_.lstGrid->move(w_.ColumnLeft(column), w_.lstGrid->y());
+  } else {
+    column = StartFrame;
+    w_.SetCurrentCell(w_.CurrentRow(), column);
+  }
+  if (column < w_.grdSongMap->leftCol()) w_.grdSongMap->setLeftCol(column);
+}
+
+void PlaybackControl::TimerTick() {
+  PlayStatus = engine_.GetPlayMode();
+  if (PlayStatus == kPlaying) {
+    long p = engine_.GetPlayPosition();
+    if (p >= 0) {
+      if (w_.PlayTarget == 0) PlacePointerInSong(p);
+      else if (w_.PlayTarget >= -8 && w_.PlayTarget <= -1) PlacePointerOnPalette(p);
+      else if (w_.PlayTarget >= 1 && w_.PlayTarget <= core::LastFrame) PlacePointerInFrame(p);
+    }
+    if (LastStatus != kPlaying) {
+      w_.sscPlayStop->setPicture(w_.imgStop);
+      if (w_.PlayTarget == 0) engine_.SetPlayTempo(w_.Tempo());
+    }
+  } else if (PlayStatus == kStopped && w_.PlayTarget == 0 && s_.settings.RepeatPlayFlag == 1) {
+    ReturnToStartFrame();
+    engine_.RestartPlay();
+  } else if (PlayStatus == kStopped) {
+    if (LastStatus != kStopped) {
+      engine_.ClosePlayDevice();
+      engine_.SetRemovedLeadIn(0);
+      ShowPlayButtonReadyPicture();
+      if (w_.PlayTarget == 0) ReturnToStartFrame();
+      if (w_.PlayTarget >= -8) {
+        w_.NowPlayingText.clear();
+        w_.ShowInfo(s_.texts.TxtFinished);
+      }
+    }
+  } else if (IsWaitingMode(PlayStatus)) {
+    // pause, seeking, not ready: wait.
+  } else {
+    StartFrame = w_.CurrentColumn();
+    PlacePointerInSong(16);
+    bool ready = s_.range.MixFirst == StartFrame && s_.range.MixValid == 1;
+    if (ready && PlayButtonReady == 0) {
+      w_.sscPlayStop->setPicture(w_.imgPlay);
+      PlayButtonReady = 1;
+    } else if (!ready && PlayButtonReady == 1) {
+      w_.sscPlayStop->setPicture(w_.imgPlay0);
+      PlayButtonReady = 0;
+    }
+  }
+  LastStatus = PlayStatus;
+  // The beat lamp: red for the first half of every beat, black for the
+  // second.
+  int n = (LampCount % (4 / TickStep)) / (2 / TickStep);
+  w_.imgTempo->setPixmap(n == 0 ? w_.imgRed : w_.imgBlack);
+  w_.imgTempo->setProperty("lamp", n == 0 ? QStringLiteral("red") : QStringLiteral("black"));
+  LampCount = (LampCount + 1) % 4;
+}
+
+// --- pointer ---
+
+long PlaybackControl::SongTime(long position) const {
+  return position - core::BarSteps + engine_.RemovedLeadIn();
+}
+
+int PlaybackControl::ColumnSpan(int frame) const {
+  frame = std::clamp(frame, 1, core::LastFrame);
+  return w_.grdSongMap->colWidth(frame) + w_.grdSongMap->gridLineWidth();
+}
+
+int PlaybackControl::ColumnEdge(int frame) const {
+  int x = w_.PointerLeftLimit;
+  for (int c = w_.grdSongMap->leftCol(); c < frame && c < core::MapColumns; ++c) x += ColumnSpan(c);
+  return x;
+}
+
+void PlaybackControl::PlacePointerInSong(long p) {
+  if (p < 0) return;
+  long q = SongTime(p);
+  long frame = StartFrame + FloorDiv(q, core::FrameSteps);
+  if (frame < w_.grdSongMap->leftCol()) {
+    ShowPointer('E');
+    w_.MovePointer(w_.PointerLeftLimit);
+    return;
+  }
+  ShowPointer('V');
+  long x;
+  if (frame > core::LastFrame) {
+    x = w_.PointerRightLimit;
+  } else {
+    int f = static_cast<int>(frame);
+    x = ColumnEdge(f) + (q % core::FrameSteps) * ColumnSpan(f) / core::FrameSteps;
+    x = std::max<long>(x, ColumnEdge(StartFrame));
+  }
+  if (x >= w_.PointerRightLimit) {
+    ShowPointer('D');
+    w_.MovePointer(w_.PointerRightLimit);
+    if (PlayStatus == kPlaying && w_.grdSongMap->leftCol() < core::LastFrame)
+      w_.grdSongMap->setLeftCol(w_.grdSongMap->leftCol() + 1);
+    return;
+  }
+  w_.MovePointer(static_cast<int>(x));
+}
+
+void PlaybackControl::PlacePointerInFrame(long p) {
+  int frame = w_.PlayTarget;
+  if (frame < w_.grdSongMap->leftCol()) {
+    ShowPointer('E');
+    w_.MovePointer(w_.PointerLeftLimit);
+    return;
+  }
+  ShowPointer('V');
+  long q = SongTime(p);
+  long edge = ColumnEdge(frame);
+  long x = std::max<long>(edge + q * ColumnSpan(frame) / core::FrameSteps, edge);
+  if (x >= w_.PointerRightLimit) {
+    x = w_.PointerRightLimit;
+    if (w_.grdSongMap->leftCol() < core::LastFrame) w_.grdSongMap->setLeftCol(w_.grdSongMap->leftCol() + 1);
+  }
+  w_.MovePointer(static_cast<int>(x));
+}
+
+void PlaybackControl::PlacePointerOnPalette(long p) {
+  int k = -1 - w_.PlayTarget;
+  if (k < 0 || k >= core::CategoryCount) return;
+  const QWidget* panel = w_.sspPhrase[k];
+  long start = panel->x() - w_.sspGrid->x() - 7;
+  long width = panel->width();
+  long x = start + SongTime(p) * width / core::FrameSteps;
+  w_.MovePointer(static_cast<int>(std::clamp(x, start, start + width)));
+}
+
+// --- previews ---
+
+void PlaybackControl::SongMapDoubleClick(QPoint viewportPos) {
+  if (ResetFilePlaying()) return;
+  // The point of the double click (the press that began it) in the grid's
+  // coordinates.
+  QPoint pos = w_.grdSongMap->viewport()->mapTo(w_.grdSongMap, viewportPos);
+  int f = w_.ColumnAtX(pos.x());
+  int t = w_.RowAtY(pos.y());
+  const core::Texts& tx = s_.texts;
+  if (f > 0 && f <= core::LastFrame && t > 0 && t < core::MapRows) {
+    if (s_.song.IsEmpty(t, f)) return;
+    w_.PlayTarget = f;
+    const std::string path = s_.song.CellPath[t][f];
+    engine_.PlayPhrase(path);
+    ShowNowPlaying(tx.TxtPhrase + " " + core::DisplayName(path) + " " + tx.TxtNowPlaying);
+  } else if (f > 0 && f <= core::LastFrame && t == 0) {
+    bool any = false;
+    for (int r = 1; r < core::MapRows; ++r) any = any || !s_.song.IsEmpty(r, f);
+    if (!any) return;
+    w_.PlayTarget = f;
+    engine_.PlayFrame(f);
+    ShowNowPlaying(tx.TxtFrame + core::NumberText(f) + " " + tx.TxtNowPlaying);
+  } else if (f == 0 && t > 0 && t < core::MapRows) {
+    bool any = false;
+    for (int c = 1; c <= core::LastFrame; ++c) any = any || !s_.song.IsEmpty(t, c);
+    if (!any) return;
+    w_.PlayTarget = 0;
+    engine_.PlayTrack(t, StartFrame);
+    w_.grdSongMap->setLeftCol(1);
+    w_.SetCurrentCell(w_.CurrentRow(), 1);
+    std::string name(core::TrackName(t));
+    if (t >= core::RowBass) name += " " + tx.TxtTrack;
+    ShowNowPlaying(name + " " + tx.TxtNowPlaying);
+  }
+}
+
+void PlaybackControl::InstDoubleClick(int i) {
+  if (ResetFilePlaying()) return;
+  if (i < 0 || i >= core::CategoryCount || s_.library.SelectedPhrase[i].empty()) return;
+  w_.PlayTarget = -1 - i;
+  ShowPointer('A');
+  const std::string path = s_.library.SelectedPhrase[i];
+  engine_.PlayPhrase(path);
+  ShowNowPlaying(s_.texts.TxtPhrase + " " + core::DisplayName(path) + " " + s_.texts.TxtNowPlaying);
+}
+
+}  // namespace composer::ui

@@ -1,0 +1,103 @@
+// Recording stand-ins for the composer core's playback and document
+// procedures: a sequencer whose mode and position the test sets, and a
+// document store that keeps the "changed" state as the core does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "composer/core/merged_range.h"
+#include "composer/core/song_model.h"
+#include "composer/ui/main/file_commands.h"
+#include "composer/ui/main/frm_main.h"
+#include "composer/ui/main/playback_control.h"
+
+namespace composer::ui::testing {
+
+class FakePlayback : public PlaybackEngine {
+ public:
+  explicit FakePlayback(core::MergedRange& range) : range_(range) {}
+  std::vector<std::string> calls;  // "PlayFrames 3 40", "GetPlayMode", ...
+  std::string mode;                // what GetPlayMode answers
+  long position = 0;
+  int playFramesResult = 1;
+  int leadIn = 0;
+  int leadInOfPreview = 0;
+
+  int PlayFrames(int first, int last) override {
+    calls.push_back("PlayFrames " + std::to_string(first) + " " + std::to_string(last));
+    if (playFramesResult < 0) return playFramesResult;
+    range_.MixFirst = static_cast<int16_t>(first);
+    range_.MixLast = static_cast<int16_t>(last);
+    mode = "playing";
+    return 1;
+  }
+  void PlayFrame(int frame) override { Open("PlayFrame " + std::to_string(frame)); }
+  void PlayTrack(int track, int first) override {
+    Open("PlayTrack " + std::to_string(track) + " " + std::to_string(first));
+  }
+  void PlayPhrase(const std::string& path) override {
+    Open("PlayPhrase " + path);
+    leadIn = leadInOfPreview;
+  }
+  void PlaySong(const std::string& path) override { Open("PlaySong " + path); }
+  void RestartPlay() override {
+    calls.push_back("RestartPlay");
+    mode = "playing";
+  }
+  void SetPlayTempo(int tempo) override { calls.push_back("SetPlayTempo " + std::to_string(tempo)); }
+  void ClosePlayDevice() override {
+    calls.push_back("ClosePlayDevice");
+    mode.clear();
+  }
+  std::string GetPlayMode() override { return mode; }
+  long GetPlayPosition() override { return position; }
+  int RemovedLeadIn() const override { return leadIn; }
+  void SetRemovedLeadIn(int steps) override { leadIn = steps; }
+
+  // The calls other than the polls and the tempo.
+  std::vector<std::string> Commands() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+      if (c.rfind("SetPlayTempo", 0) != 0) out.push_back(c);
+    return out;
+  }
+
+ private:
+  void Open(const std::string& call) {
+    calls.push_back(call);
+    mode = "playing";
+    position = 0;
+  }
+  core::MergedRange& range_;
+};
+
+class FakeDocuments : public DocumentEngine {
+ public:
+  FakeDocuments(FrmMain& window, core::Song& song) : window_(window), song_(song) {}
+  std::vector<std::string> calls;
+  void OpenFile(const std::string& name) override {
+    calls.push_back("OpenFile " + name);
+    Unchanged();
+    window_.setWindowTitle(QString::fromStdString("Quavlet : " + name));
+  }
+  void SaveFile(const std::string& name, int ask) override {
+    calls.push_back("SaveFile " + name + " " + std::to_string(ask) + " title=" + song_.SongTitle);
+    Unchanged();
+  }
+  void ExportSMF(const std::string& name) override {
+    calls.push_back("ExportSMF " + name + " title=" + song_.SongTitle);
+  }
+  void ClosePlayDevice() override { calls.push_back("ClosePlayDevice"); }
+
+ private:
+  void Unchanged() {
+    song_.MapChanged = 0;
+    song_.SavedTitle = song_.SongTitle;
+    window_.SavedTempo = window_.Tempo();
+  }
+  FrmMain& window_;
+  core::Song& song_;
+};
+
+}  // namespace composer::ui::testing

@@ -1,0 +1,353 @@
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "composer/core/texts.h"
+#include "composer/ui/main/file_commands.h"
+#include "composer/ui/main/frm_main.h"
+#include "composer/ui/main/tests/fake_engines.h"
+#include "platform/fs/fs.h"
+#include "platform/help/channel.h"
+#include "platform/widgets/message_box.h"
+
+using composer::ui::FileCommands;
+using composer::ui::FileDialogSetup;
+using composer::ui::FrmMain;
+using composer::ui::testing::FakeDocuments;
+namespace core = composer::core;
+
+namespace {
+
+struct HelpRecord {
+  std::vector<std::string> calls;
+};
+
+// A window with its File and Help menus in a scratch current directory.
+struct Fixture {
+  QTemporaryDir dir;
+  QString oldCwd = QDir::currentPath();
+  core::CoreState state;
+  core::PhraseLibrary library;
+  core::MergedRange range;
+  FrmMain window;
+  FakeDocuments documents;
+  FileCommands files;
+  std::vector<std::string> prompts;
+  int answer = core::kIdNo;
+  std::vector<std::string> help;
+
+  explicit Fixture(bool japanese = false)
+      : window(state.texts, state.song, library, state.settings),
+        documents(window, state.song),
+        files(window, state, range, documents) {
+    QDir::setCurrent(dir.path());
+    state.views = window.CoreViews();
+    if (japanese) core::LoadJapaneseTexts(state.texts, window, window);
+    else core::LoadEnglishTexts(state.texts, window, window);
+    state.settings.ProgramDirectory = dir.path().toStdString();
+    state.settings.HomePath = dir.path().toStdString();
+    state.settings.DataPath = dir.path().toStdString();
+    state.settings.DefaultTempo = 132;
+    files.HelpFile = dir.filePath(QStringLiteral("quavlet1.hlp")).toStdString();
+    files.Help = [this](const std::string& file, unsigned command, std::uint32_t data, const std::string& key) {
+      help.push_back(file + " " + std::to_string(command) + " " + std::to_string(data) + " " + key);
+      return true;
+    };
+    composer::ui::AssignHelpContexts(window);
+    platform::widgets::SetMessageBoxAnswerProvider([this](const platform::widgets::MessageBoxRequest& r) {
+      prompts.push_back(r.caption.toStdString() + "|" + std::to_string(r.style) + "|" + r.text.toStdString());
+      return answer;
+    });
+    window.SetGridSize(1);
+    window.show();
+    files.New();
+    prompts.clear();
+    documents.calls.clear();
+  }
+  ~Fixture() {
+    platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+    composer::ui::SetFileDialogRunner(nullptr);
+    QDir::setCurrent(oldCwd);
+  }
+  void Touch(const QString& name) { QVERIFY(platform::fs::WriteFile(dir.filePath(name).toStdString(), "x")); }
+};
+
+// Answers every file dialog with `name` (empty: cancels) and keeps what
+// the dialog was set up with.
+struct DialogAnswer {
+  QString title, suffix, directory, offered;
+  QStringList filters;
+  int runs = 0;
+  explicit DialogAnswer(QString name) {
+    composer::ui::SetFileDialogRunner([this, name](QFileDialog& d) {
+      ++runs;
+      title = d.windowTitle();
+      suffix = d.defaultSuffix();
+      filters = d.nameFilters();
+      directory = d.directory().absolutePath();
+      offered = d.selectedFiles().isEmpty() ? QString() : QFileInfo(d.selectedFiles().first()).fileName();
+      if (name.isEmpty()) return false;
+      d.selectFile(name);
+      return true;
+    });
+  }
+};
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void savePromptLines_data();
+  void savePromptLines();
+  void promptAnswers_data();
+  void promptAnswers();
+  void newTakesFirstFreeUntitledName();
+  void saveAfterNewWritesUntitledWithoutDialog();
+  void saveAsAndSmfDialogs();
+  void openDialogAndCancel();
+  void saveSmfGivesTitle();
+  void saveItemState();
+  void closingAsksAndTidiesUp();
+  void helpMenuAndContextHelp();
+  void nameFilters();
+};
+
+void FileCommandsTest::savePromptLines_data() {
+  QTest::addColumn<bool>("map");
+  QTest::addColumn<bool>("title");
+  QTest::addColumn<bool>("tempo");
+  QTest::addColumn<QString>("head");
+  for (int bits = 0; bits < 8; ++bits) {
+    bool map = bits & 1, title = bits & 2, tempo = bits & 4;
+    QString head;
+    if (map) head += "Song Map is changed.\n";
+    if (title) head += "Song Title is changed.\n";
+    if (tempo) head += "Tempo is changed.\n";
+    QTest::newRow(qPrintable(QString::number(bits))) << map << title << tempo << head;
+  }
+}
+
+void FileCommandsTest::savePromptLines() {
+  QFETCH(bool, map);
+  QFETCH(bool, title);
+  QFETCH(bool, tempo);
+  QFETCH(QString, head);
+  Fixture f;
+  if (map) f.state.song.MapChanged = 1;
+  if (title) f.state.song.SongTitle = "Blue";
+  if (tempo) f.window.SetTempo(150);
+  QCOMPARE(f.files.IsChanged(), map || title || tempo);
+  QCOMPARE(QString::fromStdString(f.files.SavePromptText()),
+           head + "Do you want to save changes ?\n\nuntitle1.qvl");
+  f.answer = core::kIdNo;
+  QCOMPARE(f.files.AskSaveChanges(), core::kIdNo);
+  QCOMPARE(f.prompts.size(), size_t(1));
+  // Titled "Quavlet", Yes/No/Cancel with the question icon.
+  QVERIFY(f.prompts[0].rfind("Quavlet|35|", 0) == 0);
+}
+
+void FileCommandsTest::promptAnswers_data() {
+  QTest::addColumn<int>("command");  // 0 New, 1 Open, -1 closing
+  QTest::addColumn<int>("answer");
+  for (int command : {0, 1, -1})
+    for (int answer : {core::kIdYes, core::kIdNo, core::kIdCancel})
+      QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(command).arg(answer))) << command << answer;
+}
+
+void FileCommandsTest::promptAnswers() {
+  QFETCH(int, command);
+  QFETCH(int, answer);
+  Fixture f;
+  DialogAnswer dialog(f.dir.filePath(QStringLiteral("other.qvl")));
+  f.Touch(QStringLiteral("other.qvl"));
+  f.state.song.MapChanged = 1;
+  f.answer = answer;
+  if (command == 0) f.files.New();
+  else if (command == 1) f.files.Open();
+  else f.window.close();
+  QCOMPARE(f.prompts.size(), size_t(1));
+  std::vector<std::string> expected;
+  // Yes saves under the current name without asking about replacing it,
+  // giving an untitled song the file's title.
+  if (answer == core::kIdYes) expected.push_back("SaveFile untitle1.qvl 0 title=untitle1");
+  if (answer != core::kIdCancel && command == 1)
+    expected.push_back("OpenFile " + f.dir.filePath(QStringLiteral("other.qvl")).toStdString());
+  if (answer != core::kIdCancel && command == -1) expected.push_back("ClosePlayDevice");
+  QCOMPARE(f.documents.calls, expected);
+  // Cancel stops the command: no dialog, the window stays open.
+  QCOMPARE(dialog.runs, answer != core::kIdCancel && command == 1 ? 1 : 0);
+  QCOMPARE(f.window.isVisible(), command != -1 || answer == core::kIdCancel);
+  if (answer == core::kIdCancel) QCOMPARE(f.state.song.MapChanged, 1);
+}
+
+void FileCommandsTest::newTakesFirstFreeUntitledName() {
+  Fixture f;
+  QCOMPARE(f.files.CurrentFile, std::string("untitle1.qvl"));
+  QCOMPARE(f.window.windowTitle(), QStringLiteral("Quavlet : untitle1.qvl"));
+  f.Touch(QStringLiteral("untitle1.qvl"));
+  f.state.song.CellPath[1][1] = "/x/gt.mid";
+  f.window.SetTempo(99);
+  f.range.MixValid = 1;
+  f.files.New();
+  QCOMPARE(f.prompts.size(), size_t(1));  // the tempo changed: answered No
+  QCOMPARE(f.files.CurrentFile, std::string("untitle2.qvl"));
+  QVERIFY(f.state.song.CellPath[1][1].empty());
+  QCOMPARE(f.window.Tempo(), 132);
+  QCOMPARE(f.window.SavedTempo, 132);
+  QCOMPARE(f.range.MixValid, int16_t(0));
+  // All nine taken: the last is used.
+  for (int n = 1; n <= 9; ++n) f.Touch(QStringLiteral("untitle%1.qvl").arg(n));
+  QCOMPARE(f.files.FirstFreeUntitledName(), std::string("untitle9.qvl"));
+  // Japanese: the word of the language, with room for four digits.
+  Fixture j(true);
+  QCOMPARE(j.files.CurrentFile, std::string("無題1.qvl"));
+  for (int n = 1; n <= 12; ++n) j.Touch(QString::fromUtf8("無題%1.qvl").arg(n));
+  QCOMPARE(j.files.FirstFreeUntitledName(), std::string("無題13.qvl"));
+}
+
+void FileCommandsTest::saveAfterNewWritesUntitledWithoutDialog() {
+  Fixture f;
+  DialogAnswer dialog(QString{});
+  f.Touch(QStringLiteral("untitle1.qvl"));  // Save itself asks the core to confirm replacing
+  f.files.FileCommand(3);
+  QCOMPARE(dialog.runs, 0);
+  QCOMPARE(f.documents.calls, std::vector<std::string>{"SaveFile untitle1.qvl 1 title="});
+}
+
+void FileCommandsTest::saveAsAndSmfDialogs() {
+  Fixture f;
+  QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("qvldata")));
+  DialogAnswer as(QString{});
+  f.files.SaveAs();
+  QCOMPARE(as.title, QStringLiteral("Save As New File"));
+  QCOMPARE(as.filters, QStringList{"Quavlet files(*.QVL)"});
+  QCOMPARE(as.suffix, QStringLiteral("qvl"));
+  QCOMPARE(as.offered, QStringLiteral("untitle1.qvl"));
+  QCOMPARE(as.directory, f.dir.filePath(QStringLiteral("qvldata")));
+  QVERIFY(f.documents.calls.empty());  // cancelled
+  DialogAnswer smf(QString{});
+  f.files.SaveSmf();
+  QCOMPARE(smf.title, QStringLiteral("Save As SMF"));
+  QCOMPARE(smf.filters, QStringList{"MIDI files(*.MID)"});
+  QCOMPARE(smf.suffix, QStringLiteral("mid"));
+  QCOMPARE(smf.offered, QStringLiteral("untitle1.mid"));
+  QVERIFY(f.documents.calls.empty());
+  // Save As a chosen name: the song takes its title and the name.
+  DialogAnswer chosen(f.dir.filePath(QStringLiteral("qvldata/blues.qvl")));
+  f.files.SaveAs();
+  std::string path = f.dir.filePath(QStringLiteral("qvldata/blues.qvl")).toStdString();
+  QCOMPARE(f.files.CurrentFile, path);
+  QCOMPARE(f.documents.calls, std::vector<std::string>{"SaveFile " + path + " 1 title=blues"});
+}
+
+void FileCommandsTest::openDialogAndCancel() {
+  Fixture f;
+  DialogAnswer cancel(QString{});
+  f.files.FileCommand(1);
+  QCOMPARE(cancel.title, QStringLiteral("Open"));
+  QCOMPARE(cancel.filters, (QStringList{"Quavlet files(*.QVL)", "All files(*.*)"}));
+  QCOMPARE(cancel.suffix, QStringLiteral("qvl"));
+  // No qvldata directory: the dialog starts where it likes.
+  QVERIFY(f.documents.calls.empty());
+  QCOMPARE(f.files.CurrentFile, std::string("untitle1.qvl"));
+  Fixture j(true);
+  DialogAnswer ja(QString{});
+  j.files.Open();
+  QCOMPARE(ja.title, QString::fromUtf8("開く"));
+}
+
+void FileCommandsTest::saveSmfGivesTitle() {
+  Fixture f;
+  std::string out = f.dir.filePath(QStringLiteral("groove.mid")).toStdString();
+  DialogAnswer dialog(QString::fromStdString(out));
+  f.files.SaveSmf();
+  QCOMPARE(f.documents.calls, std::vector<std::string>{"ExportSMF " + out + " title=groove"});
+  QCOMPARE(f.files.CurrentFile, std::string("untitle1.qvl"));
+  // A song with a title keeps it.
+  f.state.song.SongTitle = "Mine";
+  f.documents.calls.clear();
+  f.files.SaveSmf();
+  QCOMPARE(f.documents.calls, std::vector<std::string>{"ExportSMF " + out + " title=Mine"});
+}
+
+void FileCommandsTest::saveItemState() {
+  Fixture f;
+  QAction* save = f.window.mnuFileItem[3];
+  emit f.window.mnuFile->aboutToShow();
+  QVERIFY(!save->isEnabled());
+  QCOMPARE(f.window.InfoText(), std::string("&File Menu"));
+  f.state.song.MapChanged = 1;
+  emit f.window.mnuFile->aboutToShow();
+  QVERIFY(save->isEnabled());
+  f.files.Save();
+  emit f.window.mnuFile->aboutToShow();
+  QVERIFY(!save->isEnabled());
+  f.state.song.SongTitle = "x";
+  emit f.window.mnuFile->aboutToShow();
+  QVERIFY(save->isEnabled());
+}
+
+void FileCommandsTest::closingAsksAndTidiesUp() {
+  Fixture f;
+  for (int i = 0; i < 3; ++i) {
+    QString name = QStringLiteral("temp000%1.mid").arg(QChar('A' + i));
+    f.files.WorkFiles[static_cast<size_t>(i)] = f.dir.filePath(name).toStdString();
+    if (i != 1) f.Touch(name);
+  }
+  QSignalSpy unloaded(&f.files, &FileCommands::unloaded);
+  f.files.FileCommand(8);  // Exit: unchanged, so no prompt
+  QCOMPARE(unloaded.count(), 1);
+  QVERIFY(f.prompts.empty());
+  QVERIFY(!f.window.isVisible());
+  QCOMPARE(f.documents.calls, std::vector<std::string>{"ClosePlayDevice"});
+  for (const std::string& file : f.files.WorkFiles) QVERIFY(!platform::fs::Exists(file));
+  QVERIFY(platform::fs::Exists(f.state.settings.SettingsFilePath()));
+  QCOMPARE(f.help, std::vector<std::string>{f.files.HelpFile + " 2 0 "});
+}
+
+void FileCommandsTest::helpMenuAndContextHelp() {
+  Fixture f;
+  const std::string file = f.files.HelpFile;
+  for (int i : {0, 1, 2}) f.window.mnuHelpItem[static_cast<size_t>(i)]->trigger();
+  QCOMPARE(f.help, (std::vector<std::string>{file + " 3 0 ", file + " 261 0 ", file + " 4 0 "}));
+  f.help.clear();
+  // F1 on a focused control, on a control inside a numbered panel, and on
+  // one without a number anywhere up to its window.
+  f.window.activateWindow();
+  f.window.grdSongMap->setFocus();
+  QTest::keyClick(f.window.grdSongMap, Qt::Key_F1);
+  f.window.hsbTempo->setFocus();
+  QTest::keyClick(f.window.hsbTempo, Qt::Key_F1);
+  QCOMPARE(f.help, (std::vector<std::string>{file + " 1 50179 ", file + " 1 50181 "}));
+  f.help.clear();
+  f.window.txtSongTitle->show();
+  f.window.txtSongTitle->setFocus();
+  QTest::keyClick(f.window.txtSongTitle, Qt::Key_F1);
+  QCOMPARE(f.help, std::vector<std::string>{file + " 1 50186 "});
+  f.help.clear();
+  // A highlighted menu item.
+  f.window.mnuFile->popup(QPoint(10, 10));
+  QVERIFY(QTest::qWaitForWindowExposed(f.window.mnuFile));
+  f.window.mnuFile->setActiveAction(f.window.mnuFileItem[6]);
+  QTest::keyClick(f.window.mnuFile, Qt::Key_F1);
+  f.window.mnuFile->setActiveAction(f.window.mnuFileItem[2]);  // a separator: the menu's number
+  QTest::keyClick(f.window.mnuFile, Qt::Key_F1);
+  f.window.mnuFile->close();
+  QCOMPARE(f.help, (std::vector<std::string>{file + " 1 51220 ", file + " 1 51202 "}));
+}
+
+void FileCommandsTest::nameFilters() {
+  QCOMPARE(composer::ui::NameFilters(QStringLiteral("Quavlet files(*.QVL)|*.QVL|All files(*.*)|*.*|")),
+           (QStringList{"Quavlet files(*.QVL)", "All files(*.*)"}));
+  QCOMPARE(composer::ui::NameFilters(QStringLiteral("Songs|*.QVL|")), QStringList{"Songs (*.QVL)"});
+  QCOMPARE(composer::ui::NameFilters(QStringLiteral("|||")), QStringList{});
+}
+
+int RunFileCommandsTest(int argc, char** argv) {
+  FileCommandsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "file_commands_test.moc"

@@ -1,0 +1,374 @@
+#include <QtTest>
+
+#include "composer/core/paths.h"
+#include "composer/core/texts.h"
+#include "composer/ui/main/frm_main.h"
+#include "composer/ui/main/playback_control.h"
+#include "composer/ui/main/tests/fake_engines.h"
+
+using composer::ui::FrmMain;
+using composer::ui::PlaybackControl;
+using composer::ui::testing::FakePlayback;
+namespace core = composer::core;
+
+namespace {
+
+struct Fixture {
+  core::Texts texts;
+  core::Song song;
+  core::PhraseLibrary library;
+  core::Settings settings;
+  core::MergedRange range;
+  FrmMain window;
+  FakePlayback engine;
+  PlaybackControl control;
+  Fixture()
+      : window(texts, song, library, settings),
+        engine(range),
+        control(window, composer::ui::PlaybackContext{texts, song, library, settings, range}, engine) {
+    core::LoadEnglishTexts(texts, window, window);
+    window.SetGridSize(1);
+    window.show();
+    control.SetStartValues();
+  }
+  // Puts a phrase into a cell as the song map's editing does.
+  void Place(int row, int column, const std::string& path) {
+    song.CellPath[row][column] = path;
+    window.SetCellText(row, column, core::DisplayName(path));
+  }
+  // A point inside a cell (or heading) in the song map's viewport.
+  QPoint CellPoint(int row, int column) const {
+    int x = window.ColumnLeft(column) - window.grdSongMap->x() + 3;
+    if (column == 0) x = 3;
+    int y = window.RowBottom(row) - window.grdSongMap->y() - 3;
+    if (row == 0) y = window.grdSongMap->rowHeight(0) / 2;
+    return window.grdSongMap->viewport()->mapFrom(window.grdSongMap, QPoint(x, y));
+  }
+  // Play from `column` as the user does: select it, let the idle tick take
+  // it as the start frame, press Play, and let the first playing tick pass.
+  void PlayFrom(int column) {
+    window.SetCurrentCell(1, column);
+    control.TimerTick();
+    window.sscPlayStop->click();
+    control.TimerTick();
+  }
+  int Span(int column) const { return window.grdSongMap->colWidth(column) + window.grdSongMap->gridLineWidth(); }
+  bool PictureIs(const QPixmap& shown, const QPixmap& expected) const {
+    return shown.toImage() == expected.toImage();
+  }
+};
+
+}  // namespace
+
+class PlaybackControlTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void timerIntervals_data();
+  void timerIntervals();
+  void playMergesAndPlaysFromStartFrame();
+  void failedPlayLeavesMessageAndMixValid();
+  void pointerMovesAcrossFramesAndScrolls();
+  void pointerInFirstBar();
+  void pointerInFrameAndOnPalette();
+  void lampBlinksEveryBeat();
+  void stopReturnsCurrentColumn();
+  void rewindGoesToFrameOne();
+  void repeatRestartsSong();
+  void previewsEndWithFinished_data();
+  void previewsEndWithFinished();
+  void emptyTargetsDoNothing();
+  void resetFileGuardsEverything();
+  void playButtonPictures();
+};
+
+void PlaybackControlTest::timerIntervals_data() {
+  QTest::addColumn<int>("tempo");
+  QTest::addColumn<int>("interval");
+  QTest::addColumn<int>("step");
+  QTest::newRow("120") << 120 << 125 << 1;
+  QTest::newRow("174") << 174 << 86 << 1;
+  QTest::newRow("175") << 175 << 171 << 2;
+  QTest::newRow("280") << 280 << 107 << 2;
+  QTest::newRow("30") << 30 << 500 << 1;
+}
+
+void PlaybackControlTest::timerIntervals() {
+  QFETCH(int, tempo);
+  QFETCH(int, interval);
+  QFETCH(int, step);
+  Fixture f;
+  QCOMPARE(PlaybackControl::TimerInterval(tempo), interval);
+  f.window.SetTempo(tempo == 120 ? 121 : 120);
+  f.engine.calls.clear();
+  f.window.SetTempo(tempo);
+  QCOMPARE(f.window.tmrTempo->interval(), interval);
+  QCOMPARE(f.control.TickStep, step);
+  QCOMPARE(f.window.sspTempo->caption(), QStringLiteral("Tempo: %1").arg(tempo));
+  QCOMPARE(f.engine.calls, std::vector<std::string>{"SetPlayTempo " + std::to_string(tempo)});
+}
+
+void PlaybackControlTest::playMergesAndPlaysFromStartFrame() {
+  Fixture f;
+  f.Place(1, 3, "/data/gtfunk.mid");
+  f.window.SetCurrentCell(1, 3);
+  f.control.TimerTick();  // nothing open: the start frame follows the column
+  QCOMPARE(f.control.StartFrame, 3);
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.engine.Commands(), (std::vector<std::string>{"PlayFrames 3 40"}));
+  QCOMPARE(f.window.PlayTarget, 0);
+  QCOMPARE(f.window.NowPlayingText, std::string("Song Now Playing."));
+  QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
+  QCOMPARE(f.range.MixValid, int16_t(1));
+  // The first tick while playing shows Stop and sets the slider's tempo.
+  f.engine.calls.clear();
+  f.control.TimerTick();
+  QVERIFY(f.PictureIs(f.window.sscPlayStop->picture(), f.window.imgStop));
+  QCOMPARE(f.engine.calls.back(), std::string("SetPlayTempo 120"));
+}
+
+void PlaybackControlTest::failedPlayLeavesMessageAndMixValid() {
+  Fixture f;
+  f.window.ShowInfo("before");
+  f.engine.playFramesResult = -1;
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.window.InfoText(), std::string("before"));
+  QVERIFY(f.window.NowPlayingText.empty());
+  QCOMPARE(f.range.MixValid, int16_t(0));
+}
+
+void PlaybackControlTest::pointerMovesAcrossFramesAndScrolls() {
+  Fixture f;
+  f.Place(1, 1, "/data/gtfunk.mid");
+  f.window.sscPlayStop->click();
+  const int left = f.window.PointerLeftLimit;
+  struct Case {
+    long position;
+    int x;
+  };
+  // One bar of lead-in, then frame 1, half of it, frame 2.
+  const Case cases[] = {{16, left}, {16 + 32, left + 32 * f.Span(1) / 64}, {16 + 64, left + f.Span(1)},
+                        {16 + 64 + 16, left + f.Span(1) + 16 * f.Span(2) / 64}};
+  for (const Case& c : cases) {
+    f.engine.position = c.position;
+    f.control.TimerTick();
+    QCOMPARE(f.window.PointerPosition, c.x);
+    QCOMPARE(f.control.PointerShape, 'V');
+  }
+  // Past the right edge: the pointer stands there pointing right and the
+  // song map scrolls one column each tick.
+  QCOMPARE(f.window.grdSongMap->leftCol(), 1);
+  f.engine.position = 16 + 64 * 39;
+  f.control.TimerTick();
+  QCOMPARE(f.control.PointerShape, 'D');
+  QCOMPARE(f.window.PointerPosition, f.window.PointerRightLimit);
+  QCOMPARE(f.window.grdSongMap->leftCol(), 2);
+  f.control.TimerTick();
+  QCOMPARE(f.window.grdSongMap->leftCol(), 3);
+}
+
+void PlaybackControlTest::pointerInFirstBar() {
+  // StartFrame is the first visible column: the lead-in bar lies left of it.
+  Fixture f;
+  f.Place(1, 1, "/data/gtfunk.mid");
+  f.window.sscPlayStop->click();
+  f.engine.position = 4;
+  f.control.TimerTick();
+  QCOMPARE(f.control.PointerShape, 'E');
+  QCOMPARE(f.window.PointerPosition, f.window.PointerLeftLimit);
+  // Further right, the pointer waits at the edge of the start frame.
+  Fixture g;
+  g.Place(1, 3, "/data/gtfunk.mid");
+  g.window.SetCurrentCell(1, 3);
+  g.control.TimerTick();
+  g.window.sscPlayStop->click();
+  g.engine.position = 4;
+  g.control.TimerTick();
+  QCOMPARE(g.control.PointerShape, 'V');
+  QCOMPARE(g.window.PointerPosition, g.control.ColumnEdge(3));
+  QCOMPARE(g.control.ColumnEdge(3), g.window.PointerLeftLimit + g.Span(1) + g.Span(2));
+}
+
+void PlaybackControlTest::pointerInFrameAndOnPalette() {
+  Fixture f;
+  f.Place(2, 4, "/data/bsroot.mid");
+  f.window.grdSongMap->doubleClicked(f.CellPoint(0, 4));
+  QCOMPARE(f.window.PlayTarget, 4);
+  f.engine.position = 16 + 32;
+  f.control.TimerTick();
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(4) + 32 * f.Span(4) / 64);
+  // A palette phrase: the pointer points up and runs over the panel, with
+  // the removed lead-in added.
+  f.library.SelectedPhrase[2] = "/data/gtfunk.mid";
+  f.engine.leadInOfPreview = 16;
+  QTest::mouseDClick(f.window.imgInst[2], Qt::LeftButton);
+  QCOMPARE(f.window.PlayTarget, -3);
+  QCOMPARE(f.control.PointerShape, 'A');
+  QVERIFY(f.PictureIs(f.window.imgPointer->pixmap(), f.window.imgPointerA));
+  const int start = f.window.sspPhrase[2]->x() - f.window.sspGrid->x() - 7;
+  const int width = f.window.sspPhrase[2]->width();
+  f.engine.position = 16;  // q = 16 with the lead-in taken off
+  f.control.TimerTick();
+  QCOMPARE(f.window.PointerPosition, start + 16 * width / 64);
+  f.engine.position = 16 * 10;
+  f.control.TimerTick();
+  QCOMPARE(f.window.PointerPosition, start + width);
+}
+
+void PlaybackControlTest::lampBlinksEveryBeat() {
+  for (int tempo : {120, 200}) {
+    Fixture f;
+    f.window.SetTempo(tempo);
+    QStringList seen;
+    for (int i = 0; i < 8; ++i) {
+      f.control.TimerTick();
+      seen << f.window.imgTempo->property("lamp").toString();
+      QVERIFY(f.PictureIs(f.window.imgTempo->pixmap(), seen.last() == "red" ? f.window.imgRed : f.window.imgBlack));
+    }
+    // A beat is four ticks at one sixteenth each, two at one eighth each.
+    QStringList expected = tempo < 175 ? QStringList{"red", "red", "black", "black", "red", "red", "black", "black"}
+                                       : QStringList{"red", "black", "red", "black", "red", "black", "red", "black"};
+    QCOMPARE(seen, expected);
+  }
+}
+
+void PlaybackControlTest::stopReturnsCurrentColumn() {
+  Fixture f;
+  f.Place(1, 2, "/data/gtfunk.mid");
+  f.PlayFrom(2);
+  f.window.SetCurrentCell(1, 7);
+  f.engine.calls.clear();
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"ClosePlayDevice"});
+  QCOMPARE(f.window.CurrentColumn(), 2);
+  QCOMPARE(f.window.InfoText(), std::string("Stopped Playing."));
+  QVERIFY(f.window.NowPlayingText.empty());
+  // Merged for frame 2 and unchanged: ready to play at once.
+  QVERIFY(f.PictureIs(f.window.sscPlayStop->picture(), f.window.imgPlay));
+}
+
+void PlaybackControlTest::rewindGoesToFrameOne() {
+  Fixture f;
+  f.Place(1, 5, "/data/gtfunk.mid");
+  f.window.grdSongMap->setLeftCol(3);
+  f.PlayFrom(5);
+  f.window.sscRewind->click();
+  QCOMPARE(f.window.CurrentColumn(), 1);
+  QCOMPARE(f.window.grdSongMap->leftCol(), 1);
+  QCOMPARE(f.window.InfoText(), std::string("Stopped Playing."));
+  f.control.TimerTick();
+  QCOMPARE(f.control.StartFrame, 1);
+}
+
+void PlaybackControlTest::repeatRestartsSong() {
+  Fixture f;
+  f.settings.RepeatPlayFlag = 1;
+  f.Place(1, 2, "/data/gtfunk.mid");
+  f.PlayFrom(2);
+  f.window.SetCurrentCell(1, 9);
+  f.engine.mode = "stopped";
+  f.engine.calls.clear();
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"RestartPlay"});
+  QCOMPARE(f.window.CurrentColumn(), 2);
+  QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
+  // Without repeat the first stopped tick closes the device, once.
+  Fixture g;
+  g.Place(1, 2, "/data/gtfunk.mid");
+  g.window.sscPlayStop->click();
+  g.control.TimerTick();
+  g.engine.mode = "stopped";
+  g.engine.calls.clear();
+  g.control.TimerTick();
+  g.control.TimerTick();
+  QCOMPARE(g.engine.Commands(), std::vector<std::string>{"ClosePlayDevice"});
+}
+
+void PlaybackControlTest::previewsEndWithFinished_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QString>("call");
+  QTest::addColumn<QString>("nowPlaying");
+  QTest::addColumn<int>("target");
+  QTest::newRow("cell") << 2 << 3 << "PlayPhrase /data/gtfunk.mid" << "Phrase gtFunk Now Playing." << 3;
+  QTest::newRow("frame heading") << 0 << 3 << "PlayFrame 3" << "Frame 3 Now Playing." << 3;
+  QTest::newRow("track heading") << 2 << 0 << "PlayTrack 2 1" << "Track2 Now Playing." << 0;
+  QTest::newRow("bass heading") << 5 << 0 << "PlayTrack 5 1" << "Bass Track Now Playing." << 0;
+}
+
+void PlaybackControlTest::previewsEndWithFinished() {
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(QString, call);
+  QFETCH(QString, nowPlaying);
+  QFETCH(int, target);
+  Fixture f;
+  f.Place(2, 3, "/data/gtfunk.mid");
+  f.Place(5, 3, "/data/bsroot.mid");
+  QTest::mouseDClick(f.window.grdSongMap->viewport(), Qt::LeftButton, {}, f.CellPoint(row, column));
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{call.toStdString()});
+  QCOMPARE(QString::fromStdString(f.window.InfoText()), nowPlaying);
+  QCOMPARE(f.window.PlayTarget, target);
+  f.control.TimerTick();
+  f.engine.mode = "stopped";
+  f.control.TimerTick();
+  QCOMPARE(f.window.InfoText(), std::string("Finished Playing."));
+  QVERIFY(f.window.NowPlayingText.empty());
+  QCOMPARE(f.engine.Commands().back(), std::string("ClosePlayDevice"));
+}
+
+void PlaybackControlTest::emptyTargetsDoNothing() {
+  Fixture f;
+  f.Place(2, 3, "/data/gtfunk.mid");
+  for (QPoint p : {f.CellPoint(1, 3), f.CellPoint(0, 4), f.CellPoint(1, 0)})
+    f.window.grdSongMap->doubleClicked(p);
+  QTest::mouseDClick(f.window.imgInst[0], Qt::LeftButton);  // no phrase selected
+  QVERIFY(f.engine.Commands().empty());
+  QVERIFY(f.window.NowPlayingText.empty());
+}
+
+void PlaybackControlTest::resetFileGuardsEverything() {
+  Fixture f;
+  f.Place(2, 3, "/data/gtfunk.mid");
+  f.library.SelectedPhrase[0] = "/data/drrock.mid";
+  f.window.PlayTarget = PlaybackControl::kResetTarget;
+  f.engine.PlaySong("/home/kt_reset.mid");
+  f.control.TimerTick();
+  f.engine.calls.clear();
+  f.window.sscPlayStop->click();
+  f.window.sscRewind->click();
+  f.window.grdSongMap->doubleClicked(f.CellPoint(2, 3));
+  f.window.grdSongMap->doubleClicked(f.CellPoint(0, 3));
+  QTest::mouseDClick(f.window.imgInst[0], Qt::LeftButton);
+  QVERIFY(f.engine.Commands().empty());
+  // When it ends, the device closes without a message.
+  f.window.ShowInfo("Now Loading...");
+  f.engine.mode = "stopped";
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"ClosePlayDevice"});
+  QCOMPARE(f.window.InfoText(), std::string("Now Loading..."));
+}
+
+void PlaybackControlTest::playButtonPictures() {
+  Fixture f;
+  QVERIFY(f.PictureIs(f.window.sscPlayStop->picture(), f.window.imgPlay0));
+  f.Place(1, 1, "/data/gtfunk.mid");
+  f.window.sscPlayStop->click();
+  f.control.TimerTick();
+  f.engine.mode = "stopped";
+  f.control.TimerTick();
+  f.control.TimerTick();  // nothing open: merged for frame 1 and valid
+  QVERIFY(f.PictureIs(f.window.sscPlayStop->picture(), f.window.imgPlay));
+  QCOMPARE(f.control.PlayButtonReady, 1);
+  // A change of the map inside the merged range makes Play merge again.
+  core::MarkFrameChanged(f.song, f.range, 1);
+  f.control.TimerTick();
+  QVERIFY(f.PictureIs(f.window.sscPlayStop->picture(), f.window.imgPlay0));
+  QCOMPARE(f.control.PlayButtonReady, 0);
+}
+
+int RunPlaybackControlTest(int argc, char** argv) {
+  PlaybackControlTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "playback_control_test.moc"

@@ -1,0 +1,74 @@
+#include "setup/copy/copy_file.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/fs/fs.h"
+#include "platform/lz/lz.h"
+
+namespace setup {
+namespace {
+
+// The outcome for an error of the expansion itself. Running out of memory
+// is the only one the user can cure by closing other programs; a source
+// that breaks off or is garbled is treated as a missing disk (the user
+// puts in a good one); trouble writing is the destination's.
+int OutcomeOfCopyError(long error) {
+  switch (error) {
+    case platform::lz::LZERROR_GLOBALLOC:
+    case platform::lz::LZERROR_GLOBLOCK: return kCopyNoMemory;
+    case platform::lz::LZERROR_BADOUTHANDLE:
+    case platform::lz::LZERROR_WRITE:
+    case platform::lz::LZERROR_BADVALUE: return kCopyCannotCreate;
+    default: return kCopySourceMissing;
+  }
+}
+
+// A program must be executable here. A disk file that is marked so passes
+// it on; a compressed one cannot carry the mark, so an expanded file that
+// is a program (an ELF binary or a script) is one too.
+bool IsProgram(std::string_view source, const std::string& target) {
+  struct stat st;
+  if (::stat(platform::fs::Resolve(source).c_str(), &st) == 0 && (st.st_mode & S_IXUSR)) return true;
+  std::string head;
+  if (!platform::fs::ReadFilePrefix(target, 4, head)) return false;
+  return head == "\x7f" "ELF" || head.starts_with("#!");
+}
+
+void MakeExecutable(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return;
+  // Executable by whoever may read it.
+  mode_t mode = st.st_mode & 07777;
+  ::chmod(path.c_str(), mode | ((mode & 0444) >> 2));
+}
+
+}  // namespace
+
+int CopyAndExpand(std::string_view source, std::string_view destination) {
+  using namespace platform::lz;
+  int in = LZOpenFile(source, OF_READ);
+  if (in < 0) return kCopySourceMissing;
+  int out = LZOpenFile(destination, OF_CREATE);
+  if (out < 0) {
+    LZClose(in);
+    return kCopyCannotCreate;
+  }
+  long copied = LZCopy(in, out);
+  LZClose(in);
+  LZClose(out);
+  const std::string target = platform::fs::Resolve(destination);
+  if (copied < 0) {
+    platform::fs::RemoveFile(target);
+    return OutcomeOfCopyError(copied);
+  }
+  // The date and time of the source go to the copy.
+  std::optional<std::time_t> when = platform::fs::ModificationTime(source);
+  if (!when) return kCopySourceMissing;
+  if (!platform::fs::SetModificationTime(target, *when)) return kCopyCannotCreate;
+  if (IsProgram(source, target)) MakeExecutable(target);
+  return kCopied;
+}
+
+}  // namespace setup

@@ -1,0 +1,25 @@
+// One file from a distribution disk to its destination: expanded when it
+// is compressed, copied unchanged otherwise, with the source's
+// modification time carried over.
+#pragma once
+
+#include <string_view>
+
+namespace setup {
+
+// The outcome of one copy.
+enum CopyOutcome : int {
+  kCopied = 0,
+  kCopyNoMemory = 1,        // the expansion ran out of working memory
+  kCopySourceMissing = 2,   // the source cannot be opened or read (another disk?)
+  kCopyCannotCreate = 3,    // the destination cannot be created or written
+};
+
+// Copies `source` to `destination` (an existing file is replaced). A
+// program (a source marked executable, or an ELF binary or script once
+// expanded) arrives executable. A copy
+// that fails after the destination was created removes the partial file,
+// so no truncated program is left behind.
+int CopyAndExpand(std::string_view source, std::string_view destination);
+
+}  // namespace setup

@@ -1,0 +1,30 @@
+#include "setup/copy/copy_paths.h"
+
+#include <unistd.h>
+
+#include "platform/fs/fs.h"
+
+namespace setup {
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  return platform::fs::Join(dir, platform::fs::ToNative(name));
+}
+
+std::string SourceDirOf(const InstallState& state, const FileEntry& entry,
+                        std::string_view dirText) {
+  if (entry.dirNumber < 0) return JoinPath(state.programDir, ".");
+  return JoinPath(state.sourceDir, dirText);
+}
+
+std::string DestinationDirOf(const InstallState& state, const FileEntry& entry,
+                             std::string_view dirText) {
+  if (entry.dirNumber < 0) return std::string(dirText);
+  return JoinPath(state.installDir, dirText);
+}
+
+bool ChangeDirectory(std::string_view path) {
+  std::string real = platform::fs::Resolve(path);
+  return !real.empty() && ::chdir(real.c_str()) == 0;
+}
+
+}  // namespace setup

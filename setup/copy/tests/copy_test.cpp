@@ -1,0 +1,402 @@
+// The directory and copy phases on real files in scratch directories, with
+// the real progress dialog and disk prompt answered by the test.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "platform/widgets/message_box.h"
+#include "setup/copy/copy_file.h"
+#include "setup/copy/copy_paths.h"
+#include "setup/copy/copy_phases.h"
+#include "setup/dialogs/dialog_answering.h"
+#include "setup/dialogs/insert_disk_dialog.h"
+#include "setup/dialogs/testing/recorded_boxes.h"
+#include "setup/dialogs/progress_dialog.h"
+#include "setup/texts/setup_texts.h"
+
+using namespace setup;
+using namespace platform::widgets;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+constexpr std::time_t kDiskDate = 760000000;  // 1994-01-31
+
+using Boxes = setup::testing::RecordedBoxes;
+
+QString Text(int id) { return QString::fromStdString(LoadSetupString(id)); }
+QString Text(int id, const std::string& arg) {
+  return QString::fromStdString(FormatSetupString(id, {arg}));
+}
+
+void Write(const std::string& path, const std::string& data, std::time_t when = kDiskDate) {
+  stdfs::create_directories(stdfs::path(path).parent_path());
+  QVERIFY(platform::fs::WriteFile(path, data));
+  QVERIFY(platform::fs::SetModificationTime(path, when));
+}
+
+std::string Read(const std::string& path) {
+  std::string out;
+  platform::fs::ReadFile(path, out);
+  return out;
+}
+
+// Long enough for mscompress, which mangles very short inputs.
+std::string Content(const std::string& name) {
+  std::string s;
+  for (int i = 0; i < 200; ++i) s += name + " line " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+// Compresses `path` to `packed` with mscompress, keeping the date.
+void Compress(const std::string& path, const std::string& packed) {
+  std::string cmd = "mscompress '" + path + "'";
+  QCOMPARE(std::system(cmd.c_str()), 0);
+  stdfs::rename(path + "_", packed);
+  stdfs::remove(path);
+  QVERIFY(platform::fs::SetModificationTime(packed, kDiskDate));
+}
+
+// The answer to the disk prompt: OK after typing `dir` (unchanged when empty).
+std::function<void(QWidget*)> DiskPrompt(QString dir, QString* seenLabel = nullptr,
+                                         QString* seenSource = nullptr) {
+  return [dir, seenLabel, seenSource](QWidget* w) {
+    auto* prompt = qobject_cast<InsertDiskDialog*>(w);
+    QVERIFY(prompt);
+    if (seenLabel) *seenLabel = prompt->ControlText(InsertDiskDialog::kDiskLabel);
+    if (seenSource) *seenSource = prompt->ControlText(InsertDiskDialog::kSourceEdit);
+    if (!dir.isEmpty()) static_cast<QLineEdit*>(prompt->Control(InsertDiskDialog::kSourceEdit))->setText(dir);
+    static_cast<QPushButton*>(prompt->Control(InsertDiskDialog::kOkButton))->click();
+  };
+}
+
+std::function<void(QWidget*)> DiskPromptCancel() {
+  return [](QWidget* w) {
+    static_cast<QPushButton*>(static_cast<InsertDiskDialog*>(w)->Control(InsertDiskDialog::kCancelButton))
+        ->click();
+  };
+}
+
+}  // namespace
+
+class CopyTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir* tmp_ = nullptr;
+  std::string root_, disk1_, disk2_, dest_, windows_;
+  InstallState state_;
+  SetupScript script_;
+  ProgressDialog* dialog_ = nullptr;
+
+  void Script(const std::string& body) {
+    std::string text = "[Application]\nSetupAppName=Test Setup\n" + body + "\n[End]\n";
+    QCOMPARE(ParseSetupScript(text, {windows_, windows_ + "/system", root_}, script_),
+             int(kReadOk));
+  }
+
+ private slots:
+  void init() {
+    SetResourceBase(kEnglishResourceBase);
+    tmp_ = new QTemporaryDir;
+    root_ = tmp_->path().toStdString();
+    disk1_ = root_ + "/disk1";
+    disk2_ = root_ + "/disk2";
+    dest_ = root_ + "/dest";
+    windows_ = root_ + "/windows";
+    stdfs::create_directories(disk1_);
+    stdfs::create_directories(disk2_);
+    state_ = InstallState{};
+    state_.japanese = false;
+    state_.resourceBase = kEnglishResourceBase;
+    state_.programDir = disk1_;
+    state_.sourceDir = disk1_;
+    state_.installDir = dest_;
+    state_.caption = "Test Setup";
+    dialog_ = new ProgressDialog(false, QStringLiteral("Test Setup"));
+    dialog_->show();
+  }
+  void cleanup() {
+    delete dialog_;
+    ::chdir("/");
+    delete tmp_;
+  }
+
+  void copyAndExpandTable() {
+    const std::string text = Content("PLAYER");
+    Write(disk1_ + "/PLAYER.EXE", text);
+    Compress(disk1_ + "/PLAYER.EXE", disk1_ + "/PLAYER.EX_");
+    Write(disk1_ + "/README.TXT", text);
+    stdfs::create_directories(dest_ + "/blocked.txt");
+    // A truncated compressed file is no good source.
+    std::string packed = Read(disk1_ + "/PLAYER.EX_");
+    Write(disk1_ + "/BROKEN.EX_", packed.substr(0, packed.size() / 2));
+    struct Case {
+      const char* source;
+      const char* destination;
+      int outcome;
+    } cases[] = {
+        {"PLAYER.EX_", "PLAYER.EXE", kCopied},
+        {"player.ex_", "Lower.exe", kCopied},  // names match ignoring case
+        {"README.TXT", "README.TXT", kCopied},
+        {"MISSING.TXT", "MISSING.TXT", kCopySourceMissing},
+        {"README.TXT", "blocked.txt", kCopyCannotCreate},
+        {"README.TXT", "nodir/README.TXT", kCopyCannotCreate},
+        {"BROKEN.EX_", "BROKEN.EXE", kCopySourceMissing},
+        {"SCRIPT.EX_", "SCRIPT.EXE", kCopied},
+    };
+    const std::string script = "#!/bin/sh\n" + text;
+    Write(disk1_ + "/SCRIPT.EXE", script);
+    Compress(disk1_ + "/SCRIPT.EXE", disk1_ + "/SCRIPT.EX_");
+    stdfs::create_directories(dest_);
+    for (const Case& c : cases) {
+      const std::string out = dest_ + "/" + c.destination;
+      QCOMPARE(CopyAndExpand(disk1_ + "/" + c.source, out), c.outcome);
+      const bool isScript = std::string(c.source) == "SCRIPT.EX_";
+      if (c.outcome == kCopied) {
+        QCOMPARE(Read(out), isScript ? script : text);
+        // A program arrives executable, other files do not.
+        QCOMPARE(::access(out.c_str(), X_OK) == 0, isScript);
+        QCOMPARE(*platform::fs::ModificationTime(out), kDiskDate);
+      } else if (std::string(c.destination) != "blocked.txt") {
+        QVERIFY2(!stdfs::exists(out), c.destination);  // nothing half-written left
+      }
+    }
+  }
+
+  void twoDisksWithCompressedFileAndAPromptForTheSecond() {
+    Write(disk1_ + "/PLAYER.EXE", Content("PLAYER"));
+    Compress(disk1_ + "/PLAYER.EXE", disk1_ + "/PLAYER.EX_");
+    Write(disk1_ + "/PLAYER.INI", Content("INI"));
+    Write(disk1_ + "/DRV.SYS", Content("DRIVER"));  // system file from the first disk
+    Write(disk2_ + "/SONGS/A.MID", Content("A"));
+    Write(disk2_ + "/SONGS/B.MID", Content("B"));
+    Script(
+        "[Disks]\n1=Disk One\n2=Disk Two\n[Dirs]\n0=.\n1=SONGS\n"
+        "[Files]\nPlayer, PLAYER.EX_, 0, 1\nSettings, PLAYER.INI, 0, 1\n"
+        "Driver, DRV.SYS, -2, 1\nSongs, *.MID, 1, 2\n"
+        "[File Extensions]\nEX_, EXE\n");
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    QVERIFY(stdfs::is_directory(dest_ + "/SONGS"));
+    // The pattern finds nothing on disk 1: 1 + 1 + 1 + 1 steps.
+    QCOMPARE(CountCopySteps(script_, state_, 4), 4);
+
+    Boxes boxes;
+    ModalAnswerQueue answers;
+    QString label, offered;
+    answers.Add(DiskPrompt(QString(), &label, &offered));          // OK, nothing changed
+    answers.Add(DiskPrompt(QString::fromStdString(disk2_)));       // the second disk
+    QCOMPARE(CopyFiles(*dialog_, script_, state_), 1);
+    QCOMPARE(answers.answered(), 2);
+    QCOMPARE(answers.unexpected(), 0);
+    QCOMPARE(label, QStringLiteral("\"Disk Two\""));
+    QCOMPARE(offered, QString::fromStdString(disk1_));
+    QVERIFY(boxes.shown.empty());
+    QCOMPARE(state_.sourceDir, disk2_);
+    QCOMPARE(Read(dest_ + "/PLAYER.EXE"), Content("PLAYER"));
+    QCOMPARE(*platform::fs::ModificationTime(dest_ + "/PLAYER.EXE"), kDiskDate);
+    QVERIFY(!stdfs::exists(dest_ + "/PLAYER.EX_"));
+    QCOMPARE(Read(dest_ + "/PLAYER.INI"), Content("INI"));
+    QCOMPARE(Read(windows_ + "/system/DRV.SYS"), Content("DRIVER"));
+    QCOMPARE(Read(dest_ + "/SONGS/A.MID"), Content("A"));
+    QCOMPARE(Read(dest_ + "/SONGS/B.MID"), Content("B"));
+    // Steps: three files, the two songs; confirmed prompts count none.
+    QCOMPARE(int(dialog_->progressPos()), 5);
+    QCOMPARE(int(dialog_->progressRange()), 4);
+    QCOMPARE(dialog_->bar()->PercentText(), QStringLiteral("125%"));
+    QCOMPARE(dialog_->ControlText(ProgressDialog::kPhaseText), Text(kTextCopyingFiles));
+  }
+
+  void laterSystemFilesStillComeFromTheFirstDisk() {
+    Write(disk2_ + "/A.TXT", Content("A"));
+    Write(disk1_ + "/SYS.DRV", Content("SYS"));
+    Script("[Disks]\n1=One\n2=Two\n[Dirs]\n0=.\n[Files]\nA, A.TXT, 0, 2\nS, SYS.DRV, -1, 1\n");
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    Boxes boxes;
+    ModalAnswerQueue answers;
+    answers.Add(DiskPrompt(QString::fromStdString(disk2_)));
+    QCOMPARE(CopyFiles(*dialog_, script_, state_), 1);
+    QCOMPARE(Read(windows_ + "/SYS.DRV"), Content("SYS"));
+    QCOMPARE(Read(dest_ + "/A.TXT"), Content("A"));
+  }
+
+ private:
+  // Two files, the second blocked by a directory in its place: it cannot
+  // be created (also as root, who may write any read-only file).
+  void TwoFilesSecondBlocked() {
+    Write(disk1_ + "/A.TXT", Content("A"));
+    Write(disk1_ + "/B.TXT", Content("B"));
+    Script("[Disks]\n1=One\n[Dirs]\n0=.\n[Files]\nA, A.TXT, 0, 1\nB, B.TXT, 0, 1\n");
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    stdfs::create_directories(dest_ + "/B.TXT/inside");
+  }
+
+ private slots:
+  void unwritableDestinationOffersRetry() {
+    TwoFilesSecondBlocked();
+    Boxes boxes;
+    int retries = 0;
+    boxes.decide = [&](const MessageBoxRequest& r) {
+      if (r.text != Text(kMsgCannotCreateFile)) return kIdOk;
+      if (++retries == 2) stdfs::remove_all(dest_ + "/B.TXT");
+      return kIdRetry;
+    };
+    QCOMPARE(CopyFiles(*dialog_, script_, state_), 1);
+    QCOMPARE(retries, 2);
+    QCOMPARE(Read(dest_ + "/B.TXT"), Content("B"));
+    QCOMPARE(boxes.shown.front().owner, static_cast<QWidget*>(dialog_));
+    QCOMPARE(boxes.shown.front().style, kMbIconInformation | kMbRetryCancel);
+    // Each retry counted a step: 2 files + 2 retries, beyond the range.
+    QCOMPARE(int(dialog_->progressPos()), 4);
+    QCOMPARE(dialog_->bar()->PercentText(), QStringLiteral("200%"));
+  }
+
+  void cancelAtTheRetryQuestionAsksAndKeepsCopiedFiles() {
+    TwoFilesSecondBlocked();
+    Boxes boxes;
+    int questions = 0;
+    boxes.decide = [&](const MessageBoxRequest& r) {
+      if (r.text == Text(kMsgCancelQuestion)) return ++questions == 1 ? kIdNo : kIdYes;
+      return kIdCancel;
+    };
+    QCOMPARE(CopyFiles(*dialog_, script_, state_), 0);
+    QCOMPARE(questions, 2);
+    QCOMPARE(boxes.texts(), QStringList({Text(kMsgCannotCreateFile), Text(kMsgCancelQuestion),
+                                         Text(kMsgCannotCreateFile), Text(kMsgCancelQuestion)}));
+    QCOMPARE(boxes.shown[1].owner, nullptr);
+    QCOMPARE(Read(dest_ + "/A.TXT"), Content("A"));
+  }
+
+  void cancelButtonBetweenFilesEndsThePhase() {
+    for (const char* f : {"A.TXT", "B.TXT", "C.TXT"}) Write(disk1_ + "/" + f, Content(f));
+    Script("[Disks]\n1=One\n[Dirs]\n0=.\n[Files]\nA, A.TXT, 0, 1\nB, B.TXT, 0, 1\nC, C.TXT, 0, 1\n");
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    Boxes boxes;
+    boxes.decide = [](const MessageBoxRequest&) { return kIdYes; };
+    // Once the first file is there, the user presses Cancel.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+      if (stdfs::exists(dest_ + "/A.TXT")) {
+        press.stop();
+        static_cast<QPushButton*>(dialog_->Control(ProgressDialog::kCancelButton))->click();
+      }
+    });
+    press.start(0);
+    QCOMPARE(CopyFiles(*dialog_, script_, state_), 0);
+    QCOMPARE(boxes.texts(), QStringList({Text(kMsgCancelQuestion)}));
+    QVERIFY(stdfs::exists(dest_ + "/A.TXT"));
+    QVERIFY(!stdfs::exists(dest_ + "/C.TXT"));
+  }
+
+  void patternThatMatchesNothingPromptsAndCancelAsksOwnedByTheDialog() {
+    Script("[Disks]\n1=One\n2=Songs Disk\n[Dirs]\n0=.\n[Files]\nSongs, *.MID, 0, 2\n");
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    Boxes boxes;
+    boxes.decide = [](const MessageBoxRequest&) { return kIdYes; };
+    ModalAnswerQueue answers;
+    QString label;
+    answers.Add(DiskPrompt(QString(), &label));
+    answers.Add(DiskPromptCancel());
+    QCOMPARE(CopyFiles(*dialog_, script_, state_), 0);
+    QCOMPARE(label, QStringLiteral("\"Songs Disk\""));
+    QCOMPARE(boxes.texts(), QStringList({Text(kMsgCancelQuestion)}));
+    QCOMPARE(boxes.shown[0].owner, static_cast<QWidget*>(dialog_));
+  }
+
+  void outcomesAndTheirAnswers() {
+    struct Case {
+      int outcome;
+      int button;  // what the user presses in the message box
+      int answer;
+      int message;  // 0: none
+    } cases[] = {
+        {kCopied, kIdOk, kAnswerContinue, 0},
+        {kCopyNoMemory, kIdRetry, kAnswerRetry, kMsgExpandNoMemory},
+        {kCopyNoMemory, kIdCancel, kAnswerCancel, kMsgExpandNoMemory},
+        {kCopyCannotCreate, kIdRetry, kAnswerRetry, kMsgCannotCreateFile},
+        {kCopyCannotCreate, kIdCancel, kAnswerCancel, kMsgCannotCreateFile},
+    };
+    for (const Case& c : cases) {
+      Boxes boxes;
+      boxes.decide = [&c](const MessageBoxRequest&) { return c.button; };
+      QCOMPARE(HandleCopyOutcome(*dialog_, c.outcome, "One", state_), c.answer);
+      QCOMPARE(boxes.texts(), c.message ? QStringList({Text(c.message)}) : QStringList());
+      if (c.message) {
+        QCOMPARE(boxes.shown[0].owner, static_cast<QWidget*>(dialog_));
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("Test Setup"));
+      }
+    }
+  }
+
+  void countingSteps() {
+    for (int i = 0; i < 5; ++i) Write(disk1_ + "/S" + std::to_string(i) + ".MID", "x");
+    Write(disk1_ + "/ONE.TXT", "x");
+    Script("[Disks]\n1=One\n[Dirs]\n0=.\n[Files]\nSongs, *.MID, 0, 1\nOne, ONE.TXT, 0, 1\n"
+           "None, *.XYZ, 0, 1\n");
+    QCOMPARE(CountCopySteps(script_, state_, 3), 5 + 1 + 1);
+    QCOMPARE(CountCopySteps(script_, state_, 1), 5);
+    Script("TotalFilesCount=3\n[Disks]\n1=One\n[Dirs]\n0=.\n[Files]\nSongs, *.MID, 0, 1\n");
+    QCOMPARE(CountCopySteps(script_, state_, 1), 3);
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    Boxes boxes;
+    QCOMPARE(CopyFiles(*dialog_, script_, state_), 1);
+    QCOMPARE(int(dialog_->progressPos()), 5);
+    QCOMPARE(dialog_->bar()->PercentText(), QStringLiteral("166%"));
+  }
+
+  void directoryPhase() {
+    struct Case {
+      const char* installDir;
+      const char* dirs;
+      int result;
+      const char* failing;  // the path of message 1004
+    } cases[] = {
+        {"dest", "0=.\n1=SONGS\n2=SONGS\\ROCK\n", 1, nullptr},
+        {"dest", "0=.\n1=A/B\n", 0, "dest/A/B"},  // its parent is not listed first
+        {"missing/dest", "0=.\n", 0, "missing/dest"},
+    };
+    for (const Case& c : cases) {
+      stdfs::remove_all(dest_);
+      state_.installDir = root_ + "/" + c.installDir;
+      Script(std::string("[Disks]\n1=One\n[Dirs]\n") + c.dirs);
+      Boxes boxes;
+      QCOMPARE(CreateDirectories(*dialog_, script_, state_), c.result);
+      if (c.failing) {
+        QCOMPARE(boxes.texts(), QStringList({Text(kMsgCannotCreateDir, root_ + "/" + c.failing)}));
+        QCOMPARE(boxes.shown[0].style, kMbIconStop);
+        QCOMPARE(boxes.shown[0].owner, nullptr);
+      } else {
+        QVERIFY(boxes.shown.empty());
+        QVERIFY(stdfs::is_directory(dest_ + "/SONGS/ROCK"));
+        QCOMPARE(int(dialog_->progressPos()), 4);
+        QCOMPARE(int(dialog_->progressRange()), 4);
+        QCOMPARE(dialog_->ControlText(ProgressDialog::kPhaseText), Text(kTextCreatingDirs));
+      }
+    }
+  }
+
+  void cancelledDirectoryPhaseShowsNothing() {
+    Script("[Disks]\n1=One\n[Dirs]\n0=.\n1=A\n");
+    Boxes boxes;
+    boxes.decide = [](const MessageBoxRequest&) { return kIdYes; };
+    static_cast<QPushButton*>(dialog_->Control(ProgressDialog::kCancelButton))->click();
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 0);
+    QCOMPARE(boxes.texts(), QStringList({Text(kMsgCancelQuestion)}));
+    QVERIFY(!stdfs::exists(dest_ + "/A"));
+  }
+};
+
+QTEST_MAIN(CopyTest)
+#include "copy_test.moc"

@@ -1,0 +1,63 @@
+#include "setup/edits/profile_edits.h"
+
+#include "platform/profile/profile.h"
+#include "platform/text/text.h"
+
+#ifndef QUAVLET_SETUP_SERIAL
+#define QUAVLET_SETUP_SERIAL ""
+#endif
+
+namespace setup {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The directory the profile files and associations are written for. The
+// separator is always put in, also behind a directory that ends with one.
+std::string Below(const InstallState& state, std::string_view name) {
+  return platform::text::Format("%s/%s", {state.installDir, name});
+}
+
+}  // namespace
+
+std::string SetupSerial() { return QUAVLET_SETUP_SERIAL; }
+
+std::string ExpandValueMacro(const std::string& value, const InstallState& state) {
+  if (EqualsIgnoringCase(value, "@DefPath")) return state.installDir;
+  if (EqualsIgnoringCase(value, "@Name")) return state.japanese ? std::string() : state.userName;
+  if (EqualsIgnoringCase(value, "@Organization"))
+    return state.japanese ? std::string() : state.userOrganization;
+  if (EqualsIgnoringCase(value, "@Serial")) return SetupSerial();
+  return value;
+}
+
+void RegisterAssociations(const SetupScript& script, const InstallState& state) {
+  for (const Association& a : script.associations) {
+    std::string text = platform::text::Format(
+        "%s/%s ^.%s", {state.installDir, a.programName, a.extension});
+    platform::profile::WriteProfileString("Extensions", a.extension, text);
+  }
+}
+
+void WriteProfileEntries(const SetupScript& script, const InstallState& state) {
+  for (const ProfileEntry& e : script.profileEntries) {
+    platform::profile::WritePrivateProfileString(e.section, e.key, ExpandValueMacro(e.value, state),
+                                                 Below(state, e.profileName));
+  }
+}
+
+void PatchSystemIni(const SetupScript& script) {
+  if (script.patchProfile != 1) return;
+  std::string path = platform::text::Format("%s/system.ini",
+                                            {platform::profile::WindowsDirectory()});
+  platform::profile::WritePrivateProfileString("mciseq.drv", "disablewarning", "true", path);
+}
+
+}  // namespace setup

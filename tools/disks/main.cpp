@@ -1,0 +1,197 @@
+// disklayout: lays out the distribution diskettes from the build's file list.
+//
+//   disklayout --manifest build/diskettes/manifest.txt --out build/diskettes
+//
+// Writes <out>/disk1, disk2, ... (each at most what a 1.44 MB diskette
+// holds), the setup scripts SETUP.INF and SETUPE.INF on disk 1, and
+// <out>/layout.txt, a listing of what lies where. The disks of an earlier
+// layout are replaced as a whole, only once the new layout is complete.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "tools/disks/commands.h"
+#include "tools/disks/diskette.h"
+#include "tools/disks/manifest.h"
+#include "tools/disks/planner.h"
+#include "tools/disks/preparer.h"
+#include "tools/disks/script_writer.h"
+
+namespace {
+
+namespace fs = platform::fs;
+using disks::Language;
+
+constexpr Language kLanguages[] = {Language::kJapanese, Language::kEnglish};
+
+int Fail(const std::string& message) {
+  std::cerr << "disklayout: error: " << message << "\n";
+  return 1;
+}
+
+int Usage() {
+  std::cerr << "usage: disklayout --manifest FILE --out DIR\n";
+  return 2;
+}
+
+std::string DiskDir(const std::string& root, std::size_t number) {
+  return fs::Join(root, "disk" + std::to_string(number));
+}
+
+// Plans the disks and writes both scripts; the scripts lie on disk 1, so
+// planning repeats until their sizes settle.
+bool PlanWithScripts(const disks::Manifest& manifest, const disks::Preparation& prep,
+                     disks::Plan& plan, std::string scripts[2], std::string& error) {
+  std::vector<disks::ExtraFile> extras;
+  for (Language l : kLanguages) extras.push_back({disks::ScriptFileName(l), 0});
+  for (int round = 0; round < 8; ++round) {
+    if (!disks::PlanDisks(prep.pieces, extras, manifest.capacity, plan, error)) return false;
+    disks::ScriptInput input{&manifest, &prep.pieces, &plan, prep.mappings};
+    bool settled = true;
+    for (int i = 0; i < 2; ++i) {
+      std::string text;
+      if (!disks::WriteScript(input, kLanguages[i], text, error)) return false;
+      scripts[i] = disks::EncodeScript(kLanguages[i], text);
+      if (disks::ClusteredSize(scripts[i].size()) > disks::ClusteredSize(extras[i].size)) {
+        settled = false;
+      }
+      extras[i].size = std::max<std::uint64_t>(extras[i].size, scripts[i].size());
+    }
+    if (settled) {
+      for (int i = 0; i < 2; ++i) {
+        if (!disks::VerifyScript(input, scripts[i], error)) {
+          error = std::string(disks::ScriptFileName(kLanguages[i])) + ": " + error;
+          return false;
+        }
+      }
+      return true;
+    }
+  }
+  error = "the setup scripts' size does not settle";
+  return false;
+}
+
+bool PlaceFile(const std::string& from, const std::string& to, std::string& error) {
+  fs::MakeDirectories(fs::DirName(to));
+  std::error_code ec;
+  std::filesystem::create_hard_link(from, to, ec);
+  if (ec && !fs::CopyFile(from, to)) {
+    error = "cannot write " + to;
+    return false;
+  }
+  return true;
+}
+
+std::string DiskPath(const disks::Piece& p) {
+  return p.dir == "." ? p.diskName : fs::Join(p.dir, p.diskName);
+}
+
+// Writes every disk into `root` and checks that disk 1's programs run there.
+bool WriteDisks(const disks::Manifest& manifest, const disks::Preparation& prep,
+                const disks::Plan& plan, const std::string scripts[2], const std::string& root,
+                std::string& error) {
+  std::vector<std::string> diskOneElf;
+  for (std::size_t d = 0; d < plan.disks.size(); ++d) {
+    std::string dir = DiskDir(root, d + 1);
+    if (!fs::MakeDirectories(dir)) {
+      error = "cannot make " + dir;
+      return false;
+    }
+    for (std::size_t i : plan.disks[d]) {
+      const disks::Piece& p = prep.pieces[i];
+      if (!PlaceFile(p.path, fs::Join(dir, DiskPath(p)), error)) return false;
+      if (d == 0 && p.dir == "." && disks::IsElf(p.path)) diskOneElf.push_back(p.diskName);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    std::string path = fs::Join(DiskDir(root, 1), disks::ScriptFileName(kLanguages[i]));
+    if (!fs::WriteFileAtomic(path, scripts[i])) {
+      error = "cannot write " + path;
+      return false;
+    }
+  }
+  return disks::CheckDiskOneRuns(manifest, DiskDir(root, 1), diskOneElf, error);
+}
+
+// The listing of what lies where (layout.txt); prints each disk's use.
+std::string Listing(const disks::Manifest& manifest, const disks::Preparation& prep,
+                    const disks::Plan& plan, const std::string scripts[2]) {
+  std::string listing = "# What lies on each diskette: disk, path on the disk, bytes, installed as\n";
+  for (std::size_t d = 0; d < plan.disks.size(); ++d) {
+    disks::DisketteSpace space(manifest.capacity);
+    for (int i = 0; d == 0 && i < 2; ++i) {
+      space.Add(".", disks::ScriptFileName(kLanguages[i]), scripts[i].size());
+      listing += "disk1\t" + std::string(disks::ScriptFileName(kLanguages[i])) + "\t" +
+                 std::to_string(scripts[i].size()) + "\t(setup script)\n";
+    }
+    for (std::size_t i : plan.disks[d]) {
+      const disks::Piece& p = prep.pieces[i];
+      space.Add(p.dir, p.diskName, p.size);
+      std::string installed = !disks::IsInstalled(p.placement) ? std::string("(for setup)")
+                              : p.dir == "."                 ? p.installName
+                                                             : fs::Join(p.dir, p.installName);
+      listing += "disk" + std::to_string(d + 1) + "\t" + DiskPath(p) + "\t" +
+                 std::to_string(p.size) + "\t" + installed + "\n";
+    }
+    std::cout << "disk" << d + 1 << ": " << plan.disks[d].size() + (d == 0 ? 2 : 0) << " files, "
+              << space.Used() << " of " << manifest.capacity << " bytes in use\n";
+  }
+  return listing;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string manifestPath, out;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--manifest" && i + 1 < argc) {
+      manifestPath = argv[++i];
+    } else if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+  if (manifestPath.empty() || out.empty()) return Usage();
+
+  std::string text, error;
+  if (!fs::ReadFile(manifestPath, text)) return Fail("cannot read " + manifestPath);
+  disks::Manifest manifest;
+  if (!disks::ParseManifest(text, manifest, error)) return Fail(error);
+
+  std::error_code ec;
+  std::string staging = fs::Join(out, ".layout");
+  std::filesystem::remove_all(staging, ec);
+  if (!fs::MakeDirectories(staging)) return Fail("cannot make " + staging);
+
+  disks::Preparation prep;
+  if (!disks::PreparePieces(manifest, fs::Join(staging, "work"), prep, error)) return Fail(error);
+  for (const std::string& w : prep.warnings) std::cerr << "disklayout: warning: " << w << "\n";
+
+  disks::Plan plan;
+  std::string scripts[2];
+  if (!PlanWithScripts(manifest, prep, plan, scripts, error)) return Fail(error);
+
+  // Every disk in the staging folder first, then the new disks replace the
+  // old ones.
+  if (!WriteDisks(manifest, prep, plan, scripts, staging, error)) return Fail(error);
+  std::string listing = Listing(manifest, prep, plan, scripts);
+
+  for (const fs::DirEntry& e : fs::ListDirectory(out, "disk*")) {
+    if (e.isDirectory) std::filesystem::remove_all(fs::Join(out, e.name), ec);
+  }
+  for (std::size_t d = 1; d <= plan.disks.size(); ++d) {
+    std::filesystem::rename(DiskDir(staging, d), DiskDir(out, d), ec);
+    if (ec) return Fail("cannot move " + DiskDir(staging, d) + ": " + ec.message());
+  }
+  if (!fs::WriteFileAtomic(fs::Join(out, "layout.txt"), listing)) return Fail("cannot write listing");
+  std::filesystem::remove_all(staging, ec);
+  std::cout << "disklayout: " << plan.disks.size()
+            << (plan.disks.size() == 1 ? " diskette in " : " diskettes in ") << out
+            << "; run " << DiskDir(out, 1) << "/setup to install\n";
+  return 0;
+}
