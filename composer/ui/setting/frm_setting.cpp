@@ -91,8 +91,17 @@ FrmSetting::FrmSetting(QWidget* parent)
     if (!QDir(drive).exists()) return;  // the lists stay as they were
     dirData->setRootIndex(model_->index(drive));
   });
-  connect(dirData, &QTreeView::clicked, this,
-          [this](const QModelIndex& index) { lblDataPath->setText(model_->filePath(index)); });
+  connect(dirData, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    shownDirectory_.clear();
+    lblDataPath->setText(model_->filePath(index));
+  });
+  // Rows read later push the opened directory out of view; bring it back
+  // each time one of its parents (or itself) has been read.
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    if (shownDirectory_.isEmpty()) return;
+    QString parent = loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/');
+    if (loaded == shownDirectory_ || shownDirectory_.startsWith(parent)) ShowDirectory(shownDirectory_);
+  });
 
   // Enter and Esc reach the dialog before any of its controls.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -130,6 +139,7 @@ void FrmSetting::ShowTempoCaption(int value) {
 void FrmSetting::ShowDirectory(const QString& path) {
   QModelIndex index = model_->index(path);
   if (!index.isValid()) return;
+  shownDirectory_ = path;
   dirData->clearSelection();
   dirData->setCurrentIndex(QModelIndex());
   dirData->expand(index);
