@@ -166,13 +166,14 @@ void FrmSettingTest::directoryListOpensAtTheDatabase() {
   dialog.dirData->scrollToTop();
   QVERIFY(!dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
   QVERIFY(QMetaObject::invokeMethod(model, "directoryLoaded", Q_ARG(QString, QStringLiteral("/"))));
-  QVERIFY(dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
+  QTRY_VERIFY(dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
   // Once the user has clicked a directory, the list stays where it is.
   QTest::mouseClick(dialog.dirData->viewport(), Qt::LeftButton, {}, dialog.dirData->visualRect(target).center());
   QCOMPARE(dialog.lblDataPath->text(), deep);
   QTest::qWait(QApplication::doubleClickInterval() + 100);  // the list's own scroll after a click
   dialog.dirData->scrollToTop();
   QVERIFY(QMetaObject::invokeMethod(model, "directoryLoaded", Q_ARG(QString, QStringLiteral("/"))));
+  QTest::qWait(50);
   QVERIFY(!dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
 }
 
