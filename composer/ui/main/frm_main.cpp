@@ -594,7 +594,13 @@ bool FrmMain::eventFilter(QObject* o, QEvent* e) {
     case QEvent::Enter:
       if (o != grdSongMap) ShowHoverMessage(o, QPoint());
       break;
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+      // Only a real move of the focus to a control explains it: the window
+      // coming back to the front or a closed menu hands the focus back to the
+      // control that already had it, and must not replace a message such as
+      // "Song Now Playing." that the click which activated the window showed.
+      Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
       if (o == grdSongMap) ShowInfo(texts_.HintSongMap);
       else if (o == lstGrid) ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
       else if (o == hsbTempo) ShowInfo(texts_.HintTempo);
@@ -602,6 +608,7 @@ bool FrmMain::eventFilter(QObject* o, QEvent* e) {
       else if (o == sscRewind) ShowInfo(texts_.HintRewind);
       else if (o == txtSongTitle) ShowInfo(texts_.TxtSongTitle);
       break;
+    }
     case QEvent::FocusOut:
       if (o == txtSongTitle) {
         txtSongTitle->hide();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
@@ -44,6 +45,7 @@ FrmSetting::FrmSetting(QWidget* parent)
   dirData->setModel(model_);
   for (int c = 1; c < model_->columnCount(); ++c) dirData->hideColumn(c);
   dirData->setHeaderHidden(true);
+  dirData->setIndentation(12);  // deep database paths stay readable in the narrow list
   dirData->setSortingEnabled(true);
   dirData->sortByColumn(0, Qt::AscendingOrder);
   dirData->setRootIndex(model_->index(QStringLiteral("/")));
@@ -91,8 +93,24 @@ FrmSetting::FrmSetting(QWidget* parent)
     if (!QDir(drive).exists()) return;  // the lists stay as they were
     dirData->setRootIndex(model_->index(drive));
   });
-  connect(dirData, &QTreeView::clicked, this,
-          [this](const QModelIndex& index) { lblDataPath->setText(model_->filePath(index)); });
+  connect(dirData, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    shownDirectory_.clear();
+    lblDataPath->setText(model_->filePath(index));
+  });
+  // The model reads directories in the background and sorts what it read
+  // later: rows that arrive push the opened directory out of view, so it is
+  // brought back after each change until the user works in the list.
+  auto keepShown = [this] {
+    if (shownDirectory_.isEmpty() || rescrollPending_) return;
+    rescrollPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      rescrollPending_ = false;
+      if (!shownDirectory_.isEmpty()) ShowDirectory(shownDirectory_);
+    });
+  };
+  connect(model_, &QFileSystemModel::directoryLoaded, this, keepShown);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, keepShown);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, keepShown);
 
   // Enter and Esc reach the dialog before any of its controls.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -130,10 +148,14 @@ void FrmSetting::ShowTempoCaption(int value) {
 void FrmSetting::ShowDirectory(const QString& path) {
   QModelIndex index = model_->index(path);
   if (!index.isValid()) return;
+  shownDirectory_ = path;
   dirData->clearSelection();
   dirData->setCurrentIndex(QModelIndex());
+  // Each parent is expanded here: the list's own scroll expands them only
+  // when it already knows their rows, which it may not yet.
+  for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) dirData->expand(p);
   dirData->expand(index);
-  dirData->scrollTo(index);
+  dirData->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void FrmSetting::Fill(const core::Settings& settings, core::Texts& texts) {
@@ -183,6 +205,10 @@ void FrmSetting::Ok() {
 }
 
 bool FrmSetting::eventFilter(QObject* watched, QEvent* event) {
+  QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress) &&
+      (watched == dirData || dirData->isAncestorOf(qobject_cast<QWidget*>(watched))))
+    shownDirectory_.clear();  // the user takes over the list
   if (event->type() == QEvent::KeyPress) {
     int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

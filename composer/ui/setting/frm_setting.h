@@ -58,6 +58,11 @@ class FrmSetting : public QDialog, public core::CaptionSink {
   void FitHeights();
 
   QFileSystemModel* model_ = nullptr;
+  // The directory the list opened at, kept in view while the file system
+  // model is still reading its parents (it reads them in the background);
+  // empty once the user has pressed a mouse button, a key or the wheel in it.
+  QString shownDirectory_;
+  bool rescrollPending_ = false;
   core::Settings* editing_ = nullptr;
   std::string tempoCaption_ = "Default Tempo :";
 };

@@ -42,6 +42,7 @@ class FrmMainTest : public QObject {
   void shrinkingKeepsThirtyTwoPixelsOfCells();
   void columnAndRowHitTests();
   void messageBarTexts();
+  void focusReturningKeepsTheMessage();
   void titleEditorCutsAt127AndClosesOnMenu();
   void phraseMenuFocusRule();
   void menuCaptionsInBothLanguages();
@@ -182,6 +183,30 @@ void FrmMainTest::messageBarTexts() {
   f.song.SongTitle = "My Song";
   QTest::mouseMove(w.lblInfo, QPoint(30, 5));
   QCOMPARE(w.InfoText(), std::string("Song Title: \"My Song\" Click to Edit"));
+}
+
+// The focus coming back with the window or after a menu keeps the message
+// bar; a control that really receives the focus explains itself.
+void FrmMainTest::focusReturningKeepsTheMessage() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  FrmMain& w = f.window;
+  const struct {
+    QWidget* control;
+    Qt::FocusReason reason;
+    const char* expected;
+  } cases[] = {
+      {w.sscPlayStop, Qt::ActiveWindowFocusReason, "Song Now Playing."},
+      {w.hsbTempo, Qt::PopupFocusReason, "Song Now Playing."},
+      {w.sscPlayStop, Qt::MouseFocusReason, "Play/Stop:Play or Stop the Song"},
+      {w.hsbTempo, Qt::TabFocusReason, "Tempo Slider:Change Tempo"},
+  };
+  for (const auto& c : cases) {
+    w.ShowInfo("Song Now Playing.");
+    QFocusEvent in(QEvent::FocusIn, c.reason);
+    QApplication::sendEvent(c.control, &in);
+    QCOMPARE(w.InfoText(), std::string(c.expected));
+  }
 }
 
 void FrmMainTest::titleEditorCutsAt127AndClosesOnMenu() {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -40,6 +41,7 @@ class FrmSettingTest : public QObject {
   void cancelKeepsTheDatabaseDirectory();
   void enterInAnyControlActsAsOk();
   void relativeDataPathShowsFullPath();
+  void directoryListOpensAtTheDatabase();
   void japaneseCaptions();
 };
 
@@ -135,6 +137,44 @@ void FrmSettingTest::relativeDataPathShowsFullPath() {
   s.DataPath = "missing";
   dialog.Fill(s, texts);
   QCOMPARE(dialog.lblDataPath->text(), QStringLiteral("missing"));
+}
+
+// The directory list opens at the database directory: its parents are
+// expanded and its entry is scrolled into view, unselected.
+void FrmSettingTest::directoryListOpensAtTheDatabase() {
+  QTemporaryDir home;
+  // Forty directories sort before the database's parent, so the list must
+  // scroll to show it.
+  for (int i = 0; i < 40; ++i) QVERIFY(QDir(home.path()).mkdir(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+  QString deep = home.path() + QStringLiteral("/z/phrases");
+  QVERIFY(QDir().mkpath(deep));
+  FrmSetting dialog;
+  core::Settings s;
+  s.DataPath = deep.toStdString();
+  core::Texts texts = EnglishTexts();
+  dialog.Fill(s, texts);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  auto* model = static_cast<QFileSystemModel*>(dialog.dirData->model());
+  QTRY_VERIFY(dialog.dirData->isExpanded(model->index(home.path())));
+  QTRY_COMPARE(model->rowCount(model->index(home.path())), 41);
+  QModelIndex target = model->index(deep);
+  QTRY_VERIFY(dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
+  QVERIFY(!dialog.dirData->selectionModel()->isSelected(target));
+  // The model reads "/" and the other parents in the background: rows that
+  // arrive later must not leave the list scrolled away from the directory.
+  dialog.dirData->scrollToTop();
+  QVERIFY(!dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
+  QVERIFY(QMetaObject::invokeMethod(model, "directoryLoaded", Q_ARG(QString, QStringLiteral("/"))));
+  QTRY_VERIFY(dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
+  // Once the user has clicked a directory, the list stays where it is.
+  QTest::mouseClick(dialog.dirData->viewport(), Qt::LeftButton, {}, dialog.dirData->visualRect(target).center());
+  QCOMPARE(dialog.lblDataPath->text(), deep);
+  QTest::qWait(QApplication::doubleClickInterval() + 100);  // the list's own scroll after a click
+  dialog.dirData->scrollToTop();
+  QVERIFY(QMetaObject::invokeMethod(model, "directoryLoaded", Q_ARG(QString, QStringLiteral("/"))));
+  QTest::qWait(50);
+  QVERIFY(!dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
 }
 
 void FrmSettingTest::japaneseCaptions() {
