@@ -211,7 +211,7 @@ class InstallTest : public QObject {
   // The installed composer used as a user would: started from the install
   // folder with a demo song under a private virtual X server, Play clicked,
   // the song played, File > Exit chosen by keys.
-  void PlaysInstalledComposer(const std::string& inst, const std::string& song) {
+  void PlaysInstalledComposer(const std::string& inst, const std::string& song, bool japanese) {
     const std::string log = root_ + "/x-session.log";
     // A private X server on a display number it picks free itself.
     int ready[2];
@@ -291,17 +291,40 @@ class InstallTest : public QObject {
     QVERIFY(Read(workFile('C')) != Read(inst + "/kt_reset.mid"));
     QVERIFY(composer.Running());
 
-    // File > Exit Quavlet by keys. The menu may open after the next key
-    // was sent, so try again (menus closed first) until the program ends.
+    // A menu item by keys (Alt + the menu's letter, then the item's). The
+    // menu may open only after the item's key was sent, so this tries
+    // again (menus closed first) until `done` holds.
+    auto chooseByKeys = [&](const char* menu, const char* item, const std::function<bool()>& done) {
+      return WaitFor(90, [&] {
+        // Without a window manager nothing gives the focus back to the
+        // main window once a dialog has closed.
+        xdotool({"windowfocus", "--sync", window});
+        xdotool({"key", "--clearmodifiers", menu});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        xdotool({"key", item});
+        if (done()) return true;
+        xdotool({"key", "Escape", "Escape"});
+        return false;
+      });
+    };
+
+    // Help > About Quavlet, then its OK button by Return.
+    const std::string about = japanese ? "^Quavlet [^:]" : "^About Quavlet$";
+    auto aboutShown = [&] { return xdotool({"search", "--onlyvisible", "--name", about}).status == 0; };
+    QVERIFY2(chooseByKeys("alt+h", "a", [&] { return WaitFor(5, aboutShown); }),
+             ("the About box did not open: " + Read(log)).c_str());
+    if (const char* shot = std::getenv("QUAVLET_E2E_SCREENSHOT")) {  // to look at it by hand
+      RunProgram({"env", "DISPLAY=" + display, "import", "-window", "root", shot});
+    }
+    QVERIFY(WaitFor(60, [&] {
+      xdotool({"key", "Return"});
+      return WaitFor(5, [&] { return !aboutShown(); });
+    }));
+    QVERIFY(composer.Running());
+
+    // File > Exit Quavlet.
     int status = -1;
-    bool closed = WaitFor(90, [&] {
-      xdotool({"key", "--clearmodifiers", "alt+f"});
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      xdotool({"key", "x"});
-      status = composer.Wait(5);
-      if (status == -1) xdotool({"key", "Escape", "Escape"});
-      return status != -1;
-    });
+    bool closed = chooseByKeys("alt+f", "x", [&] { return (status = composer.Wait(5)) != -1; });
     if (!closed) {
       std::string windows = xdotool({"search", "--onlyvisible", "--name", "."}).output;
       QFAIL(("the composer did not close (windows left: " + windows + "): " + Read(log)).c_str());
@@ -438,7 +461,7 @@ class InstallTest : public QObject {
       Outcome run = RunProgram({inst + "/quavlet1", "--export-smf", inst + "/qvldata/" + songs[0].name, mid});
       QVERIFY2(run.status == 0, run.output.c_str());
       QCOMPARE(Read(mid).substr(0, 4), std::string("MThd"));
-      PlaysInstalledComposer(inst, songs[0].name);
+      PlaysInstalledComposer(inst, songs[0].name, japanese);
       if (QTest::currentTestFailed()) return;
       // The About box shows who installed it.
       QCOMPARE(Ini(ini, "User", "Name"), std::string(japanese ? "" : "Ada Lovelace"));
