@@ -4,6 +4,13 @@
 // installer run from disk 1 with every dialog answered as a user would,
 // then the installed tree, settings, profile edits and program group
 // checked, and the installed programs started where they were installed.
+// The installed composer is then used as a user would: started under a
+// virtual X server with a demo song, Play clicked and File > Exit chosen
+// with real input events (Xvfb and xdotool).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +19,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +63,102 @@ void Type(setup::SetupDialog* d, int id, const QString& text) {
 }
 
 void Click(setup::SetupDialog* d, int id) { static_cast<QPushButton*>(d->Control(id))->click(); }
+
+// A program started in the background, ended (and reaped) when this goes.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { Stop(); }
+
+  // Starts argv[0] (looked up in PATH) with `env` in `dir` (empty: here),
+  // standard output and error appended to `log`.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
+             const std::string& log, std::string& error) {
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+      pid_ = 0;
+      error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+      return false;
+    }
+    return true;
+  }
+
+  // Waits up to `seconds` for the program to end; its exit status, -1 when
+  // still running, -2 when killed by a signal.
+  int Wait(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (pid_ > 0) {
+      int status = 0;
+      pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      }
+      if (std::chrono::steady_clock::now() > until) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -2;
+  }
+  bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    if (Wait(10) == -1) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+// Polls `done` until it holds or `seconds` have passed.
+bool WaitFor(double seconds, const std::function<bool()>& done) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// This process's environment with `changes` ("NAME=value") put in.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& c : changes)
+      replaced = replaced || entry.compare(0, c.find('=') + 1, c, 0, c.find('=') + 1) == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), changes.begin(), changes.end());
+  return env;
+}
+
+// The installed work files (temp<nnn>A/B/C.mid) in `dir`.
+std::vector<std::string> WorkFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const fs::DirEntry& e : fs::ListDirectory(dir, "temp????.mid")) names.push_back(e.name);
+  return names;
+}
 
 }  // namespace
 
@@ -98,6 +205,138 @@ class InstallTest : public QObject {
     }
     if (own == 0) qFatal("disk 1 holds nothing of its own");
     return LayOut(own + 64 * 1024);
+  }
+
+
+  // The installed composer used as a user would: started from the install
+  // folder with a demo song under a private virtual X server, Play clicked,
+  // the song played, File > Exit chosen by keys.
+  void PlaysInstalledComposer(const std::string& inst, const std::string& song, bool japanese) {
+    const std::string log = root_ + "/x-session.log";
+    // A private X server on a display number it picks free itself.
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+    Child xvfb;
+    std::string error;
+    bool started = xvfb.Start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1600x1200x24",
+                               "-nolisten", "tcp", "-noreset"},
+                              EnvironmentWith({}), "", log, error);
+    ::close(ready[1]);
+    if (!started) {
+      ::close(ready[0]);
+      QFAIL(("the virtual X server (Xvfb, package xvfb) cannot run: " + error).c_str());
+    }
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (number.find('\n') == std::string::npos && ::poll(&wait, 1, 60000) == 1 && ::read(ready[0], &c, 1) == 1)
+      number += c;
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos)
+      QFAIL(("the virtual X server (Xvfb) did not start: " + Read(log)).c_str());
+    const std::string display = ":" + number.substr(0, number.find('\n'));
+    auto xdotool = [&](std::vector<std::string> args) {
+      std::vector<std::string> argv{"timeout", "60", "env", "DISPLAY=" + display, "xdotool"};
+      argv.insert(argv.end(), args.begin(), args.end());
+      return RunProgram(argv);
+    };
+    Outcome probe = xdotool({"getmouselocation"});
+    QVERIFY2(probe.status == 0, ("xdotool (package xdotool) cannot drive the virtual X server: " + probe.output).c_str());
+
+    const std::string ini = inst + "/quavlet.ini";
+    const auto iniWritten = stdfs::last_write_time(ini);
+    QVERIFY(WorkFiles(inst).empty());
+    Child composer;
+    QVERIFY2(composer.Start({inst + "/quavlet1", inst + "/qvldata/" + song},
+                            EnvironmentWith({"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QUAVLET_AUDIO=none"}), inst,
+                            log, error),
+             error.c_str());
+    Outcome found = xdotool({"search", "--sync", "--onlyvisible", "--name", "Quavlet : "});
+    QVERIFY2(found.status == 0, ("the composer's window did not appear: " + found.output + Read(log)).c_str());
+    const std::string window = found.output.substr(0, found.output.find('\n'));
+    Outcome title = xdotool({"getwindowname", window});
+    QCOMPARE(title.status, 0);
+    const std::string stem = song.substr(0, song.rfind('.'));
+    QVERIFY2(title.output.rfind("Quavlet : ", 0) == 0 && title.output.find(stem) != std::string::npos,
+             title.output.c_str());
+    Outcome geometry = xdotool({"getwindowgeometry", "--shell", window});
+    QCOMPARE(geometry.status, 0);
+    std::size_t h = geometry.output.find("HEIGHT=");
+    QVERIFY2(h != std::string::npos, geometry.output.c_str());
+    const int height = std::atoi(geometry.output.c_str() + h + 7);
+
+    // Play/Stop: 6360 twips from the left, 852 wide; the bottom row keeps
+    // its distance from the window's bottom (message bar 450, shaker 645,
+    // gaps 60 and 120 twips: its top 1035 twips up, 372 high), 15 twips a
+    // pixel. A click while the reset file still plays is not taken, so
+    // click until the song is merged into the play work files.
+    const std::string x = std::to_string((6360 + 852 / 2) / 15), y = std::to_string(height - (1035 - 372 / 2) / 15);
+    QCOMPARE(xdotool({"windowfocus", "--sync", window}).status, 0);
+    auto workFile = [&](char which) {
+      for (const std::string& name : WorkFiles(inst))
+        if (name[7] == which) return inst + "/" + name;
+      return std::string();
+    };
+    bool merged = WaitFor(120, [&] {
+      if (!composer.Running()) return false;
+      xdotool({"mousemove", "--window", window, x, y, "click", "1"});
+      return WaitFor(5, [&] { return !workFile('B').empty(); });
+    });
+    QVERIFY2(merged, ("Play did not merge the song: " + Read(log)).c_str());
+    // The merged song went into the play file and plays from there (the
+    // reset file played there before).
+    QVERIFY(WaitFor(30, [&] { return !workFile('C').empty() && Read(workFile('C')) == Read(workFile('B')); }));
+    QCOMPARE(Read(workFile('C')).substr(0, 4), std::string("MThd"));
+    QVERIFY(Read(workFile('C')) != Read(inst + "/kt_reset.mid"));
+    QVERIFY(composer.Running());
+
+    // A menu item by keys (Alt + the menu's letter, then the item's). The
+    // menu may open only after the item's key was sent, so this tries
+    // again (menus closed first) until `done` holds.
+    auto chooseByKeys = [&](const char* menu, const char* item, const std::function<bool()>& done) {
+      return WaitFor(90, [&] {
+        // Without a window manager nothing gives the focus back to the
+        // main window once a dialog has closed.
+        xdotool({"windowfocus", "--sync", window});
+        xdotool({"key", "--clearmodifiers", menu});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        xdotool({"key", item});
+        if (done()) return true;
+        xdotool({"key", "Escape", "Escape"});
+        return false;
+      });
+    };
+
+    // Help > About Quavlet, then its OK button by Return.
+    const std::string about = japanese ? "^Quavlet [^:]" : "^About Quavlet$";
+    auto aboutShown = [&] { return xdotool({"search", "--onlyvisible", "--name", about}).status == 0; };
+    QVERIFY2(chooseByKeys("alt+h", "a", [&] { return WaitFor(5, aboutShown); }),
+             ("the About box did not open: " + Read(log)).c_str());
+    if (const char* shot = std::getenv("QUAVLET_E2E_SCREENSHOT")) {  // to look at it by hand
+      RunProgram({"env", "DISPLAY=" + display, "import", "-window", "root", shot});
+    }
+    QVERIFY(WaitFor(60, [&] {
+      xdotool({"key", "Return"});
+      return WaitFor(5, [&] { return !aboutShown(); });
+    }));
+    QVERIFY(composer.Running());
+
+    // File > Exit Quavlet.
+    int status = -1;
+    bool closed = chooseByKeys("alt+f", "x", [&] { return (status = composer.Wait(5)) != -1; });
+    if (!closed) {
+      std::string windows = xdotool({"search", "--onlyvisible", "--name", "."}).output;
+      QFAIL(("the composer did not close (windows left: " + windows + "): " + Read(log)).c_str());
+    }
+    QVERIFY2(status == 0, Read(log).c_str());
+    QVERIFY2(WorkFiles(inst).empty(), inst.c_str());
+    // Written back on closing, still naming the install folder (the
+    // composer keeps its paths lower-cased and finds files whatever their
+    // case), with the installer's user entries kept for the About box.
+    QVERIFY(stdfs::last_write_time(ini) > iniWritten);
+    QCOMPARE(fs::Resolve(Ini(ini, "Settings", "HomePath")), inst);
+    QCOMPARE(fs::Resolve(Ini(ini, "Settings", "ModuleInit")), inst + "/kt_reset.mid");
   }
 
   void Install(bool japanese) {
@@ -222,6 +461,11 @@ class InstallTest : public QObject {
       Outcome run = RunProgram({inst + "/quavlet1", "--export-smf", inst + "/qvldata/" + songs[0].name, mid});
       QVERIFY2(run.status == 0, run.output.c_str());
       QCOMPARE(Read(mid).substr(0, 4), std::string("MThd"));
+      PlaysInstalledComposer(inst, songs[0].name, japanese);
+      if (QTest::currentTestFailed()) return;
+      // The About box shows who installed it.
+      QCOMPARE(Ini(ini, "User", "Name"), std::string(japanese ? "" : "Ada Lovelace"));
+      QCOMPARE(Ini(ini, "User", "Organization"), std::string(japanese ? "" : "Analytical Engines"));
     }
   }
 
