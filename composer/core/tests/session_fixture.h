@@ -21,15 +21,10 @@
 namespace composer::core::testing {
 
 // Answers message boxes from a list (then `rest`), recording each.
-class ScriptedPrompter : public MessagePrompter {
+class ScriptedPrompter : public RecordingPrompter {
  public:
-  struct Shown {
-    std::string text;
-    int style;
-    std::string title;
-  };
   int ShowMessage(const std::string& text, int style, const std::string& title) override {
-    shown.push_back({text, style, title});
+    RecordingPrompter::ShowMessage(text, style, title);
     if (answers.empty()) return rest;
     int a = answers.front();
     answers.pop_front();
@@ -37,7 +32,6 @@ class ScriptedPrompter : public MessagePrompter {
   }
   std::deque<int> answers;
   int rest = kIdOk;
-  std::vector<Shown> shown;
 };
 
 class RecordingPlayButton : public PlayButtonView {
