@@ -78,6 +78,8 @@ function(quavlet_add_qttest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            INSTALL_RPATH "$ORIGIN;$ORIGIN/../bin" AUTOMOC ON)
+  # Window tests keep the pictures they take of their windows here.
+  target_compile_definitions(${name} PRIVATE QUAVLET_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUAVLET_TEST_ENV}")
 endfunction()

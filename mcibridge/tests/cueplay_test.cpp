@@ -12,6 +12,7 @@
 
 #include "platform/mci/errors.h"
 #include "platform/mci/tests/smf_writer.h"
+#include "platform/mci/tests/scratch_dir.h"
 #include "platform/mci/tests/wav_reader.h"
 
 namespace {
@@ -44,19 +45,9 @@ RunResult Cueplay(const std::string& env, const std::string& args) {
 
 std::string TextOf(uint32_t code) { return std::string(platform::mci::ErrorText(code)); }
 
-class CueplayTest : public ::testing::Test {
+class CueplayTest : public platform::mci::testing::ScratchDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quavlet-cueplay-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  fs::path dir_;
+  CueplayTest() : ScratchDirTest("quavlet-cueplay-") {}
 };
 
 TEST_F(CueplayTest, PlaysAFileInTimeWithoutASoundDevice) {

@@ -6,6 +6,7 @@
 #include "platform/mci/engine.h"
 #include "platform/mci/errors.h"
 #include "platform/mci/sound.h"
+#include "scratch_dir.h"
 #include "smf_writer.h"
 #include "wav_reader.h"
 
@@ -14,19 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public platform::mci::testing::ScratchDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quavlet-render-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  fs::path dir_;
+  RenderTest() : ScratchDirTest("quavlet-render-") {}
 };
 
 // Two short notes four beats apart at tempo 120: sound at 0 s and at 2 s,
