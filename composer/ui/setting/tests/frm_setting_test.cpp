@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +24,19 @@ bool EditWith(FrmSetting& dialog, core::Settings& settings, core::Texts& texts,
     act();
   });
   return dialog.Edit(settings, texts);
+}
+
+// Waits until the model has read no directory for a while: the rows of
+// "/" and the other parents arrive from a background thread, and each
+// arrival may scroll the list.
+void WaitUntilModelIsQuiet(QFileSystemModel* model) {
+  QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+  QElapsedTimer total;
+  total.start();
+  do {
+    loaded.clear();
+    QTest::qWait(300);
+  } while (!loaded.isEmpty() && total.elapsed() < 10000);
 }
 
 core::Texts EnglishTexts() {
@@ -163,6 +177,7 @@ void FrmSettingTest::directoryListOpensAtTheDatabase() {
   QVERIFY(!dialog.dirData->selectionModel()->isSelected(target));
   // The model reads "/" and the other parents in the background: rows that
   // arrive later must not leave the list scrolled away from the directory.
+  WaitUntilModelIsQuiet(model);
   dialog.dirData->scrollToTop();
   QVERIFY(!dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
   QVERIFY(QMetaObject::invokeMethod(model, "directoryLoaded", Q_ARG(QString, QStringLiteral("/"))));
@@ -171,6 +186,7 @@ void FrmSettingTest::directoryListOpensAtTheDatabase() {
   QTest::mouseClick(dialog.dirData->viewport(), Qt::LeftButton, {}, dialog.dirData->visualRect(target).center());
   QCOMPARE(dialog.lblDataPath->text(), deep);
   QTest::qWait(QApplication::doubleClickInterval() + 100);  // the list's own scroll after a click
+  WaitUntilModelIsQuiet(model);
   dialog.dirData->scrollToTop();
   QVERIFY(QMetaObject::invokeMethod(model, "directoryLoaded", Q_ARG(QString, QStringLiteral("/"))));
   QTest::qWait(50);
