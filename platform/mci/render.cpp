@@ -1,40 +1,162 @@
-// Offline rendering: a Standard MIDI File played by a synthesizer of its
+// Offline rendering: a Standard MIDI File played by synthesizers of its
 // own, as fast as the machine allows, into a WAV file.
+//
+// The song's notes are shared among several synthesizers, each on a thread
+// of its own (note_sharing.h). Every one plays the whole file through its
+// own player, but a note's events (on, off, key pressure) reach only the
+// synthesizer that owns the note's key on its channel; everything else
+// (controllers, programs, pitch bends, system exclusive) reaches all. Voices,
+// reverb and chorus add up, so the synthesizers' outputs summed are what one
+// synthesizer playing every note would make. Each renders ahead into a small
+// ring of blocks; this thread sums the blocks, writes them and decides when
+// the song and its tail have ended.
 #include <fluidsynth.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/fs/fs.h"
 #include "platform/mci/engine.h"
 #include "platform/mci/errors.h"
+#include "platform/mci/note_sharing.h"
 #include "platform/mci/smf_scan.h"
 #include "platform/mci/sound.h"
+#include "platform/mci/wav_file.h"
 
 namespace platform::mci {
 
 namespace {
 
-// Large blocks let the synthesizer mix many 64-frame steps per call, which
-// its worker threads do far better than many small calls; events still
-// fall on their own 64-frame step.
+// Large blocks let each synthesizer mix many 64-frame steps per call;
+// events still fall on their own 64-frame step.
 constexpr int kRenderBlock = 8192;
+// How many blocks a synthesizer may render ahead of the writer.
+constexpr std::uint64_t kRing = 4;
 constexpr std::uint64_t kMaxMidiSize = 64ull << 20;
+constexpr int kMaxSynthesizers = 8;
 
-// Owns the FluidSynth objects of one render and frees them in order.
-struct RenderSession {
+// What every synthesizer and the writer share, guarded by `mutex`.
+struct Meeting {
+  std::mutex mutex;
+  std::condition_variable toWorkers, toWriter;
+  std::uint64_t written = 0;  // blocks the writer has taken
+  std::uint64_t granted = 0;  // blocks allowed after the song's end
+  bool stop = false;
+};
+
+// One synthesizer of a render and the notes it plays.
+struct Part {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
-  fluid_file_renderer_t* renderer = nullptr;
-  ~RenderSession() {
-    if (renderer) delete_fluid_file_renderer(renderer);
+  const KeyOwners* owners = nullptr;
+  std::uint8_t index = 0;
+  std::vector<float> left, right;  // kRing blocks each
+  // Guarded by the meeting's mutex:
+  bool started = false;
+  std::uint32_t error = 0;
+  std::uint64_t rendered = 0;     // blocks rendered
+  bool songOver = false;          // its player has reached the song's end
+  std::vector<int> voices;        // per ring slot: voices sounding after the block
+  std::vector<std::int64_t> tick;  // per ring slot: the player's tick after the block
+
+  Part() = default;
+  Part(const Part&) = delete;
+  Part& operator=(const Part&) = delete;
+  ~Part() {
     if (player) delete_fluid_player(player);
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
   }
 };
+
+int ForwardOwnNotes(void* data, fluid_midi_event_t* event) {
+  Part* part = static_cast<Part*>(data);
+  const int type = fluid_midi_event_get_type(event);
+  if (type == 0x80 || type == 0x90 || type == 0xA0) {
+    const auto channel = static_cast<std::size_t>(fluid_midi_event_get_channel(event) & 15);
+    const auto key = static_cast<std::size_t>(fluid_midi_event_get_key(event) & 127);
+    if ((*part->owners)[channel][key] != part->index) return FLUID_OK;
+  }
+  return fluid_synth_handle_midi_event(part->synth, event);
+}
+
+// Starts one part: its synthesizer with the SoundFont, its player with the
+// song. Returns 0 or an MCI error number.
+std::uint32_t StartPart(Part& part, const std::string& soundFont, const std::string& bytes, int sampleRate) {
+  part.settings = new_fluid_settings();
+  if (!part.settings) return kOutOfMemory;
+  fluid_settings_setint(part.settings, "synth.dynamic-sample-loading", 1);
+  fluid_settings_setint(part.settings, "synth.cpu-cores", 1);
+  fluid_settings_setnum(part.settings, "synth.sample-rate", sampleRate);
+  fluid_settings_setstr(part.settings, "player.timing-source", "sample");
+  fluid_settings_setint(part.settings, "synth.lock-memory", 0);
+  part.synth = new_fluid_synth(part.settings);
+  if (!part.synth) return kCannotLoadDriver;
+  if (fluid_synth_sfload(part.synth, soundFont.c_str(), 1) == FLUID_FAILED) return kSeqNoMidiPresent;
+  part.player = new_fluid_player(part.synth);
+  if (!part.player || fluid_player_add_mem(part.player, bytes.data(), bytes.size()) != FLUID_OK)
+    return kOutOfMemory;
+  fluid_player_set_playback_callback(part.player, ForwardOwnNotes, &part);
+  part.left.assign(kRing * kRenderBlock, 0.0f);
+  part.right.assign(kRing * kRenderBlock, 0.0f);
+  part.voices.assign(kRing, 0);
+  part.tick.assign(kRing, 0);
+  fluid_player_play(part.player);
+  return 0;
+}
+
+// A part's thread: start, then render block after block while the song
+// lasts and the ring has room, and after the song only the blocks the
+// writer grants.
+void RunPart(Part& part, Meeting& meeting, const SmfInfo& info, const std::string& soundFont,
+             const std::string& bytes, int sampleRate) {
+  std::uint32_t error = kOutOfMemory;
+  try {
+    error = StartPart(part, soundFont, bytes, sampleRate);
+  } catch (const std::bad_alloc&) {
+  }
+  {
+    std::lock_guard<std::mutex> lock(meeting.mutex);
+    part.started = true;
+    part.error = error;
+  }
+  meeting.toWriter.notify_one();
+  if (error != 0) return;
+  for (std::uint64_t block = 0;; ++block) {
+    const bool songOver = !(fluid_player_get_status(part.player) == FLUID_PLAYER_PLAYING &&
+                            fluid_player_get_current_tick(part.player) >= 0 &&
+                            static_cast<std::uint32_t>(fluid_player_get_current_tick(part.player)) < info.lengthTicks);
+    {
+      std::unique_lock<std::mutex> lock(meeting.mutex);
+      part.songOver = songOver;
+      meeting.toWriter.notify_one();
+      meeting.toWorkers.wait(lock, [&] {
+        return meeting.stop || (block < meeting.written + kRing && (!songOver || block < meeting.granted));
+      });
+      if (meeting.stop) return;
+    }
+    const std::size_t at = static_cast<std::size_t>(block % kRing) * kRenderBlock;
+    const int rc = fluid_synth_write_float(part.synth, kRenderBlock, part.left.data() + at, 0, 1,
+                                           part.right.data() + at, 0, 1);
+    const int voices = fluid_synth_get_active_voice_count(part.synth);
+    const int tick = fluid_player_get_current_tick(part.player);
+    {
+      std::lock_guard<std::mutex> lock(meeting.mutex);
+      if (rc != FLUID_OK) part.error = kInternal;
+      part.voices[block % kRing] = voices;
+      part.tick[block % kRing] = tick;
+      part.rendered = block + 1;
+    }
+    meeting.toWriter.notify_one();
+  }
+}
 
 RenderResult Fail(std::uint32_t error, std::string message) {
   RenderResult r;
@@ -43,32 +165,106 @@ RenderResult Fail(std::uint32_t error, std::string message) {
   return r;
 }
 
-int PickThreads(int asked) {
-  if (asked > 0) return std::min(asked, 16);
+int PickSynthesizers(int asked) {
+  if (asked > 0) return std::min(asked, kMaxSynthesizers);
   unsigned n = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(n, 1u, 4u));
+  return static_cast<int>(std::clamp(n, 1u, static_cast<unsigned>(kMaxSynthesizers)));
 }
 
-RenderResult Render(const std::string& midiPath, const std::string& wavPath,
-                    const RenderOptions& options);
+// Takes the rendered blocks in order, sums and writes them, reports
+// progress, and decides the end: the song ends with its last event; the
+// player's own wait for silence is replaced by a tail that stops as soon as
+// all is quiet, but after tailSeconds at the latest. Runs on the caller's
+// thread; the parts wait for it to stop them.
+RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& meeting, const SmfInfo& info,
+                         const RenderOptions& options, WavFile& wav) {
+  RenderResult result;
+  std::unique_lock<std::mutex> lock(meeting.mutex);
+  meeting.toWriter.wait(lock, [&] {
+    return std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p->started; });
+  });
+  for (const auto& p : parts)
+    if (p->error != 0) {
+      result.error = p->error;
+      return result;
+    }
 
-}  // namespace
+  std::vector<float> mix(2 * kRenderBlock);
+  const double total = std::max<std::uint32_t>(info.lengthTicks, 1);
+  const std::uint64_t tailFrames = static_cast<std::uint64_t>(options.tailSeconds * options.sampleRate);
+  std::uint64_t tail = 0;
+  int lastPercent = -1;
+  for (std::uint64_t block = 0;; ++block) {
+    // Wait until every part has rendered this block. A part that has
+    // reached the song's end before it waits for a grant: while another
+    // part's song goes on, the block belongs to the song; once all have
+    // reached the end, it is a block of tail if anything still sounds.
+    bool inTail = false;
+    for (bool granted = false;;) {
+      bool ready = true, allAtBlock = true, someoneGoesOn = false;
+      for (const auto& p : parts) {
+        if (p->error != 0) {
+          result.error = kInternal;
+          result.message = "The synthesizer failed while rendering the song.";
+          return result;
+        }
+        if (p->rendered > block) {
+          someoneGoesOn = true;
+          continue;
+        }
+        ready = false;
+        if (p->rendered < block || !p->songOver) allAtBlock = false;
+      }
+      if (ready) break;
+      if (allAtBlock && !granted) {
+        if (!someoneGoesOn) {
+          int voices = 0;
+          if (block > 0)
+            for (const auto& p : parts) voices += p->voices[(block - 1) % kRing];
+          if (tail >= tailFrames || voices == 0) return result;
+          tail += kRenderBlock;
+          inTail = true;
+        }
+        granted = true;
+        meeting.granted = block + 1;
+        meeting.toWorkers.notify_all();
+      }
+      meeting.toWriter.wait(lock);
+    }
+    const std::int64_t tick = parts[0]->tick[block % kRing];
+    lock.unlock();
 
-RenderResult RenderMidiToWav(const std::string& midiPath, const std::string& wavPath,
-                             const RenderOptions& options) {
-  try {
-    return Render(midiPath, wavPath, options);
-  } catch (const std::bad_alloc&) {
-    return Fail(kOutOfMemory, "There is not enough memory to render the song.");
-  } catch (const std::exception& e) {
-    return Fail(kInternal, std::string("The song could not be rendered: ") + e.what());
+    const std::size_t at = static_cast<std::size_t>(block % kRing) * kRenderBlock;
+    std::fill(mix.begin(), mix.end(), 0.0f);
+    for (const auto& p : parts) {
+      const float* l = p->left.data() + at;
+      const float* r = p->right.data() + at;
+      for (int i = 0; i < kRenderBlock; ++i) {
+        mix[static_cast<std::size_t>(2 * i)] += l[i];
+        mix[static_cast<std::size_t>(2 * i + 1)] += r[i];
+      }
+    }
+    const bool written = wav.Put(mix.data(), kRenderBlock);
+    if (written && !inTail && options.progress) {
+      const int percent = static_cast<int>(100.0 * static_cast<double>(tick) / total);
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        options.progress(std::clamp(percent, 0, 100) / 100.0);
+      }
+    }
+
+    lock.lock();
+    if (!written) {
+      result.error = kFileWrite;
+      return result;
+    }
+    meeting.written = block + 1;
+    result.audioSeconds = double(block + 1) * kRenderBlock / options.sampleRate;
+    meeting.toWorkers.notify_all();
   }
 }
 
-namespace {
-
-RenderResult Render(const std::string& midiPath, const std::string& wavPath,
-                    const RenderOptions& options) {
+RenderResult Render(const std::string& midiPath, const std::string& wavPath, const RenderOptions& options) {
   QuietFluidLog();
   if (!platform::fs::IsFile(midiPath)) {
     if (platform::fs::Exists(midiPath)) return Fail(kInvalidFile, midiPath + " is not a Standard MIDI File that can be played.");
@@ -88,71 +284,85 @@ RenderResult Render(const std::string& midiPath, const std::string& wavPath,
   std::string soundFont = options.soundFont.empty() ? ResolveSettings({}).soundFont : options.soundFont;
   if (!platform::fs::IsFile(soundFont))
     return Fail(kSeqNoMidiPresent, "The SoundFont " + soundFont + " was not found.");
+  const std::string fontPath = platform::fs::Resolve(soundFont);
 
-  RenderSession s;
-  s.settings = new_fluid_settings();
-  if (!s.settings) return Fail(kOutOfMemory, "There is not enough memory to render the song.");
-  std::string partPath = wavPath + ".part";
-  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 1);
-  fluid_settings_setint(s.settings, "synth.cpu-cores", PickThreads(options.threads));
-  fluid_settings_setnum(s.settings, "synth.sample-rate", options.sampleRate);
-  fluid_settings_setstr(s.settings, "player.timing-source", "sample");
-  fluid_settings_setint(s.settings, "synth.lock-memory", 0);
-  fluid_settings_setstr(s.settings, "audio.file.name", partPath.c_str());
-  fluid_settings_setstr(s.settings, "audio.file.type", "wav");
-  fluid_settings_setstr(s.settings, "audio.file.format", "s16");
-  fluid_settings_setint(s.settings, "audio.period-size", kRenderBlock);
-  s.synth = new_fluid_synth(s.settings);
-  if (!s.synth) return Fail(kCannotLoadDriver, "The synthesizer could not be started.");
-  if (fluid_synth_sfload(s.synth, platform::fs::Resolve(soundFont).c_str(), 1) == FLUID_FAILED)
-    return Fail(kSeqNoMidiPresent, "The SoundFont " + soundFont + " could not be loaded.");
-  s.player = new_fluid_player(s.synth);
-  if (!s.player || fluid_player_add_mem(s.player, bytes.data(), bytes.size()) != FLUID_OK)
-    return Fail(kOutOfMemory, "There is not enough memory to render the song.");
-  s.renderer = new_fluid_file_renderer(s.synth);
-  if (!s.renderer) return Fail(kFileWrite, "The file " + wavPath + " could not be created.");
-
-  fluid_player_play(s.player);
-  std::uint64_t frames = 0;
-  const double total = std::max<std::uint32_t>(info->lengthTicks, 1);
-  int lastPercent = -1;
-  // The song ends with its last event; the player's own wait for silence
-  // is replaced by the tail below, which stops as soon as all is quiet.
-  while (fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING &&
-         static_cast<std::uint32_t>(std::max(0, fluid_player_get_current_tick(s.player))) < info->lengthTicks) {
-    if (fluid_file_renderer_process_block(s.renderer) != FLUID_OK) {
+  const std::string partPath = wavPath + ".part";
+  RenderResult result;
+  {
+    WavFile wav(partPath, options.sampleRate);
+    if (!wav.IsOpen()) {
       ::unlink(partPath.c_str());
-      return Fail(kFileWrite, "The file " + wavPath + " could not be written.");
+      return Fail(kFileWrite, "The file " + wavPath + " could not be created.");
     }
-    frames += kRenderBlock;
-    if (options.progress) {
-      int percent = static_cast<int>(100.0 * fluid_player_get_current_tick(s.player) / total);
-      if (percent != lastPercent) {
-        lastPercent = percent;
-        options.progress(std::min(percent, 100) / 100.0);
+    KeyOwners owners;
+    std::vector<std::unique_ptr<Part>> parts(ShareNotes(*info, PickSynthesizers(options.threads), owners));
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      parts[k] = std::make_unique<Part>();
+      parts[k]->owners = &owners;
+      parts[k]->index = static_cast<std::uint8_t>(k);
+    }
+    Meeting meeting;
+    std::vector<std::thread> threads;
+    threads.reserve(parts.size());
+    // On every way out the parts are stopped and joined before what they
+    // use goes away.
+    struct Stopper {
+      Meeting& meeting;
+      std::vector<std::thread>& threads;
+      ~Stopper() {
+        {
+          std::lock_guard<std::mutex> lock(meeting.mutex);
+          meeting.stop = true;
+        }
+        meeting.toWorkers.notify_all();
+        for (std::thread& t : threads) t.join();
+      }
+    } stopper{meeting, threads};
+    for (auto& part : parts) {
+      try {
+        threads.emplace_back(RunPart, std::ref(*part), std::ref(meeting), std::cref(*info), std::cref(fontPath),
+                             std::cref(bytes), options.sampleRate);
+      } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> lock(meeting.mutex);
+        part->started = true;  // never will: the render fails
+        part->error = kOutOfMemory;
       }
     }
+    result = WriteBlocks(parts, meeting, *info, options, wav);
+    if (result.error == 0 && !wav.Finish()) result.error = kFileWrite;
   }
-  // Let the last notes ring out, but not for ever.
-  const std::uint64_t tailFrames = static_cast<std::uint64_t>(options.tailSeconds * options.sampleRate);
-  for (std::uint64_t t = 0; t < tailFrames && fluid_synth_get_active_voice_count(s.synth) > 0;
-       t += kRenderBlock) {
-    if (fluid_file_renderer_process_block(s.renderer) != FLUID_OK) break;
-    frames += kRenderBlock;
+  if (result.error != 0) {
+    ::unlink(partPath.c_str());
+    switch (result.error) {
+      case kFileWrite: result.message = "The file " + wavPath + " could not be written."; break;
+      case kSeqNoMidiPresent: result.message = "The SoundFont " + soundFont + " could not be loaded."; break;
+      case kCannotLoadDriver: result.message = "The synthesizer could not be started."; break;
+      case kOutOfMemory: result.message = "There is not enough memory to render the song."; break;
+      default:
+        if (result.message.empty()) result.message = "The synthesizer failed while rendering the song.";
+    }
+    return result;
   }
-  delete_fluid_file_renderer(s.renderer);
-  s.renderer = nullptr;
   int renameError = 0;
   if (!platform::fs::RenameFile(partPath, wavPath, &renameError)) {
     ::unlink(partPath.c_str());
     return Fail(kFileWrite, "The file " + wavPath + " could not be written.");
   }
   if (options.progress) options.progress(1.0);
-  RenderResult r;
-  r.audioSeconds = double(frames) / options.sampleRate;
-  return r;
+  return result;
 }
 
 }  // namespace
+
+RenderResult RenderMidiToWav(const std::string& midiPath, const std::string& wavPath,
+                             const RenderOptions& options) {
+  try {
+    return Render(midiPath, wavPath, options);
+  } catch (const std::bad_alloc&) {
+    return Fail(kOutOfMemory, "There is not enough memory to render the song.");
+  } catch (const std::exception& e) {
+    return Fail(kInternal, std::string("The song could not be rendered: ") + e.what());
+  }
+}
 
 }  // namespace platform::mci

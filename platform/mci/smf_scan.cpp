@@ -22,7 +22,7 @@ class TrackReader {
  public:
   explicit TrackReader(std::string_view data) : d_(data) {}
 
-  bool Read(std::vector<TempoChange>& tempos, std::uint32_t& endTick) {
+  bool Read(std::vector<TempoChange>& tempos, std::uint32_t& endTick, SmfInfo& info) {
     std::uint64_t tick = 0;
     int running = 0;
     while (pos_ < d_.size()) {
@@ -56,8 +56,9 @@ class TrackReader {
         if (!Vlq(len) || len > d_.size() - pos_) return false;
         pos_ += len;
       } else if (status >= 0x80 && status < 0xF0) {
-        std::size_t n = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2;
+        const std::size_t n = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2;
         if (n > d_.size() - pos_) return false;
+        Note(status, std::uint8_t(d_[pos_]), n == 2 ? std::uint8_t(d_[pos_ + 1]) : 0, info);
         pos_ += n;
         running = status;
       } else {
@@ -69,6 +70,24 @@ class TrackReader {
   }
 
  private:
+  static void Note(int status, std::uint8_t data1, std::uint8_t data2, SmfInfo& info) {
+    const int channel = status & 0x0F;
+    switch (status & 0xF0) {
+      case 0x90:
+        if (data2 != 0) ++info.notes[static_cast<std::size_t>(channel)][data1 & 0x7F];
+        break;
+      case 0xB0:
+        // portamento time, on/off and control, legato footswitch, mono and
+        // poly mode; a bank select other than 0
+        if (data1 == 5 || data1 == 65 || data1 == 84 || data1 == 68 || data1 == 126 || data1 == 127 ||
+            (data1 == 0 && data2 != 0))
+          info.linkedChannels = static_cast<std::uint16_t>(info.linkedChannels | (1u << channel));
+        break;
+      default:
+        break;
+    }
+  }
+
   bool Vlq(std::uint32_t& value) {
     value = 0;
     for (int i = 0; i < 4; ++i) {
@@ -107,7 +126,7 @@ std::optional<SmfInfo> ScanSmf(std::string_view bytes) {
     if (length > bytes.size() - pos) return std::nullopt;
     if (id == "MTrk") {
       std::uint32_t end = 0;
-      if (!TrackReader(bytes.substr(pos, length)).Read(tempos, end)) return std::nullopt;
+      if (!TrackReader(bytes.substr(pos, length)).Read(tempos, end, info)) return std::nullopt;
       info.lengthTicks = std::max(info.lengthTicks, end);
       ++found;
     }

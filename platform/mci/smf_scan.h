@@ -4,6 +4,7 @@
 #ifndef QUAVLET_PLATFORM_MCI_SMF_SCAN_H
 #define QUAVLET_PLATFORM_MCI_SMF_SCAN_H
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -22,6 +23,12 @@ struct SmfInfo {
   int division = 0;              // ticks per quarter note
   std::uint32_t lengthTicks = 0;  // the latest end of any track
   std::vector<TempoChange> tempos;  // sorted by tick; starts with tick 0
+  // Note-ons with a velocity, by channel and key.
+  std::array<std::array<std::uint32_t, 128>, 16> notes{};
+  // Bit n: channel n plays its notes as one line (portamento, mono or
+  // legato mode) or may hold a drum kit (a bank other than 0), so that its
+  // notes act on each other.
+  std::uint16_t linkedChannels = 0;
 
   // Milliseconds at the file's own tempo from the start to `tick`.
   double MillisecondsAt(std::uint32_t tick) const;

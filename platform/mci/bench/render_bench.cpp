@@ -1,7 +1,10 @@
 // Offline rendering speed: a three-minute song of 16 instruments rendered
 // to WAV, as many times faster than real time as the machine allows.
 //
-//   render_bench SONG.mid OUT.wav     renders a given file
+//   render_bench SONG.mid OUT.wav [THREADS]
+//                                     renders a given file (THREADS: how many
+//                                     synthesizers side by side; default: the
+//                                     renderer's own choice)
 //   render_bench --write SONG.mid [BARS BPM PROGRAMS]
 //                                     writes a benchmark song (default: the
 //                                     three-minute one)
@@ -22,12 +25,14 @@ int main(int argc, char** argv) {
     std::ofstream(argv[2], std::ios::binary) << smfw::Song(bars, bpm, programs);
     return 0;
   }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: render_bench SONG.mid OUT.wav | --write SONG.mid\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: render_bench SONG.mid OUT.wav [THREADS] | --write SONG.mid\n");
     return 2;
   }
+  platform::mci::RenderOptions options;
+  if (argc == 4) options.threads = std::atoi(argv[3]);
   auto start = std::chrono::steady_clock::now();
-  platform::mci::RenderResult r = platform::mci::RenderMidiToWav(argv[1], argv[2]);
+  platform::mci::RenderResult r = platform::mci::RenderMidiToWav(argv[1], argv[2], options);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (r.error) {
     std::fprintf(stderr, "render_bench: %s\n", r.message.c_str());

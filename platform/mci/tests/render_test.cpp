@@ -54,6 +54,33 @@ TEST_F(RenderTest, WritesSoundWhereTheNotesAre) {
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
+// The song's notes are shared among synthesizers that render side by side;
+// what they make together must sound like what one synthesizer playing
+// every note makes: no note lost, none played twice. Not to the sample:
+// FluidSynth starts a voice slightly differently depending on what its
+// voice slot played before, so the onsets differ a little.
+TEST_F(RenderTest, SynthesizersSideBySideSoundLikeOne) {
+  // Sixteen channels, the drums among them.
+  std::string mid = Write("sixteen.mid", smfw::Song(2, 120, 16));
+  std::string one = (dir_ / "one.wav").string(), four = (dir_ / "four.wav").string();
+  RenderOptions options;
+  options.threads = 1;
+  ASSERT_EQ(RenderMidiToWav(mid, one, options).error, 0u);
+  options.threads = 4;
+  ASSERT_EQ(RenderMidiToWav(mid, four, options).error, 0u);
+  wavr::Wav a = wavr::Read(one), b = wavr::Read(four);
+  ASSERT_EQ(a.samples.size(), b.samples.size());
+  double signal = 0, difference = 0;
+  for (std::size_t i = 0; i < a.samples.size(); ++i) {
+    const double d = double(a.samples[i]) - double(b.samples[i]);
+    signal += double(a.samples[i]) * a.samples[i];
+    difference += d * d;
+  }
+  ASSERT_GT(signal, 0);
+  // A channel lost or doubled leaves the two within 10 dB of each other.
+  EXPECT_GT(10 * std::log10(signal / std::max(difference, 1.0)), 30.0);
+}
+
 TEST_F(RenderTest, ReportsMissingAndBadInputAndAMissingSoundFont) {
   std::string wav = (dir_ / "out.wav").string();
   EXPECT_EQ(RenderMidiToWav((dir_ / "none.mid").string(), wav).error, kFileNotFound);

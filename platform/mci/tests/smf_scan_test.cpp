@@ -24,6 +24,28 @@ TEST(SmfScan, ReadsDivisionLengthAndTempoMap) {
   EXPECT_EQ(info->TickAtMilliseconds(2000), 1440u);
 }
 
+// Note-ons with velocity 0 are note-offs; running status still counts.
+// Channels whose notes act on each other are marked.
+TEST(SmfScan, CountsTheNotesOfEachKeyAndMarksLinkedChannels) {
+  smfw::Track t;
+  t.Note(0, 100, 0, 60).Note(480, 100, 9, 36).Note(960, 100, 9, 36).Raw(1000, std::string{'\x95', 60, 0});
+  t.Raw(1200, std::string{'\x93', 64, 90}).Raw(1210, std::string{65, 90}).Raw(1220, std::string{64, 0});
+  t.Controller(0, 1, 0, 0).Controller(0, 2, 0, 1).Controller(0, 3, 65, 127).Controller(0, 4, 126, 1);
+  t.Controller(0, 5, 7, 100).Controller(0, 6, 68, 127);
+  std::optional<SmfInfo> info = ScanSmf(smfw::File({t.Chunk()}, 480));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->notes[0][60], 1u);
+  EXPECT_EQ(info->notes[9][36], 2u);
+  EXPECT_EQ(info->notes[3][64], 1u);
+  EXPECT_EQ(info->notes[3][65], 1u);
+  EXPECT_EQ(info->notes[5][60], 0u);
+  std::uint32_t total = 0;
+  for (const auto& channel : info->notes)
+    for (std::uint32_t n : channel) total += n;
+  EXPECT_EQ(total, 5u);
+  EXPECT_EQ(info->linkedChannels, (1u << 2) | (1u << 3) | (1u << 4) | (1u << 6));
+}
+
 TEST(SmfScan, AssumesTempo120WithoutATempoEvent) {
   smfw::Track t;
   t.Note(0, 480, 0, 60);
