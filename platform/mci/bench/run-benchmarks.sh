@@ -14,6 +14,9 @@ QUAVLET_AUDIO=none "$build/bench/mci_bench" 2>/dev/null | grep '^BM_'
 echo "== Open to first note (WAV output at 44.1 kHz, voices rendered)"
 QUAVLET_AUDIO=file:$work/live.wav "$build/bench/mci_bench" --benchmark_filter=Bridge_OpenToFirstNote 2>/dev/null | grep '^BM_'
 
+echo "== How late this machine wakes a sleeping thread (the floor under note timing)"
+"$build/bench/wake_bench" 60
+"$build/bench/wake_bench" 60 --spin
 echo "== Note timing over one minute (timing-only output)"
 QUAVLET_AUDIO=none "$build/bench/timing_bench" 60
 echo "== Note timing over one minute (WAV output at 44.1 kHz)"
@@ -29,11 +32,20 @@ echo "== Resident memory after a song of 16 programs, GM SoundFont, dynamic samp
   -o audio.file.name="$work/rss2.wav" -o synth.dynamic-sample-loading=1 "$sf" "$work/song16.mid" >/dev/null 2>&1
 cat "$work/rss"
 
-echo "== Offline render of a three-minute song of 16 instruments"
+echo "== Offline render of a three-minute song of 16 instruments (three rounds, alternating)"
+# CPU time the host took from this virtual machine meanwhile (0 on real
+# hardware): a busy host slows the many-threaded renderer most.
+stolen() { awk '/^cpu / { print $9 }' /proc/stat; }
 "$build/bench/render_bench" --write "$work/song3.mid"
-"$build/bench/render_bench" "$work/song3.mid" "$work/ours.wav"
-start=$(date +%s.%N)
-fluidsynth -ni -F "$work/theirs.wav" "$sf" "$work/song3.mid" >/dev/null 2>&1
-end=$(date +%s.%N)
-awk -v s="$start" -v e="$end" 'BEGIN { printf "fluidsynth -F: 182.0 s of audio in %.2f s: %.1f times real time\n", e - s, 182.0 / (e - s) }'
+for round in 1 2 3; do
+  s0=$(stolen)
+  "$build/bench/render_bench" "$work/song3.mid" "$work/ours.wav" | tr -d '\n'
+  echo " (stolen $(( $(stolen) - s0 )) cs)"
+  s0=$(stolen)
+  start=$(date +%s.%N)
+  fluidsynth -ni -F "$work/theirs.wav" "$sf" "$work/song3.mid" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" -v st="$(( $(stolen) - s0 ))" \
+    'BEGIN { printf "fluidsynth -F: 182.0 s of audio in %.2f s: %.1f times real time (stolen %d cs)\n", e - s, 182.0 / (e - s), st }'
+done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
