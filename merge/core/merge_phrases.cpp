@@ -129,6 +129,14 @@ class DecodedSong {
 
   std::int32_t TimeOf(std::size_t phrase) const { return next_[phrase]->time; }
 
+  // Writes the rest of every phrase in (time, index) order: one window of
+  // the time line at a time, the window's events gathered phrase by phrase
+  // and put in time order by counting, which keeps phrase order among
+  // equal times. The events come out in (time, index) order, each with the
+  // checks the walk makes before it, so results and failures are those of
+  // walking the order list on.
+  int EmitRest(Writer& writer, std::vector<FileRecord>& table);
+
   // Writes the phrase's next event with its delta, then steps past it. A
   // failure makes the phrase's path current.
   int Emit(std::size_t phrase, Writer& writer, std::vector<FileRecord>& table) {
@@ -177,11 +185,82 @@ class DecodedSong {
     return KindOf(*e) == kAdvanceFailure ? FailureCodeOf(*e) : kOk;
   }
 
+  // The phrase whose run holds `entry`.
+  std::size_t PhraseOf(const PhraseEvent* entry) const {
+    const std::size_t at = static_cast<std::size_t>(entry - events_.data());
+    return static_cast<std::size_t>(std::upper_bound(start_.begin(), start_.end(), at) - start_.begin()) - 1;
+  }
+
   std::vector<PhraseEvent> events_;
   std::vector<std::uint8_t> longBytes_;
   std::vector<std::size_t> start_;
   std::vector<const PhraseEvent*> next_;
 };
+
+int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
+  constexpr std::int64_t kWindow = 4096;  // base ticks: about half a bar
+  std::vector<const PhraseEvent*> cursor(next_.begin(), next_.end());
+  // Phrases that have not started wait by (time, index); the playing ones
+  // are kept in index order, so that gathering them keeps it.
+  // Times may be negative (a song file may start a phrase before 0): the
+  // key flips the sign bit so that unsigned order is time order.
+  auto key = [](std::int32_t time, std::size_t k) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(time) ^ 0x80000000u) << 32 | k;
+  };
+  auto timeOf = [](std::uint64_t key) {
+    return static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32) ^ 0x80000000u));
+  };
+  std::vector<std::uint64_t> waiting;
+  for (std::size_t k = 0; k < cursor.size(); ++k)
+    if (KindOf(*cursor[k]) != kPhraseEnd) waiting.push_back(key(cursor[k]->time, k));
+  std::sort(waiting.begin(), waiting.end());
+  std::size_t nextWaiting = 0;
+  std::vector<std::uint32_t> playing;
+  std::vector<std::uint32_t> count(kWindow + 1);
+  std::vector<const PhraseEvent*> gathered, sorted;
+  for (;;) {
+    std::int64_t from = nextWaiting < waiting.size() ? timeOf(waiting[nextWaiting]) : kEndTime;
+    for (std::uint32_t k : playing) from = std::min<std::int64_t>(from, cursor[k]->time);
+    if (from == kEndTime) break;
+    const std::int64_t to = from + kWindow;
+    for (; nextWaiting < waiting.size() && timeOf(waiting[nextWaiting]) < to; ++nextWaiting) {
+      const auto k = static_cast<std::uint32_t>(waiting[nextWaiting]);
+      playing.insert(std::upper_bound(playing.begin(), playing.end(), k), k);
+    }
+    gathered.clear();
+    std::fill(count.begin(), count.end(), 0u);
+    std::size_t kept = 0;
+    for (std::uint32_t k : playing) {
+      const PhraseEvent* c = cursor[k];
+      // A failure entry after an event ends the phrase there: writing the
+      // event before it reports it.
+      std::uint32_t kind = KindOf(*c);
+      while (c->time < to && kind != kAdvanceFailure && kind != kPhraseEnd) {
+        gathered.push_back(c);
+        ++count[static_cast<std::size_t>(c->time - from) + 1];
+        if (kind == kCopyFailure) break;  // writing it reports it; nothing after is reached
+        c += kind == kLongEvent ? 2 : 1;
+        kind = KindOf(*c);
+      }
+      cursor[k] = c;
+      if (kind != kAdvanceFailure && kind != kPhraseEnd) playing[kept++] = k;
+    }
+    playing.resize(kept);
+    for (std::size_t t = 1; t <= kWindow; ++t) count[t] += count[t - 1];
+    sorted.resize(gathered.size());
+    for (const PhraseEvent* e : gathered) sorted[count[static_cast<std::size_t>(e->time - from)]++] = e;
+    for (const PhraseEvent* e : sorted) {
+      if (!writer.HasRoom()) return kSystemError;
+      const PhraseEvent* at = e;
+      if (int rc = EmitNext(at, writer)) {
+        SetCurrentFileName(table[PhraseOf(e)].path);
+        return rc;
+      }
+    }
+  }
+  next_ = std::move(cursor);
+  return kOk;
+}
 
 int WalkPhrases(DecodedSong& song, std::vector<FileRecord>& table, Writer& writer) {
   const std::vector<std::int32_t> times = song.Times();
@@ -201,14 +280,7 @@ int WalkPhrases(DecodedSong& song, std::vector<FileRecord>& table, Writer& write
     --untilLook;
   }
 
-  PhraseQueue queue(song.Times());
-  std::uint32_t first;
-  for (;;) {
-    if (!writer.HasRoom()) return kSystemError;
-    if (!queue.Next(first)) return kOk;
-    if (int rc = song.Emit(first, writer, table)) return rc;
-    queue.Moved(song.TimeOf(first));
-  }
+  return song.EmitRest(writer, table);
 }
 
 }  // namespace

@@ -1,14 +1,8 @@
-// The two orders in which the merge takes the phrases' events.
-//
-// OrderList is the order list itself: sorted once by exchanges, then the
-// phrase just advanced is moved down to its place before every event. Its
-// order among equal times depends on the exchange sort, so it is followed
-// literally for as long as that makes a difference.
-//
-// PhraseQueue takes over once the list is sorted by (time, index), from
-// when on the list is nothing but a priority queue on that pair: it finds
-// the next phrase with one comparison per level of a small tree and no
-// unpredictable branch.
+// The order list: sorted once by exchanges, then the phrase just advanced
+// is moved down to its place before every event. Its order among equal
+// times depends on the exchange sort, so the merge follows it literally for
+// as long as that makes a difference; once it is sorted by (time, index),
+// the rest of the merge takes the events in that order by other means.
 #pragma once
 
 #include <algorithm>
@@ -113,99 +107,6 @@ class OrderList {
   std::size_t size_;
   std::vector<std::int32_t> orderSlot_;
   std::vector<std::int32_t> time_;
-};
-
-// A priority queue on (time, index) for the phrases of a song. Only the
-// few phrases that are playing sit in a tournament tree, whose inner nodes
-// hold the key that lost the match there and node 0 the overall winner, so
-// replacing the winner's key replays only the few matches on its way to
-// the root. Phrases that have not played yet wait in a list sorted by key
-// (their keys do not change while they wait) and enter the tree when they
-// come first; phrases that have ended leave it.
-class PhraseQueue {
- public:
-  static constexpr std::uint64_t kNone = ~std::uint64_t{0};  // an empty leaf; never wins
-
-  static std::uint64_t KeyOf(std::int32_t time, std::uint32_t index) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(time) ^ 0x80000000u) << 32) | index;
-  }
-  static std::uint32_t IndexOf(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
-
-  // `times`: each phrase's next time; kEndTime for one that has ended.
-  explicit PhraseQueue(const std::vector<std::int32_t>& times) : slotOf_(times.size(), 0) {
-    for (std::size_t k = 0; k < times.size(); ++k)
-      if (times[k] != kEndTime) waiting_.push_back(KeyOf(times[k], static_cast<std::uint32_t>(k)));
-    std::sort(waiting_.begin(), waiting_.end());
-    waiting_.push_back(kNone);
-    Resize(8);
-  }
-
-  // The phrase whose event comes next; false when every phrase has ended.
-  bool Next(std::uint32_t& phrase) {
-    if (waiting_[nextWaiting_] < node_[0]) Enter(waiting_[nextWaiting_++]);
-    if (node_[0] == kNone) return false;
-    phrase = IndexOf(node_[0]);
-    return true;
-  }
-
-  // The phrase that Next gave has moved on to `time` (kEndTime: it ended).
-  void Moved(std::int32_t time) {
-    const std::uint32_t index = IndexOf(node_[0]);
-    const std::size_t slot = slotOf_[index];
-    std::uint64_t key = KeyOf(time, index);
-    if (time == kEndTime) {
-      key = kNone;
-      free_.push_back(slot);
-    }
-    leaf_[slot] = key;
-    std::uint64_t* node = node_.data();
-    for (std::size_t n = (leaves_ + slot) >> 1; n >= 1; n >>= 1) {
-      const std::uint64_t other = node[n];
-      const std::uint64_t low = other < key ? other : key;
-      node[n] = other < key ? key : other;
-      key = low;
-    }
-    node[0] = key;
-  }
-
- private:
-  void Enter(std::uint64_t key) {
-    if (free_.empty()) Resize(2 * leaves_);
-    const std::size_t slot = free_.back();
-    free_.pop_back();
-    slotOf_[IndexOf(key)] = slot;
-    leaf_[slot] = key;
-    Build();
-  }
-
-  void Resize(std::size_t leaves) {
-    for (std::size_t s = leaves; s-- > leaves_;) free_.push_back(s);
-    leaves_ = leaves;
-    leaf_.resize(leaves, kNone);
-    Build();
-  }
-
-  // Plays every match again: only when a phrase enters, so rarely.
-  void Build() {
-    std::vector<std::uint64_t>& winner = scratch_;
-    winner.assign(2 * leaves_, kNone);
-    std::copy(leaf_.begin(), leaf_.end(), winner.begin() + static_cast<std::ptrdiff_t>(leaves_));
-    node_.assign(leaves_, kNone);
-    for (std::size_t n = leaves_ - 1; n >= 1; --n) {
-      winner[n] = std::min(winner[2 * n], winner[2 * n + 1]);
-      node_[n] = std::max(winner[2 * n], winner[2 * n + 1]);
-    }
-    node_[0] = winner[1];
-  }
-
-  std::vector<std::uint64_t> waiting_;  // sorted, closed by kNone
-  std::size_t nextWaiting_ = 0;
-  std::vector<std::size_t> slotOf_;     // each phrase's leaf while it is in the tree
-  std::vector<std::size_t> free_;       // leaves without a phrase
-  std::size_t leaves_ = 0;
-  std::vector<std::uint64_t> leaf_;
-  std::vector<std::uint64_t> node_;
-  std::vector<std::uint64_t> scratch_;
 };
 
 }  // namespace songweld

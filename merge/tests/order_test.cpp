@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "merge/core/current_file.h"
 #include "merge/core/merge_phrases.h"
 #include "merge/core/phrase_file.h"
 #include "merge/tests/test_support.h"
@@ -15,23 +16,33 @@
 namespace songweld {
 namespace {
 
+using testing::Bytes;
 using testing::Track;
 using test::Phrase;
 using test::TempDir;
 
+// What the plain walk gives: the bytes written, and the result with the
+// phrase that failed (-1 for none).
+struct Walked {
+  std::string bytes;
+  int rc = 0;
+  int failed = -1;
+};
+
 // The merge loop written out step by step: exchange sort, then before every
 // event a walk of neighbour exchanges from the first entry.
-std::string ReferenceMerge(SongHeader& header, FileRecord& output) {
+Walked ReferenceMerge(SongHeader& header, FileRecord& output) {
   std::vector<FileRecord>& table = header.phraseTable;
   const std::size_t n = table.size();
-  for (FileRecord& p : table)
-    if (AdvancePhrase(p) != 0) return "advance failed";
+  Walked walked;
+  for (std::size_t k = 0; k < n; ++k)
+    if (int rc = AdvancePhrase(table[k])) return {"", rc, static_cast<int>(k)};
   std::vector<std::size_t> list(n);
   for (std::size_t k = 0; k < n; ++k) list[k] = k;
   for (std::size_t i = 0; i + 1 < n; ++i)
     for (std::size_t j = i + 1; j < n; ++j)
       if (table[list[i]].time > table[list[j]].time) std::swap(list[i], list[j]);
-  std::string out;
+  std::string& out = walked.bytes;
   for (;;) {
     for (std::size_t d = 0; d + 1 < n; ++d) {
       const std::size_t a = list[d], b = list[d + 1];
@@ -41,53 +52,115 @@ std::string ReferenceMerge(SongHeader& header, FileRecord& output) {
     FileRecord& first = table[list[0]];
     if (first.time == kEndTime) break;
     const std::int32_t before = output.position;
-    if (EmitEvent(first, output) != 0) return "emit failed";
+    if (int rc = EmitEvent(first, output)) {
+      walked.rc = rc;
+      walked.failed = static_cast<int>(list[0]);
+      return walked;
+    }
     out.append(reinterpret_cast<const char*>(output.data.bytes()) + before,
                static_cast<std::size_t>(output.position - before));
   }
-  return out;
+  return walked;
+}
+
+// Random phrases with many equal times, long rests (past the merge's
+// windows of the time line), system exclusive events and, when `faults`,
+// some phrases that break off with a bad status byte, a cut event or an
+// over-long delta somewhere along the way, or start before 0.
+void RandomSong(std::mt19937& random, TempDir& dir, bool faults, std::vector<std::string>& paths,
+                std::vector<std::int32_t>& starts) {
+  const int phrases = 2 + static_cast<int>(random() % 40);
+  for (int k = 0; k < phrases; ++k) {
+    Track t;
+    const int events = static_cast<int>(random() % 30);  // some have none at all
+    const std::uint32_t deltas[] = {0, 0, 60, 120, 480, 1024, 4096, 9000};
+    const int fault = faults && random() % 3 == 0 ? static_cast<int>(random() % 3) : -1;
+    const int faultAt = events > 0 ? static_cast<int>(random() % static_cast<unsigned>(events)) : 0;
+    bool cut = false;
+    for (int e = 0; e < events && !cut; ++e) {
+      const std::uint32_t delta = deltas[random() % 8];
+      if (e == faultAt && fault == 0) {
+        t.Event(delta, {0xF4});  // not a status a phrase may hold
+      } else if (e == faultAt && fault == 1) {
+        t.Event(delta, {0x90, 60});  // the track ends inside the event
+        cut = true;
+      } else if (e == faultAt && fault == 2) {
+        t.Raw(Bytes({0x81, 0x80, 0x80, 0x80, 0x00}));  // a delta of five bytes
+        cut = true;
+      } else if (random() % 10 == 0) {
+        t.Sysex(delta, Bytes({0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}));
+      } else {
+        t.Event(delta, {0x90, k & 0x7F, e & 0x7F});
+      }
+    }
+    if (!cut) t.EndOfTrack();
+    paths.push_back(dir.Write("p" + std::to_string(k) + ".mid", Phrase(t)));
+    // Many equal starts; with faults, a phrase may also start before 0,
+    // as a song file may ask (its first event then cannot be written).
+    const std::int32_t lowest = faults && random() % 8 == 0 ? -1 : 0;
+    starts.push_back((static_cast<std::int32_t>(random() % 6) + lowest) * 120);
+  }
+}
+
+void Load(const std::vector<std::string>& paths, const std::vector<std::int32_t>& starts, SongHeader& header,
+          FileRecord& output) {
+  header.phraseTable.resize(paths.size());
+  header.phraseCount = static_cast<std::int32_t>(paths.size());
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    header.phraseTable[k].path = paths[k];
+    header.phraseTable[k].channel = -1;
+    header.phraseTable[k].startTime = starts[k];
+  }
+  ASSERT_EQ(LoadPhrases(header, output), 0);
 }
 
 TEST(OrderList, ManyPhrasesWithEqualTimesComeOutAsTheWalkGivesThem) {
   std::mt19937 random(20261220);
   for (int round = 0; round < 200; ++round) {
     TempDir dir;
-    const int phrases = 2 + static_cast<int>(random() % 40);
     std::vector<std::string> paths;
     std::vector<std::int32_t> starts;
-    for (int k = 0; k < phrases; ++k) {
-      Track t;
-      const int events = static_cast<int>(random() % 30);  // some have none at all
-      const std::uint32_t deltas[] = {0, 0, 60, 120, 480};
-      for (int e = 0; e < events; ++e)
-        t.Event(deltas[random() % 5], {0x90, k & 0x7F, e & 0x7F});
-      t.EndOfTrack();
-      paths.push_back(dir.Write("p" + std::to_string(k) + ".mid", Phrase(t)));
-      starts.push_back(static_cast<std::int32_t>(random() % 6) * 120);  // many equal starts
-    }
-    auto load = [&](SongHeader& header, FileRecord& output) {
-      header.phraseTable.resize(paths.size());
-      header.phraseCount = static_cast<std::int32_t>(paths.size());
-      for (std::size_t k = 0; k < paths.size(); ++k) {
-        header.phraseTable[k].path = paths[k];
-        header.phraseTable[k].channel = -1;
-        header.phraseTable[k].startTime = starts[k];
-      }
-      ASSERT_EQ(LoadPhrases(header, output), 0);
-    };
+    RandomSong(random, dir, false, paths, starts);
     SongHeader expectedHeader, actualHeader;
     FileRecord expectedOutput, actualOutput;
-    load(expectedHeader, expectedOutput);
-    load(actualHeader, actualOutput);
-    const std::string expected = ReferenceMerge(expectedHeader, expectedOutput);
+    Load(paths, starts, expectedHeader, expectedOutput);
+    Load(paths, starts, actualHeader, actualOutput);
+    const Walked expected = ReferenceMerge(expectedHeader, expectedOutput);
+    ASSERT_EQ(expected.rc, 0);
 
     ASSERT_EQ(MergePhrases(actualHeader, actualOutput), 0);
     std::string actual(reinterpret_cast<const char*>(actualOutput.data.bytes()) + 22,
                        static_cast<std::size_t>(actualOutput.position - 22));
     // The merge adds the tempo event before and the end of track after.
     ASSERT_GE(actual.size(), 11u);
-    EXPECT_EQ(actual.substr(7, actual.size() - 11), expected) << "round " << round << ", " << phrases << " phrases";
+    EXPECT_EQ(actual.substr(7, actual.size() - 11), expected.bytes) << "round " << round << ", " << paths.size()
+                                                                    << " phrases";
   }
+}
+
+// A phrase that breaks off stops the merge where the walk meets the break,
+// with the walk's result and that phrase's path as the current file.
+TEST(OrderList, ABrokenPhraseStopsTheMergeWhereTheWalkMeetsIt) {
+  std::mt19937 random(1221);
+  int failures = 0;
+  for (int round = 0; round < 300; ++round) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    std::vector<std::int32_t> starts;
+    RandomSong(random, dir, true, paths, starts);
+    SongHeader expectedHeader, actualHeader;
+    FileRecord expectedOutput, actualOutput;
+    Load(paths, starts, expectedHeader, expectedOutput);
+    Load(paths, starts, actualHeader, actualOutput);
+    const Walked expected = ReferenceMerge(expectedHeader, expectedOutput);
+    const int rc = MergePhrases(actualHeader, actualOutput);
+    ASSERT_EQ(rc, expected.rc) << "round " << round;
+    if (rc == 0) continue;
+    ++failures;
+    const std::string path = paths[static_cast<std::size_t>(expected.failed)];
+    EXPECT_EQ(CurrentFileName(), path.substr(0, kCurrentFileNameWidth)) << "round " << round;
+  }
+  EXPECT_GT(failures, 100);  // most rounds hold a broken phrase that is reached
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void ShutdownSound();
 struct RenderOptions {
   std::string soundFont;  // empty: the same choice as the live service
   int sampleRate = 44100;
-  int threads = 0;          // synthesis threads; 0 picks from the machine
+  int threads = 0;          // synthesizers side by side, one thread each (at most 8); 0 picks from the machine
   double tailSeconds = 2.0;  // at most this long for notes to ring out
   std::function<void(double fraction)> progress;  // 0..1, may be empty
 };
