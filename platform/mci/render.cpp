@@ -6,10 +6,12 @@
 // own player, but a note's events (on, off, key pressure) reach only the
 // synthesizer that owns the note's key on its channel; everything else
 // (controllers, programs, pitch bends, system exclusive) reaches all. Voices,
-// reverb and chorus add up, so the synthesizers' outputs summed are what one
-// synthesizer playing every note would make. Each renders ahead into a small
-// ring of blocks; this thread sums the blocks, writes them and decides when
-// the song and its tail have ended.
+// reverb and chorus add up, so the synthesizers' outputs summed sound as one
+// synthesizer playing every note would; not to the sample, since FluidSynth
+// starts a voice a little differently depending on what its voice slot
+// played before. Each renders ahead into a small ring of blocks; this thread
+// sums the blocks, writes them and decides when the song and its tail have
+// ended.
 #include <fluidsynth.h>
 #include <unistd.h>
 
