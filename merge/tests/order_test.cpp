@@ -114,27 +114,41 @@ void Load(const std::vector<std::string>& paths, const std::vector<std::int32_t>
   ASSERT_EQ(LoadPhrases(header, output), 0);
 }
 
+// One random song merged both ways: walked step by step, and by the merge.
+struct BothWays {
+  std::vector<std::string> paths;
+  Walked expected;
+  int rc = 0;
+  std::string track;  // the merge's track, after the track header
+};
+
+BothWays MergeBothWays(std::mt19937& random, bool faults) {
+  TempDir dir;
+  BothWays both;
+  std::vector<std::int32_t> starts;
+  RandomSong(random, dir, faults, both.paths, starts);
+  SongHeader expectedHeader, actualHeader;
+  FileRecord expectedOutput, actualOutput;
+  Load(both.paths, starts, expectedHeader, expectedOutput);
+  Load(both.paths, starts, actualHeader, actualOutput);
+  both.expected = ReferenceMerge(expectedHeader, expectedOutput);
+  both.rc = MergePhrases(actualHeader, actualOutput);
+  if (both.rc == 0)
+    both.track.assign(reinterpret_cast<const char*>(actualOutput.data.bytes()) + 22,
+                      static_cast<std::size_t>(actualOutput.position - 22));
+  return both;
+}
+
 TEST(OrderList, ManyPhrasesWithEqualTimesComeOutAsTheWalkGivesThem) {
   std::mt19937 random(20261220);
   for (int round = 0; round < 200; ++round) {
-    TempDir dir;
-    std::vector<std::string> paths;
-    std::vector<std::int32_t> starts;
-    RandomSong(random, dir, false, paths, starts);
-    SongHeader expectedHeader, actualHeader;
-    FileRecord expectedOutput, actualOutput;
-    Load(paths, starts, expectedHeader, expectedOutput);
-    Load(paths, starts, actualHeader, actualOutput);
-    const Walked expected = ReferenceMerge(expectedHeader, expectedOutput);
-    ASSERT_EQ(expected.rc, 0);
-
-    ASSERT_EQ(MergePhrases(actualHeader, actualOutput), 0);
-    std::string actual(reinterpret_cast<const char*>(actualOutput.data.bytes()) + 22,
-                       static_cast<std::size_t>(actualOutput.position - 22));
+    const BothWays both = MergeBothWays(random, false);
+    ASSERT_EQ(both.expected.rc, 0);
+    ASSERT_EQ(both.rc, 0);
     // The merge adds the tempo event before and the end of track after.
-    ASSERT_GE(actual.size(), 11u);
-    EXPECT_EQ(actual.substr(7, actual.size() - 11), expected.bytes) << "round " << round << ", " << paths.size()
-                                                                    << " phrases";
+    ASSERT_GE(both.track.size(), 11u);
+    EXPECT_EQ(both.track.substr(7, both.track.size() - 11), both.expected.bytes)
+        << "round " << round << ", " << both.paths.size() << " phrases";
   }
 }
 
@@ -144,20 +158,11 @@ TEST(OrderList, ABrokenPhraseStopsTheMergeWhereTheWalkMeetsIt) {
   std::mt19937 random(1221);
   int failures = 0;
   for (int round = 0; round < 300; ++round) {
-    TempDir dir;
-    std::vector<std::string> paths;
-    std::vector<std::int32_t> starts;
-    RandomSong(random, dir, true, paths, starts);
-    SongHeader expectedHeader, actualHeader;
-    FileRecord expectedOutput, actualOutput;
-    Load(paths, starts, expectedHeader, expectedOutput);
-    Load(paths, starts, actualHeader, actualOutput);
-    const Walked expected = ReferenceMerge(expectedHeader, expectedOutput);
-    const int rc = MergePhrases(actualHeader, actualOutput);
-    ASSERT_EQ(rc, expected.rc) << "round " << round;
-    if (rc == 0) continue;
+    const BothWays both = MergeBothWays(random, true);
+    ASSERT_EQ(both.rc, both.expected.rc) << "round " << round;
+    if (both.rc == 0) continue;
     ++failures;
-    const std::string path = paths[static_cast<std::size_t>(expected.failed)];
+    const std::string& path = both.paths[static_cast<std::size_t>(both.expected.failed)];
     EXPECT_EQ(CurrentFileName(), path.substr(0, kCurrentFileNameWidth)) << "round " << round;
   }
   EXPECT_GT(failures, 100);  // most rounds hold a broken phrase that is reached
