@@ -13,18 +13,14 @@
 #include <dirent.h>
 #include <utime.h>
 
+#include "platform/text/ascii.h"
+
 namespace platform::fs {
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
+using platform::text::AsciiLower;
+using platform::text::EqualsIgnoringAsciiCase;
 
 bool StatPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
@@ -120,7 +116,7 @@ std::string Resolve(std::string_view path) {
       } else {
         std::string match;
         for (const std::string& name : SortedNames(base)) {
-          if (EqualsIgnoreCase(name, part)) {
+          if (EqualsIgnoringAsciiCase(name, part)) {
             match = name;
             break;
           }
@@ -423,7 +419,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   // Iterative wildcard match with backtracking on the last '*'.
   std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
       ++n;
       ++p;
     } else if (p < pattern.size() && pattern[p] == '*') {

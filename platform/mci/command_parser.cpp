@@ -4,21 +4,15 @@
 #include <vector>
 
 #include "platform/mci/errors.h"
+#include "platform/text/ascii.h"
 
 namespace platform::mci {
 
 namespace {
 
+using platform::text::EqualsIgnoringAsciiCase;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 std::string_view TrimLeft(std::string_view s) {
   std::size_t i = 0;
@@ -73,7 +67,7 @@ class Words {
   explicit Words(std::string_view tail) : words_(SplitWords(tail)) {}
   bool AtEnd() const { return next_ >= words_.size(); }
   bool Take(std::string_view keyword) {
-    if (AtEnd() || !EqualsIgnoringCase(words_[next_], keyword)) return false;
+    if (AtEnd() || !EqualsIgnoringAsciiCase(words_[next_], keyword)) return false;
     ++next_;
     return true;
   }
@@ -183,7 +177,7 @@ std::uint32_t TakeAll(Command& c) {
 
 std::string AsciiLower(std::string_view s) {
   std::string out(s);
-  for (char& ch : out) ch = Lower(ch);
+  for (char& ch : out) ch = platform::text::AsciiLower(ch);
   return out;
 }
 
@@ -201,7 +195,7 @@ ParseResult ParseCommand(std::string_view text,
   std::string_view word = rest.substr(0, wordEnd);
   bool known = false;
   for (const VerbName& v : kVerbs) {
-    if (EqualsIgnoringCase(word, v.name)) {
+    if (EqualsIgnoringAsciiCase(word, v.name)) {
       c.verb = v.verb;
       known = true;
       break;
@@ -236,7 +230,7 @@ ParseResult ParseCommand(std::string_view text,
     }
     c.device = std::string(name);
     if (c.verb != Verb::kOpen) {
-      if (EqualsIgnoringCase(name, "all")) {
+      if (EqualsIgnoringAsciiCase(name, "all")) {
         r.error = TakeAll(c);
         if (r.error) return r;
       } else if (!isOpen(name)) {
@@ -250,7 +244,7 @@ ParseResult ParseCommand(std::string_view text,
   } else {
     std::size_t firstEnd = 0;
     while (firstEnd < rest.size() && !IsBlank(rest[firstEnd])) ++firstEnd;
-    if (EqualsIgnoringCase(rest.substr(0, firstEnd), "all")) {
+    if (EqualsIgnoringAsciiCase(rest.substr(0, firstEnd), "all")) {
       r.error = TakeAll(c);
       if (r.error) return r;
       c.device = "all";

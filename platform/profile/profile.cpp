@@ -5,32 +5,17 @@
 #include <cstdlib>
 
 #include "platform/fs/fs.h"
+#include "platform/text/ascii.h"
 
 namespace platform::profile {
 
 namespace {
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using platform::text::AsciiLower;
+using platform::text::EqualsIgnoringAsciiCase;
+using platform::text::IsBlank;
+using platform::text::TrimBlanks;
+using platform::text::TrimBlanksRight;
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -43,23 +28,23 @@ struct Line {
 
 Line Classify(std::string_view raw) {
   Line line;
-  std::string_view t = Trim(raw);
+  std::string_view t = TrimBlanks(raw);
   if (t.empty() || t.front() == ';') return line;
   if (t.front() == '[') {
     std::size_t close = t.find(']');
     if (close != std::string_view::npos) {
       line.kind = Line::kSection;
-      line.name = Trim(t.substr(1, close - 1));
+      line.name = TrimBlanks(t.substr(1, close - 1));
       return line;
     }
   }
   std::size_t eq = t.find('=');
   if (eq == std::string_view::npos) return line;
-  std::string_view key = Trim(t.substr(0, eq));
+  std::string_view key = TrimBlanks(t.substr(0, eq));
   if (key.empty()) return line;
   line.kind = Line::kKey;
   line.name = key;
-  line.value = Trim(t.substr(eq + 1));
+  line.value = TrimBlanks(t.substr(eq + 1));
   return line;
 }
 
@@ -85,7 +70,7 @@ std::string Cut(std::string text, std::size_t size) {
 }
 
 bool IsCountryEntry(std::string_view section, std::string_view key) {
-  return SameName(Trim(section), "intl") && SameName(Trim(key), "iCountry");
+  return EqualsIgnoringAsciiCase(TrimBlanks(section), "intl") && EqualsIgnoringAsciiCase(TrimBlanks(key), "iCountry");
 }
 
 }  // namespace
@@ -124,7 +109,7 @@ std::optional<std::string> CountryFromLocale() {
   if (underscore != std::string_view::npos) {
     std::string_view territory = l.substr(underscore + 1);
     territory = territory.substr(0, territory.find_first_of(".@"));
-    if (SameName(territory, "JP")) return "81";
+    if (EqualsIgnoringAsciiCase(territory, "JP")) return "81";
   }
   return "1";
 }
@@ -153,14 +138,14 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-  section = Trim(section);
-  key = Trim(key);
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
   bool inside = false;
   for (const std::string& raw : lines_) {
     Line line = Classify(raw);
     if (line.kind == Line::kSection) {
-      inside = SameName(line.name, section);
-    } else if (inside && line.kind == Line::kKey && SameName(line.name, key)) {
+      inside = EqualsIgnoringAsciiCase(line.name, section);
+    } else if (inside && line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key)) {
       return Unquote(line.value);
     }
   }
@@ -173,23 +158,23 @@ std::vector<std::string> IniDocument::SectionNames() const {
     Line line = Classify(raw);
     if (line.kind != Line::kSection) continue;
     bool seen = false;
-    for (const std::string& n : names) seen = seen || SameName(n, line.name);
+    for (const std::string& n : names) seen = seen || EqualsIgnoringAsciiCase(n, line.name);
     if (!seen) names.emplace_back(line.name);
   }
   return names;
 }
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
-  section = Trim(section);
+  section = TrimBlanks(section);
   std::vector<std::string> names;
   bool inside = false;
   for (const std::string& raw : lines_) {
     Line line = Classify(raw);
     if (line.kind == Line::kSection) {
-      inside = SameName(line.name, section);
+      inside = EqualsIgnoringAsciiCase(line.name, section);
     } else if (inside && line.kind == Line::kKey) {
       bool seen = false;
-      for (const std::string& n : names) seen = seen || SameName(n, line.name);
+      for (const std::string& n : names) seen = seen || EqualsIgnoringAsciiCase(n, line.name);
       if (!seen) names.emplace_back(line.name);
     }
   }
@@ -197,12 +182,12 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
 }
 
 bool IniDocument::IsStorableSection(std::string_view section) {
-  section = Trim(section);
+  section = TrimBlanks(section);
   return !section.empty() && !HasLineBreak(section) && section.find(']') == std::string_view::npos;
 }
 
 bool IniDocument::IsStorableKey(std::string_view key) {
-  key = Trim(key);
+  key = TrimBlanks(key);
   return !key.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos &&
          key.front() != ';' && key.front() != '[';
 }
@@ -211,61 +196,61 @@ bool IniDocument::IsStorableValue(std::string_view value) { return !HasLineBreak
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) return false;
-  section = Trim(section);
-  key = Trim(key);
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
   bool inside = false;
   std::size_t firstSectionEnd = std::string::npos;  // insertion point in the first match
   bool inFirst = false;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     Line line = Classify(lines_[i]);
     if (line.kind == Line::kSection) {
-      bool match = SameName(line.name, section);
+      bool match = EqualsIgnoringAsciiCase(line.name, section);
       if (inFirst && !match) inFirst = false;
       if (match && firstSectionEnd == std::string::npos) {
         inFirst = true;
         firstSectionEnd = i + 1;
       }
       inside = match;
-    } else if (inside && line.kind == Line::kKey && SameName(line.name, key)) {
+    } else if (inside && line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key)) {
       lines_[i] = std::string(line.name) + "=" + std::string(value);
       return true;
     }
-    if (inFirst && line.kind != Line::kSection && !Trim(lines_[i]).empty()) firstSectionEnd = i + 1;
+    if (inFirst && line.kind != Line::kSection && !TrimBlanks(lines_[i]).empty()) firstSectionEnd = i + 1;
   }
   std::string entry = std::string(key) + "=" + std::string(value);
   if (firstSectionEnd != std::string::npos) {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(firstSectionEnd), std::move(entry));
     return true;
   }
-  if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+  if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
   lines_.push_back("[" + std::string(section) + "]");
   lines_.push_back(std::move(entry));
   return true;
 }
 
 void IniDocument::RemoveKey(std::string_view section, std::string_view key) {
-  section = Trim(section);
-  key = Trim(key);
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
   bool inside = false;
   std::vector<std::string> kept;
   kept.reserve(lines_.size());
   for (std::string& raw : lines_) {
     Line line = Classify(raw);
-    if (line.kind == Line::kSection) inside = SameName(line.name, section);
-    if (inside && line.kind == Line::kKey && SameName(line.name, key)) continue;
+    if (line.kind == Line::kSection) inside = EqualsIgnoringAsciiCase(line.name, section);
+    if (inside && line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key)) continue;
     kept.push_back(std::move(raw));
   }
   lines_ = std::move(kept);
 }
 
 void IniDocument::RemoveSection(std::string_view section) {
-  section = Trim(section);
+  section = TrimBlanks(section);
   bool inside = false;
   std::vector<std::string> kept;
   kept.reserve(lines_.size());
   for (std::string& raw : lines_) {
     Line line = Classify(raw);
-    if (line.kind == Line::kSection) inside = SameName(line.name, section);
+    if (line.kind == Line::kSection) inside = EqualsIgnoringAsciiCase(line.name, section);
     if (inside) continue;
     kept.push_back(std::move(raw));
   }
@@ -304,7 +289,7 @@ std::optional<std::string> LookUp(std::string_view section, std::string_view key
 
 std::string StringOr(const std::optional<std::string>& value, std::string_view def,
                      std::size_t size) {
-  return Cut(value ? *value : std::string(TrimRight(def)), size);
+  return Cut(value ? *value : std::string(TrimBlanksRight(def)), size);
 }
 
 int NumberOr(const std::optional<std::string>& value, int def) {
@@ -340,7 +325,7 @@ int ProfileNumber(std::string_view text) {
     char c = text[i];
     int digit;
     if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && Fold(c) >= 'a' && Fold(c) <= 'f') digit = Fold(c) - 'a' + 10;
+    else if (base == 16 && AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f') digit = AsciiLower(c) - 'a' + 10;
     else break;
     value = value * base + digit;
     if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;

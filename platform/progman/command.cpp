@@ -3,16 +3,13 @@
 #include <cctype>
 #include <climits>
 
+#include "platform/text/ascii.h"
+
 namespace progman {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using platform::text::IsBlank;
+using platform::text::TrimBlanks;
 
 // True when the ')' at `pos` closes the argument list: only blanks stand
 // between it and a ']'.
@@ -77,7 +74,7 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
             }
             ++pos;
           }
-          arg = std::string(Trim(text.substr(start, pos - start)));
+          arg = std::string(TrimBlanks(text.substr(start, pos - start)));
           ++pos;
         }
         command.args.push_back(std::move(arg));
@@ -114,7 +111,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 }
 
 std::optional<int> ParseNumber(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';

@@ -1,6 +1,7 @@
 #include "setup/edits/profile_edits.h"
 
 #include "platform/profile/profile.h"
+#include "platform/text/ascii.h"
 #include "platform/text/text.h"
 
 #ifndef QUAVLET_SETUP_SERIAL
@@ -10,14 +11,7 @@
 namespace setup {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+using platform::text::EqualsIgnoringAsciiCase;
 
 // The directory the profile files and associations are written for. The
 // separator is always put in, also behind a directory that ends with one.
@@ -30,11 +24,11 @@ std::string Below(const InstallState& state, std::string_view name) {
 std::string SetupSerial() { return QUAVLET_SETUP_SERIAL; }
 
 std::string ExpandValueMacro(const std::string& value, const InstallState& state) {
-  if (EqualsIgnoringCase(value, "@DefPath")) return state.installDir;
-  if (EqualsIgnoringCase(value, "@Name")) return state.japanese ? std::string() : state.userName;
-  if (EqualsIgnoringCase(value, "@Organization"))
+  if (EqualsIgnoringAsciiCase(value, "@DefPath")) return state.installDir;
+  if (EqualsIgnoringAsciiCase(value, "@Name")) return state.japanese ? std::string() : state.userName;
+  if (EqualsIgnoringAsciiCase(value, "@Organization"))
     return state.japanese ? std::string() : state.userOrganization;
-  if (EqualsIgnoringCase(value, "@Serial")) return SetupSerial();
+  if (EqualsIgnoringAsciiCase(value, "@Serial")) return SetupSerial();
   return value;
 }
 

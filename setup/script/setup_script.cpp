@@ -9,10 +9,16 @@
 
 #include "platform/fs/fs.h"
 #include "platform/profile/profile.h"
+#include "platform/text/ascii.h"
 #include "platform/text/text.h"
 
 namespace setup {
 namespace {
+
+using platform::text::AsciiLower;
+using platform::text::EqualsIgnoringAsciiCase;
+using platform::text::IsBlank;
+using platform::text::TrimBlanks;
 
 BusyPointer* g_busyPointer = nullptr;
 std::function<void(std::string_view)> g_debugOutput;
@@ -38,25 +44,7 @@ class BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::int16_t TrueFlag(std::string_view value) { return EqualsIgnoringCase(value, "TRUE") ? 1 : 0; }
+std::int16_t TrueFlag(std::string_view value) { return EqualsIgnoringAsciiCase(value, "TRUE") ? 1 : 0; }
 
 bool HasDriveLetter(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&
@@ -73,7 +61,7 @@ bool LeavesItsDirectory(std::string_view path) {
   while (start <= path.size()) {
     std::size_t end = path.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = path.size();
-    if (Trim(path.substr(start, end - start)) == "..") return true;
+    if (TrimBlanks(path.substr(start, end - start)) == "..") return true;
     start = end + 1;
   }
   return false;
@@ -145,7 +133,7 @@ constexpr HeaderName kHeaders[] = {
 
 std::optional<Section> FindHeader(std::string_view line) {
   for (const HeaderName& h : kHeaders) {
-    if (EqualsIgnoringCase(line, h.header)) return h.section;
+    if (EqualsIgnoringAsciiCase(line, h.header)) return h.section;
   }
   return std::nullopt;
 }
@@ -171,7 +159,7 @@ class Parser {
                                                                                      : end + 1;
       }
       if (Cp932Width(raw) > kMaxLineWidth) return Reject(raw);
-      std::string_view line = Trim(raw);
+      std::string_view line = TrimBlanks(raw);
       if (!line.empty() && line.front() == '[') {
         std::optional<Section> found = FindHeader(line);
         if (!found || *found == Section::kEnd) break;
@@ -219,24 +207,24 @@ class Parser {
   bool ApplicationLine(std::string_view line) {
     std::string_view key, value;
     if (!SplitKeyValue(line, key, value)) return false;
-    if (EqualsIgnoringCase(key, "SetupAppName")) {
+    if (EqualsIgnoringAsciiCase(key, "SetupAppName")) {
       s_.setupAppName = value;
-    } else if (EqualsIgnoringCase(key, "AppName")) {
+    } else if (EqualsIgnoringAsciiCase(key, "AppName")) {
       s_.appName = value;
-    } else if (EqualsIgnoringCase(key, "DefDir")) {
+    } else if (EqualsIgnoringAsciiCase(key, "DefDir")) {
       s_.defDir = MapDefDir(std::string(value), env_);
-    } else if (EqualsIgnoringCase(key, "SpaceNeeded")) {
+    } else if (EqualsIgnoringAsciiCase(key, "SpaceNeeded")) {
       s_.spaceNeeded = static_cast<std::uint16_t>(ParseScriptNumber(value));
-    } else if (EqualsIgnoringCase(key, "TotalFilesCount")) {
+    } else if (EqualsIgnoringAsciiCase(key, "TotalFilesCount")) {
       s_.totalFilesCount = ParseScriptNumber(value);
-    } else if (EqualsIgnoringCase(key, "DefPMGroup")) {
+    } else if (EqualsIgnoringAsciiCase(key, "DefPMGroup")) {
       std::size_t comma = value.find(',');
       if (comma == std::string_view::npos) return false;
-      s_.groupFile = Trim(value.substr(0, comma));
-      s_.groupTitle = Trim(value.substr(comma + 1));
-    } else if (EqualsIgnoringCase(key, "ShowDocument")) {
+      s_.groupFile = TrimBlanks(value.substr(0, comma));
+      s_.groupTitle = TrimBlanks(value.substr(comma + 1));
+    } else if (EqualsIgnoringAsciiCase(key, "ShowDocument")) {
       s_.showDocument = value;
-    } else if (EqualsIgnoringCase(key, "PatchProfile")) {
+    } else if (EqualsIgnoringAsciiCase(key, "PatchProfile")) {
       s_.patchProfile = TrueFlag(value);
     }
     return true;
@@ -261,10 +249,10 @@ class Parser {
     std::vector<std::string_view> f = SplitCommas(line);
     if (f.size() < 4 || s_.files.size() >= kMaxFiles) return false;
     FileEntry e;
-    e.description = Trim(f[0]);
-    e.diskName = Trim(f[1]);
-    e.dirNumber = ParseScriptNumber(Trim(f[2]));
-    e.diskNumber = ParseScriptNumber(Trim(f[3]));
+    e.description = TrimBlanks(f[0]);
+    e.diskName = TrimBlanks(f[1]);
+    e.dirNumber = ParseScriptNumber(TrimBlanks(f[2]));
+    e.diskNumber = ParseScriptNumber(TrimBlanks(f[3]));
     if (LeavesItsDirectory(e.diskName)) return false;
     s_.files.push_back(std::move(e));
     fileLines_.emplace_back(line);
@@ -275,11 +263,11 @@ class Parser {
     std::vector<std::string_view> f = SplitCommas(line);
     if (f.size() < 2 || s_.programItems.size() >= kMaxProgramItems) return false;
     ProgramItem item;
-    item.title = Trim(f[0]);
-    item.programName = Trim(f[1]);
+    item.title = TrimBlanks(f[0]);
+    item.programName = TrimBlanks(f[1]);
     if (f.size() >= 4) {
-      item.iconFile = Trim(f[2]);
-      item.iconIndex = ParseScriptNumber(Trim(f[3]));
+      item.iconFile = TrimBlanks(f[2]);
+      item.iconIndex = ParseScriptNumber(TrimBlanks(f[3]));
     }
     s_.programItems.push_back(std::move(item));
     return true;
@@ -288,7 +276,7 @@ class Parser {
   bool ExtensionLine(std::string_view line) {
     std::vector<std::string_view> f = SplitCommas(line);
     if (f.size() < 2 || s_.extensionMappings.size() >= kMaxExtensionMappings) return false;
-    s_.extensionMappings.push_back({std::string(Trim(f[0])), std::string(Trim(f[1]))});
+    s_.extensionMappings.push_back({std::string(TrimBlanks(f[0])), std::string(TrimBlanks(f[1]))});
     return true;
   }
 
@@ -296,10 +284,10 @@ class Parser {
     std::vector<std::string_view> f = SplitCommas(line);
     if (f.size() < 4 || s_.profileEntries.size() >= kMaxProfileEntries) return false;
     ProfileEntry e;
-    e.section = Trim(f[0]);
-    e.key = Trim(f[1]);
-    e.value = Trim(f[2]);
-    e.profileName = Trim(f[3]);
+    e.section = TrimBlanks(f[0]);
+    e.key = TrimBlanks(f[1]);
+    e.value = TrimBlanks(f[2]);
+    e.profileName = TrimBlanks(f[3]);
     if (LeavesItsDirectory(e.profileName)) return false;
     if (f.size() >= 6) {
       // Text from the fifth comma on goes to the debugging output.
@@ -315,9 +303,9 @@ class Parser {
     std::vector<std::string_view> f = SplitCommas(line);
     if (f.size() < 2 || s_.associations.size() >= kMaxAssociations) return false;
     Association a;
-    a.extension = Trim(f[0]);
-    a.programName = Trim(f[1]);
-    if (f.size() >= 3) a.dirNumber = ParseScriptNumber(Trim(f[2]));
+    a.extension = TrimBlanks(f[0]);
+    a.programName = TrimBlanks(f[1]);
+    if (f.size() >= 3) a.dirNumber = ParseScriptNumber(TrimBlanks(f[2]));
     s_.associations.push_back(std::move(a));
     return true;
   }
@@ -325,12 +313,12 @@ class Parser {
   bool TraceLine(std::string_view line) {
     std::string_view key, value;
     if (!SplitKeyValue(line, key, value)) return false;
-    std::int16_t flag = TrueFlag(Trim(value));
-    if (EqualsIgnoringCase(key, "Generic")) s_.traceGeneric = flag;
-    else if (EqualsIgnoringCase(key, "PrepareCopy")) s_.tracePrepareCopy = flag;
-    else if (EqualsIgnoringCase(key, "Copying")) s_.traceCopying = flag;
-    else if (EqualsIgnoringCase(key, "CopyingDetailed")) s_.traceCopyingDetailed = flag;
-    else if (EqualsIgnoringCase(key, "DeCompress")) s_.traceDeCompress = flag;
+    std::int16_t flag = TrueFlag(TrimBlanks(value));
+    if (EqualsIgnoringAsciiCase(key, "Generic")) s_.traceGeneric = flag;
+    else if (EqualsIgnoringAsciiCase(key, "PrepareCopy")) s_.tracePrepareCopy = flag;
+    else if (EqualsIgnoringAsciiCase(key, "Copying")) s_.traceCopying = flag;
+    else if (EqualsIgnoringAsciiCase(key, "CopyingDetailed")) s_.traceCopyingDetailed = flag;
+    else if (EqualsIgnoringAsciiCase(key, "DeCompress")) s_.traceDeCompress = flag;
     return true;
   }
 
@@ -369,7 +357,7 @@ std::int32_t DirOfTarget(const SetupScript& s, std::string_view name) {
   for (const FileEntry& e : s.files) {
     std::string target = e.diskName;
     ApplyExtensionMapping(s, target);
-    if (EqualsIgnoringCase(target, name)) return FindDir(s, e.dirNumber);
+    if (EqualsIgnoringAsciiCase(target, name)) return FindDir(s, e.dirNumber);
   }
   return -1;
 }
@@ -480,7 +468,7 @@ void ApplyExtensionMapping(const SetupScript& script, std::string& name) {
   if (dot == std::string::npos) return;
   std::string_view ext = std::string_view(name).substr(dot + 1);
   for (const ExtensionMapping& m : script.extensionMappings) {
-    if (!EqualsIgnoringCase(ext, m.packedExt)) continue;
+    if (!EqualsIgnoringAsciiCase(ext, m.packedExt)) continue;
     // The three characters behind the dot become the real extension's
     // first three (a shorter extension is replaced whole).
     name.replace(dot + 1, std::min<std::size_t>(3, ext.size()), m.realExt.substr(0, 3));

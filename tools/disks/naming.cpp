@@ -1,19 +1,10 @@
 #include "tools/disks/naming.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/text/ascii.h"
 
 namespace disks {
-namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
-}  // namespace
+using platform::text::EqualsIgnoringAsciiCase;
 
 std::string ExtensionTable::PackedName(std::string_view name) {
   // The installer takes the extension from the first dot.
@@ -26,7 +17,7 @@ std::string ExtensionTable::PackedName(std::string_view name) {
   std::string packed = real;
   packed.back() = '_';
   for (const auto& [p, r] : mappings_) {
-    if (!SameIgnoringCase(p, packed)) continue;
+    if (!EqualsIgnoringAsciiCase(p, packed)) continue;
     // The installer takes the first mapping of a packed extension.
     if (r != real) return std::string(name);
     return std::string(name.substr(0, dot + 1)) + packed;

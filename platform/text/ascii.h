@@ -1,0 +1,36 @@
+// Small ASCII helpers for the names and lines of the formats we read (INI
+// files, setup scripts, MCI strings, DDE commands): case folding of A-Z
+// only, as Windows compares such names, and trimming of blanks (space and
+// tab). Header only.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platform::text {
+
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when a and b are the same ignoring the case of A-Z.
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Without the blanks at its end.
+inline std::string_view TrimBlanksRight(std::string_view s) {
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Without the blanks at either end.
+inline std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return TrimBlanksRight(s);
+}
+
+}  // namespace platform::text
