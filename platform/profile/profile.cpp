@@ -228,33 +228,35 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   return true;
 }
 
-void IniDocument::RemoveKey(std::string_view section, std::string_view key) {
-  section = TrimBlanks(section);
-  key = TrimBlanks(key);
+namespace {
+
+// Drops the lines of `section` (its heading included) for which
+// `drop(line)` holds; every other line stays as it was.
+template <typename Drop>
+void DropLinesOf(std::vector<std::string>& lines, std::string_view section, Drop drop) {
   bool inside = false;
   std::vector<std::string> kept;
-  kept.reserve(lines_.size());
-  for (std::string& raw : lines_) {
+  kept.reserve(lines.size());
+  for (std::string& raw : lines) {
     Line line = Classify(raw);
     if (line.kind == Line::kSection) inside = EqualsIgnoringAsciiCase(line.name, section);
-    if (inside && line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key)) continue;
+    if (inside && drop(line)) continue;
     kept.push_back(std::move(raw));
   }
-  lines_ = std::move(kept);
+  lines = std::move(kept);
+}
+
+}  // namespace
+
+void IniDocument::RemoveKey(std::string_view section, std::string_view key) {
+  key = TrimBlanks(key);
+  DropLinesOf(lines_, TrimBlanks(section), [&](const Line& line) {
+    return line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key);
+  });
 }
 
 void IniDocument::RemoveSection(std::string_view section) {
-  section = TrimBlanks(section);
-  bool inside = false;
-  std::vector<std::string> kept;
-  kept.reserve(lines_.size());
-  for (std::string& raw : lines_) {
-    Line line = Classify(raw);
-    if (line.kind == Line::kSection) inside = EqualsIgnoringAsciiCase(line.name, section);
-    if (inside) continue;
-    kept.push_back(std::move(raw));
-  }
-  lines_ = std::move(kept);
+  DropLinesOf(lines_, TrimBlanks(section), [](const Line&) { return true; });
 }
 
 std::string IniDocument::Serialize() const {
