@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "composer/core/paths.h"
+#include "composer/core/program_places.h"
 #include "composer/core/settings.h"
 #include "composer/core/texts.h"
 #include "composer/ui/icons/frm_icons.h"
@@ -51,8 +52,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   core::Settings& settings = state.settings;
   core::Texts& texts = state.texts;
   // 1. The program's directory.
-  settings.ProgramDirectory = programDirectory.empty() ? core::FindProgramDirectory()
-                                                       : core::LowerCase(programDirectory);
+  core::UseProgramDirectory(settings, programDirectory.empty() ? core::FindProgramDirectory() : programDirectory);
   // 2.
   settings.DefaultTempo = 120;
   // 3. The language: the window's fonts follow it, so it is known before
@@ -86,6 +86,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   core::LoadDatFile(settings, texts, state.Reporter(), *window, *window);
   Step("settings");
   // 10.
+  core::MakeWorkDirectory(settings);
   core::ChooseWorkFiles(play, settings);
   files->WorkFiles = {play.WorkFileA, play.WorkFileB, play.WorkFileC};
   Step("work files");
@@ -94,7 +95,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   engines_.playback->PlaySong(settings.ModuleInit);
   Step("reset file");
   // 12.
-  files->HelpFile = core::JoinPath(settings.HomePath, "quavlet1.hlp");
+  files->HelpFile = core::ShippedFile(settings, "quavlet1.hlp");
   Step("help file");
   // 13.
   ui::AssignHelpContexts(*window);

@@ -10,6 +10,7 @@
 #include "composer/core/core_state.h"
 #include "composer/core/library_binding.h"
 #include "composer/core/paths.h"
+#include "composer/core/program_places.h"
 #include "composer/core/song_document.h"
 #include "composer/core/song_export.h"
 #include "platform/fs/fs.h"
@@ -89,8 +90,8 @@ int Export(bool wav, const std::string& document, const std::string& output, con
   state.views.tempoSlider = &tempo;
   InitLanguage(state.texts, NullCaptions(), NullMessageBar());
 
-  state.settings.ProgramDirectory =
-      env.programDirectory.empty() ? FindProgramDirectory() : LowerCase(env.programDirectory);
+  UseProgramDirectory(state.settings,
+                      env.programDirectory.empty() ? FindProgramDirectory() : env.programDirectory);
   LoadDatFile(state.settings, state.texts, state.Reporter(), NullWindow(), tempo);
 
   if (!fs::IsFile(document)) {

@@ -7,6 +7,7 @@
 #include "composer/core/midi_file_utils.h"
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
+#include "composer/core/program_places.h"
 #include "composer/core/song_writers.h"
 #include "platform/fs/fs.h"
 
@@ -110,7 +111,7 @@ void ChooseWorkFiles(PlaybackState& play, const Settings& settings) {
   for (int n = 0; n <= 999; ++n) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", n);
-    std::string stem = JoinPath(settings.HomePath, std::string("temp") + digits);
+    std::string stem = JoinPath(WorkFileDirectory(settings), std::string("temp") + digits);
     play.WorkFileA = stem + "A.mid";
     play.WorkFileB = stem + "B.mid";
     play.WorkFileC = stem + "C.mid";

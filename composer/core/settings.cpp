@@ -1,8 +1,5 @@
 #include "composer/core/settings.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -126,24 +123,10 @@ void UseBuiltInValues(Settings& s) {
   s.SaveDatFlag = 1;
 }
 
-bool CanWrite(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
-
 }  // namespace
 
-std::string Settings::SettingsFilePath() const { return JoinPath(ProgramDirectory, kSettingsFileName); }
-
-std::string FindProgramDirectory() {
-  std::string dir = fs::ExecutableDirectory();
-  if (!CanWrite(dir)) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string data = xdg && IsAbsolutePath(xdg) ? std::string(xdg)
-                                                  : JoinPath(fs::HomeDirectory(), ".local/share");
-    std::string own = JoinPath(data, "quavlet");
-    if (fs::MakeDirectories(own)) dir = own;
-  }
-  std::string lower = LowerCase(dir);
-  if (!fs::IsDirectory(lower)) lower = LowerCase(fs::CurrentDirectory());
-  return lower;
+std::string Settings::SettingsFilePath() const {
+  return SettingsFile.empty() ? JoinPath(ProgramDirectory, kSettingsFileName) : SettingsFile;
 }
 
 void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& reporter,

@@ -21,6 +21,13 @@ inline constexpr int kMaxTempo = 280;
 struct Settings {
   // The program's directory, in lower case, like every path below.
   std::string ProgramDirectory;
+  // Where the composer's own files go (program_places.h): the settings
+  // file (empty: quavlet.ini in the program directory) and the work files'
+  // folder (empty: HomePath); Installed when the program directory is
+  // never written.
+  std::string SettingsFile;
+  std::string WorkDirectory;
+  bool Installed = false;
   std::string HomePath;    // where relative paths are resolved
   std::string DataPath;    // the phrase database
   std::string ModuleInit;  // the reset file; empty for none
@@ -39,11 +46,6 @@ struct Settings {
 
   std::string SettingsFilePath() const;
 };
-
-// The program's directory in lower case: the executable's directory when it
-// can be written, else $XDG_DATA_HOME/quavlet (created); the current
-// directory when neither is found.
-std::string FindProgramDirectory();
 
 // Reads the settings (settings.ProgramDirectory must be set), places the
 // main window and sets the tempo slider; reports a missing settings file

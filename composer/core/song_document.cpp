@@ -6,6 +6,7 @@
 #include "composer/core/instruments.h"
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
+#include "composer/core/program_places.h"
 #include "composer/core/phrase_library.h"
 #include "composer/core/song_writers.h"
 #include "platform/fs/fs.h"
@@ -53,10 +54,7 @@ bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& st
   // Windows documents name their phrases with backslashes and in any case;
   // the file system layer finds them whatever their case.
   std::string path = fs::ToNative(prefix + GetField(line, 4));
-  if (!IsAbsolutePath(path)) {
-    std::string joined = JoinPath(state.settings.HomePath, path);
-    if (fs::IsDirectory(ParentPath(joined))) path = joined;
-  }
+  path = ResolveDocumentPath(state.settings, path);
   song.CellPath[row][frame] = path;
   grid.SetCellText(row, frame, DisplayName(path));
   if (!fs::IsFile(path)) {

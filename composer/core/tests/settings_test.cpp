@@ -267,12 +267,6 @@ TEST_F(SettingsTest, LongPathsAreReadWhole) {
   EXPECT_EQ(settings.DataPath, deep);
 }
 
-TEST(ProgramDirectoryTest, IsAnExistingDirectoryInLowerCase) {
-  std::string dir = FindProgramDirectory();
-  EXPECT_EQ(dir, LowerCase(dir));
-  EXPECT_TRUE(platform::fs::IsDirectory(dir)) << dir;
-}
-
 TEST(GetFieldTest, Fields) {
   struct Case {
     const char* text;

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <cmath>
 
+#include "composer/core/program_places.h"
 #include "composer/core/paths.h"
 #include "composer/ui/about/frm_about.h"
 #include "composer/ui/main/frm_main.h"
@@ -265,6 +266,7 @@ void FileCommands::Unload() {
   }
   for (const std::string& file : WorkFiles)
     if (!file.empty() && platform::fs::Exists(file)) platform::fs::RemoveFile(file);
+  core::RemoveWorkDirectory(s_.settings);
   try {
     core::SaveDatFile(s_.settings, s_.Reporter(), w_);
   } catch (const std::exception&) {
