@@ -21,7 +21,8 @@ endif()
 # Environment every test runs in: no display, no sound device, a private
 # Windows directory and runtime directory inside the build tree.
 set(QUAVLET_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
-file(MAKE_DIRECTORY ${QUAVLET_TEST_HOME}/windows ${QUAVLET_TEST_HOME}/runtime)
+file(MAKE_DIRECTORY ${QUAVLET_TEST_HOME}/windows ${QUAVLET_TEST_HOME}/runtime ${QUAVLET_TEST_HOME}/config
+     ${QUAVLET_TEST_HOME}/data ${QUAVLET_TEST_HOME}/cache)
 file(CHMOD ${QUAVLET_TEST_HOME}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(QUAVLET_SMALL_SOUNDFONT /usr/share/sounds/sf2/TimGM6mb.sf2)
 set(QUAVLET_TEST_ENV
@@ -30,6 +31,9 @@ set(QUAVLET_TEST_ENV
   QUAVLET_SOUNDFONT=${QUAVLET_SMALL_SOUNDFONT}
   QUAVLET_WINDIR=${QUAVLET_TEST_HOME}/windows
   XDG_RUNTIME_DIR=${QUAVLET_TEST_HOME}/runtime
+  XDG_CONFIG_HOME=${QUAVLET_TEST_HOME}/config
+  XDG_DATA_HOME=${QUAVLET_TEST_HOME}/data
+  XDG_CACHE_HOME=${QUAVLET_TEST_HOME}/cache
   QUAVLET_SOURCE_DIR=${CMAKE_SOURCE_DIR}
   QUAVLET_BIN_DIR=${QUAVLET_BIN_DIR}
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

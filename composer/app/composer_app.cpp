@@ -141,6 +141,7 @@ void Composer::StartUp(const std::string& commandLineDocument, const std::string
     files->CurrentFile = files->FirstFreeUntitledName();
     window->SavedTempo = state.settings.DefaultTempo;
     window->setWindowTitle(QString::fromStdString("Quavlet : " + files->CurrentFile));
+    files->OfferRecoveryCopy();
   }
   Step("document");
   // 8. The timer: no tick before this.

@@ -4,6 +4,7 @@
 #include "composer/app/command_line.h"
 #include "composer/app/composer_app.h"
 #include "composer/app/core_engines.h"
+#include "composer/app/signal_end.h"
 #include "data/pictures/pictures.h"
 #include "platform/widgets/classic_look.h"
 
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
   composer.SetEngines(engines.Get());
   // Closing the main window ends the program, with every other window.
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+  // Ended from outside, the composer closes as File > Exit does, without
+  // a window to answer: an unsaved song is kept for the next start.
+  composer::app::SignalEnd signalEnd([&composer, &app](int) {
+    if (composer.files) composer.files->EndWithoutAsking();
+    else app.quit();
+  });
   composer.StartUp(composer::app::CommandLineDocument(argc, argv));
   // Closing the main window ends the program even while the instrument
   // icon sheet is open.

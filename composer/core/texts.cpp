@@ -73,6 +73,8 @@ const TextEntry kTexts[] = {
     {&Texts::MsgNoHeaderChunk, "No Header Chanck in SMF.", "SMFのヘッダチャンクがありません。"},
     {&Texts::MsgNoTrackChunk, "No Track Chanck in SMF.", "SMFのトラックチャンクがありません。"},
     {&Texts::MsgContinueLoading, "Continue Loading ?", "読み込みを続けますか？"},
+    {&Texts::MsgKeptSong, "A song that was not saved when Quavlet closed has been kept. Open it?",
+     "保存されずに終了したソングがあります。開きますか？"},
 };
 
 // Error sentences by number, in the reporter's order.

@@ -81,6 +81,8 @@ struct Texts {
   std::string MsgNoHeaderChunk;
   std::string MsgNoTrackChunk;
   std::string MsgContinueLoading;
+  // The start-up question about a song kept when the composer was ended.
+  std::string MsgKeptSong;
   std::string ErrText7;
   std::string ErrText52;
   std::string ErrText53;

@@ -5,11 +5,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "composer/app/command_line.h"
 #include "composer/app/composer_app.h"
 #include "composer/app/core_engines.h"
+#include "composer/app/signal_end.h"
+#include "composer/core/recovery.h"
 #include "composer/core/paths.h"
 #include "composer/ui/about/frm_about.h"
 #include "composer/ui/icons/frm_icons.h"
@@ -140,6 +144,9 @@ class ComposerAppTest : public QObject {
   void commandLineOptions();
   void iconSheetFromViewMenu();
   void realPlaybackAndDocuments();
+  void signalEndKeepsTheUnsavedSong();
+  void keptSongIsOfferedAtTheNextStart_data();
+  void keptSongIsOfferedAtTheNextStart();
   void screenshots();
 };
 
@@ -414,6 +421,100 @@ void ComposerAppTest::realPlaybackAndDocuments() {
   QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
   QVERIFY(ini.find("DefaultTempo=120") != std::string::npos);
   QVERIFY(ini.find("Window=") != std::string::npos);
+}
+
+void ComposerAppTest::signalEndKeepsTheUnsavedSong() {
+  Program p(1, "", "", true);
+  const std::string data = p.Path("data home");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::PlaybackControl& control = *p.composer.playback;
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus.empty() && control.LastStatus.empty(), 8000);
+  // A changed song, playing its frame.
+  w.SetTempo(150);
+  p.composer.state.song.CellPath[6][1] = p.composer.library.SelectedPhrase[0];
+  p.composer.state.song.MapChanged = 1;
+  w.sscPlayStop->click();
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus == "playing", 8000);
+  QVERIFY(platform::fs::Exists(p.composer.play.WorkFileC));
+  bool ended = false;
+  QObject::connect(p.composer.files.get(), &ui::FileCommands::unloaded, [&] { ended = true; });
+  p.prompts.clear();
+  {
+    composer::app::SignalEnd signalEnd([&](int) { p.composer.files->EndWithoutAsking(); });
+    QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+  }
+  // Nobody was asked; the work files are gone, the settings written, the
+  // song kept with its tempo and its phrase.
+  QVERIFY(p.prompts.empty());
+  for (const std::string& file : p.composer.files->WorkFiles) QVERIFY2(!platform::fs::Exists(file), file.c_str());
+  QVERIFY(platform::fs::ListDirectory(p.dir.path().toStdString(), "temp*.mid").empty());
+  std::string ini;
+  QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
+  QVERIFY(ini.find("Window=") != std::string::npos);
+  QCOMPARE(core::RecoveryFilePath(), data + "/quavlet/unsaved.qvl");
+  std::string kept;
+  QVERIFY(platform::fs::ReadFile(core::RecoveryFilePath(), kept));
+  QVERIFY(kept.find("@ tempo  150") != std::string::npos);
+  QVERIFY(kept.find(core::FileNamePart(p.composer.library.SelectedPhrase[0])) != std::string::npos);
+  // The song itself still counts as unsaved.
+  QVERIFY(p.composer.files->IsChanged());
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+void ComposerAppTest::keptSongIsOfferedAtTheNextStart_data() {
+  QTest::addColumn<int>("country");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("question");
+  QTest::newRow("yes") << 1 << int(core::kIdYes)
+                       << QStringLiteral("A song that was not saved when Quavlet closed has been kept. Open it?");
+  QTest::newRow("no") << 1 << int(core::kIdNo)
+                      << QStringLiteral("A song that was not saved when Quavlet closed has been kept. Open it?");
+  QTest::newRow("japanese yes") << 81 << int(core::kIdYes)
+                                << QStringLiteral("保存されずに終了したソングがあります。開きますか？");
+}
+
+void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
+  QFETCH(int, country);
+  QFETCH(int, answer);
+  QFETCH(QString, question);
+  Program p(country, "", "", true);
+  const std::string data = p.Path("data");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string drums = core::JoinPath(BinDir(), "phrases/drrock1.mid");
+  QVERIFY(platform::fs::IsFile(drums));
+  platform::fs::MakeDirectories(data + "/quavlet");
+  platform::fs::WriteFile(core::RecoveryFilePath(), "@ title \"Kept\"\n@ tempo  140\n#  9  0 " + drums + "\n");
+  std::vector<std::string> asked;
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    asked.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
+    return answer;
+  });
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  QCOMPARE(asked, std::vector<std::string>{"Quavlet|" + question.toStdString()});
+  QVERIFY(!platform::fs::Exists(core::RecoveryFilePath()));
+  const QString untitled = QString::fromStdString("Quavlet : " + p.composer.files->FirstFreeUntitledName());
+  QCOMPARE(w.windowTitle(), untitled);
+  if (answer == core::kIdYes) {
+    QCOMPARE(p.composer.state.song.CellPath[core::RowDrums][1], drums);
+    QCOMPARE(p.composer.state.song.SongTitle, std::string("Kept"));
+    QCOMPARE(w.Tempo(), 140);
+    QVERIFY(p.composer.files->IsChanged());
+  } else {
+    QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 1));
+    QVERIFY(!p.composer.files->IsChanged());
+  }
+  // A start with a document on the command line does not ask.
+  platform::fs::WriteFile(core::RecoveryFilePath(), "@ tempo  100\n");
+  asked.clear();
+  Program q(country, "", "", true);
+  q.Start(drums);
+  QVERIFY(asked.empty());
+  QVERIFY(platform::fs::Exists(core::RecoveryFilePath()));
+  ::unsetenv("XDG_DATA_HOME");
 }
 
 int main(int argc, char** argv) {

@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <cmath>
+#include <cstdio>
 
 #include "composer/core/program_places.h"
+#include "composer/core/recovery.h"
 #include "composer/core/paths.h"
 #include "composer/ui/about/frm_about.h"
 #include "composer/ui/main/frm_main.h"
@@ -273,6 +275,48 @@ void FileCommands::Unload() {
   }
   if (!HelpFile.empty() && Help) Help(HelpFile, platform::help::kHelpQuit, 0, {});
   emit unloaded();
+}
+
+namespace {
+
+// Messages while nobody is there to answer: written to the error stream,
+// every question answered No.
+class UnattendedPrompter final : public core::MessagePrompter {
+ public:
+  int ShowMessage(const std::string& text, int style, const std::string& title) override {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    int buttons = style & 0x0F;
+    return buttons == core::kMbYesNo || buttons == core::kMbYesNoCancel ? core::kIdNo : core::kIdOk;
+  }
+};
+
+}  // namespace
+
+void FileCommands::EndWithoutAsking() {
+  if (unloaded_) return;
+  UnattendedPrompter unattended;
+  core::MessagePrompter* prompter = s_.views.prompter;
+  s_.views.prompter = &unattended;
+  if (IsChanged() && !core::KeepRecoveryCopy(s_, w_.Tempo()))
+    std::fprintf(stderr, "quavlet1: the unsaved song could not be kept in %s\n", core::RecoveryFilePath().c_str());
+  Unload();
+  s_.views.prompter = prompter;
+}
+
+void FileCommands::OfferRecoveryCopy() {
+  if (!core::HasRecoveryCopy()) return;
+  // The start shows the hourglass; the question gets the arrow.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  int answer = s_.views.prompter->ShowMessage(s_.texts.MsgKeptSong, core::kMbYesNo | core::kMbIconQuestion, "Quavlet");
+  QApplication::restoreOverrideCursor();
+  if (answer == core::kIdYes) {
+    engine_.OpenFile(core::RecoveryFilePath());
+    // The kept song has no document of its own: it is a new, changed one.
+    CurrentFile = FirstFreeUntitledName();
+    SetCaption();
+    s_.song.MapChanged = 1;
+  }
+  core::DeleteRecoveryCopy();
 }
 
 void FileCommands::HelpCommand(int index) {

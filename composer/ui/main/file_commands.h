@@ -100,6 +100,13 @@ class FileCommands : public QObject {
   bool QueryUnload();
   // Device closed, work files deleted, settings written, help told to quit.
   void Unload();
+  // Ending from outside (a signal): as Exit, but nobody is asked anything;
+  // a changed song is kept as the recovery copy instead of the save prompt.
+  void EndWithoutAsking();
+  // At a start without a document: when a recovery copy was kept, asks
+  // whether to open it (Yes opens it as an untitled, changed song) and
+  // deletes it either way.
+  void OfferRecoveryCopy();
 
   void HelpCommand(int index);
   void ShowAbout();
