@@ -24,9 +24,25 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void OnSignal(int) { interrupted = 1; }
 
+constexpr const char* kUsage = "usage: cueplay FILE.mid [--tempo N]\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: cueplay FILE.mid [--tempo N]\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int Help() {
+  std::fputs(
+      "Usage: cueplay FILE.mid [--tempo N]\n"
+      "       cueplay --help\n"
+      "\n"
+      "Plays a Standard MIDI File through the sequencer bridge and the synthesizer\n"
+      "and ends when the file has played, or at Ctrl+C.\n"
+      "  --tempo N  play at N beats per minute (1 to 10000) instead of the file's tempo\n"
+      "The sound goes to the default audio device; QUAVLET_AUDIO, QUAVLET_SOUNDFONT\n"
+      "and QUAVLET_MIDI_PORT choose another output, SoundFont or sequencer port.\n",
+      stdout);
+  return 0;
 }
 
 std::string ErrorText(uint32_t code) {
@@ -67,8 +83,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (arg == "-h" || arg == "--help") {
-      Usage();
-      return 0;
+      return Help();
     } else if (file.empty() && (arg.empty() || arg[0] != '-')) {
       file = arg;
     } else {

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   // The program's name in the task list and the window class. (No display
   // name: the platform would append it to every window title.)
   QApplication::setApplicationName(QStringLiteral("Quavlet"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("quavlet1"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quavlet"));
   InitQuavletPictures();
   platform::widgets::ApplyClassicLook(app);
 
