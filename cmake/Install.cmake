@@ -45,8 +45,6 @@ add_custom_command(OUTPUT ${changelog}
                    DEPENDS ${CMAKE_SOURCE_DIR}/data/package/changelog VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS ${changelog})
 install(FILES ${changelog} ${CMAKE_SOURCE_DIR}/data/package/copyright DESTINATION share/doc/quavlet)
-install(FILES ${CMAKE_SOURCE_DIR}/data/package/lintian-overrides DESTINATION share/lintian/overrides
-        RENAME quavlet)
 
 # The package: `cmake --build build --target deb` gives build/quavlet_1.00_<arch>.deb.
 set(CPACK_GENERATOR DEB)
@@ -55,13 +53,13 @@ set(CPACK_PACKAGE_VERSION 1.00)
 set(CPACK_PACKAGE_VENDOR "The Quavlet developers")
 set(CPACK_PACKAGE_CONTACT "The Quavlet developers <maintainers@users.noreply.c-seed-1832d584.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music toy that builds songs from short MIDI phrases")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "music toy that builds songs from short MIDI phrases\n"
-    "Quavlet lets you drag short MIDI phrases of eight instrument categories onto\n"
-    "a song map of six tracks by forty frames, lets a random shaker compose, and\n"
-    "plays the result through a General MIDI synthesizer at any tempo. Songs are\n"
-    "saved as .QVL documents and export as Standard MIDI Files. English and\n"
-    "Japanese.")
+# One line per line of the package's long description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
+Quavlet lets you drag short MIDI phrases of eight instrument categories\n\
+onto a song map of six tracks by forty frames, lets a random shaker\n\
+compose, and plays the result through a General MIDI synthesizer at any\n\
+tempo. Songs are saved as .QVL documents and export as Standard MIDI\n\
+Files. English and Japanese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
