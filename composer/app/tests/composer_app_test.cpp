@@ -446,6 +446,8 @@ void ComposerAppTest::signalEndKeepsTheUnsavedSong() {
     QCOMPARE(::kill(::getpid(), SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
   }
+  // The application's quit then closes the window: nothing is asked.
+  QVERIFY(w.close());
   // Nobody was asked; the work files are gone, the settings written, the
   // song kept with its tempo and its phrase.
   QVERIFY(p.prompts.empty());

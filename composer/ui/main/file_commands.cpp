@@ -365,6 +365,9 @@ bool FileCommands::ContextHelp(QWidget* focus) {
 
 bool FileCommands::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &w_ && event->type() == QEvent::Close) {
+    // Once tidied up (an end from outside, then the application's quit
+    // closing its windows) there is nothing left to ask.
+    if (unloaded_) return false;
     if (!QueryUnload()) {
       event->ignore();
       return true;
