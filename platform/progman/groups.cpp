@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/fs/fs.h"
+#include "platform/progman/associations.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
 
@@ -76,6 +77,10 @@ std::string ProgramManager::MenuFile(const std::string& groupId) const {
          ".menu";
 }
 
+std::string DesktopFileName(std::string_view groupTitle, std::string_view itemTitle) {
+  return std::string(kPrefix) + TitleId(groupTitle) + "-" + TitleId(itemTitle) + ".desktop";
+}
+
 std::string ProgramManager::DesktopFile(const std::string& groupId,
                                         std::string_view itemTitle) const {
   return places_.dataHome + "/applications/" + std::string(kPrefix) + groupId + "-" +
@@ -127,10 +132,20 @@ bool ProgramManager::AddItem(const std::string& groupId, std::string_view comman
   std::string icon = IconFor(iconPath);
   if (icon.empty() && launch->help) icon = "help-browser";
 
-  std::string text = "[Desktop Entry]\nType=Application\n" + Line("Name", name) +
-                     Line("Exec", ExecLine(launch->argv));
+  // A program that WIN.INI associates with documents opens the one it is
+  // given, and says which kinds it opens.
+  std::vector<std::string> types;
+  if (!launch->help) types = AssociatedMimeTypes(launch->argv[0], places_.dataHome);
+  std::string exec = ExecLine(launch->argv);
+  if (!types.empty()) exec += " %f";
+  std::string text = "[Desktop Entry]\nType=Application\n" + Line("Name", name) + Line("Exec", exec);
   if (!launch->workingDirectory.empty()) text += Line("Path", launch->workingDirectory);
   if (!icon.empty()) text += Line("Icon", icon);
+  if (!types.empty()) {
+    std::string list;
+    for (const std::string& type : types) list += type + ";";
+    text += Line("MimeType", list);
+  }
   text += "Terminal=false\n";
   text += "Categories=" + Category(groupId) + ";\n";
   text += Line("X-Progman-Group", groupId);

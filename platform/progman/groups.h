@@ -60,6 +60,10 @@ class ProgramManager {
   Places places_;
 };
 
+// The file name (desktop id) of the menu entry for the item `itemTitle` of
+// the group `groupTitle`.
+std::string DesktopFileName(std::string_view groupTitle, std::string_view itemTitle);
+
 // The id of a group or item title: a readable part from its letters and
 // digits and a hash of the whole (case ignored), e.g. "music-tools-1a2b3c4d".
 std::string TitleId(std::string_view title);

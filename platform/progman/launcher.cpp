@@ -26,21 +26,6 @@ std::string ResolveArgument(const std::string& word) {
   return HasSeparator(word) ? platform::fs::Resolve(word) : word;
 }
 
-// The program a first word names. Windows program names carry ".exe",
-// ".com" or ".bat"; the Linux program beside it has none.
-std::string ResolveProgram(const std::string& word) {
-  if (!HasSeparator(word)) return word;
-  std::string path = platform::fs::Resolve(word);
-  if (platform::fs::IsFile(path)) return path;
-  std::string lower = Lower(word);
-  for (const char* ext : {".exe", ".com", ".bat"}) {
-    if (!EndsWith(lower, ext)) continue;
-    std::string bare = platform::fs::Resolve(word.substr(0, word.size() - 4));
-    if (platform::fs::IsFile(bare)) return bare;
-  }
-  return path;
-}
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -59,6 +44,19 @@ std::vector<std::string> Words(std::string_view text) {
 }
 
 }  // namespace
+
+std::string ResolveProgram(const std::string& word) {
+  if (!HasSeparator(word)) return word;
+  std::string path = platform::fs::Resolve(word);
+  if (platform::fs::IsFile(path)) return path;
+  std::string lower = Lower(word);
+  for (const char* ext : {".exe", ".com", ".bat"}) {
+    if (!EndsWith(lower, ext)) continue;
+    std::string bare = platform::fs::Resolve(word.substr(0, word.size() - 4));
+    if (platform::fs::IsFile(bare)) return bare;
+  }
+  return path;
+}
 
 bool NamesHelpEngine(std::string_view word) {
   std::string name = Lower(platform::fs::BaseName(word));

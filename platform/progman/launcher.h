@@ -20,6 +20,11 @@ struct Launch {
 // in any case and with any directory in front).
 bool NamesHelpEngine(std::string_view word);
 
+// The program a first word names: a path resolved ignoring case, and a
+// Windows program name (".exe", ".com", ".bat") found as the Linux program
+// beside it, without the extension. A bare name stays as written.
+std::string ResolveProgram(const std::string& word);
+
 // The program run for `commandLine`; `helpViewer` is the path of our help
 // viewer. nullopt when the command line holds no program.
 std::optional<Launch> MakeLaunch(std::string_view commandLine, const std::string& helpViewer);

@@ -12,7 +12,9 @@
 #include "platform/dde/dde.h"
 #include "platform/dde/testing/private_session.h"
 #include "platform/fs/fs.h"
+#include "platform/progman/associations.h"
 #include "platform/progman/desktop.h"
+#include "platform/progman/groups.h"
 #include "platform/text/text.h"
 
 extern char** environ;
@@ -151,6 +153,55 @@ TEST_F(ProgmanTest, MakesMenuEntriesThatValidate) {
   EXPECT_NE(out.find("Music Tools (MUSIC.GRP)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  Read Me\tWinHelp.exe " + app_ + "/README.HLP"), std::string::npos) << out;
   EXPECT_NE(out.find("  Quavlet\t" + app_ + "/QUAVLET1.EXE"), std::string::npos) << out;
+}
+
+TEST_F(ProgmanTest, ProgramAssociatedInWinIniOpensItsDocuments) {
+  // The installer's association, and the MIME type it installed.
+  const char* oldWindir = std::getenv("QUAVLET_WINDIR");
+  std::string savedWindir = oldWindir ? oldWindir : "";
+  ::setenv("QUAVLET_WINDIR", (root_ + "/windows").c_str(), 1);
+  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/windows"));
+  ASSERT_TRUE(platform::fs::WriteFile(root_ + "/windows/win.ini",
+                                      "[Extensions]\r\nQVL=" + app_ + "/QUAVLET1.EXE ^.QVL\r\n"
+                                      "txt=/usr/bin/editor ^.txt\r\n"));
+  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/data/mime"));
+  ASSERT_TRUE(platform::fs::WriteFile(root_ + "/data/mime/globs2",
+                                      "# comment\n50:text/x-other:*.qv\n50:application/x-quavlet-song:*.qvl\n"));
+  Start();
+  Client client;
+  PeerId server = Open(client);
+  ASSERT_TRUE(Execute(client, server, "[CreateGroup(Quavlet,QUAVLET.GRP)]"));
+  ASSERT_TRUE(Execute(client, server, "[AddItem(" + app_ + "/QUAVLET1.EXE,Quavlet," + app_ + "/QUAVLET1.EXE,0)]"));
+  ASSERT_TRUE(Execute(client, server, "[AddItem(" + app_ + "/BIN/SONGWELD,Song Weld,,1)]"));
+  ASSERT_TRUE(Execute(client, server, "[AddItem(WinHelp.exe " + app_ + "/README.HLP,Read Me,,0)]"));
+  if (oldWindir) ::setenv("QUAVLET_WINDIR", savedWindir.c_str(), 1); else ::unsetenv("QUAVLET_WINDIR");
+
+  std::map<std::string, std::map<std::string, std::string>> byName;
+  std::string out;
+  for (const auto& f : Files(root_ + "/data/applications")) {
+    EXPECT_EQ(RunCommand("desktop-file-validate '" + f + "'", &out), 0) << f << out;
+    auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(f));
+    byName[keys["Name"]] = keys;
+  }
+  EXPECT_EQ(byName["Quavlet"]["Exec"], app_ + "/quavlet1 %f");
+  EXPECT_EQ(byName["Quavlet"]["MimeType"], "application/x-quavlet-song;");
+  EXPECT_EQ(byName["Quavlet"]["Icon"], app_ + "/quavlet1.svg");
+  // The installer names the entry it makes the default by the same rule.
+  EXPECT_TRUE(stdfs::exists(root_ + "/data/applications/" + progman::DesktopFileName("Quavlet", "Quavlet")));
+  for (const char* other : {"Song Weld", "Read Me"}) {
+    EXPECT_EQ(byName[other].count("MimeType"), 0u) << other;
+    EXPECT_EQ(byName[other]["Exec"].find('%'), std::string::npos) << other;
+  }
+}
+
+TEST(MimeTypeInGlobsTest, FindsTheGlobOfTheExtensionIgnoringCase) {
+  const std::string globs = "# weight:type:glob\n50:text/plain:*.txt\n60:application/x-quavlet-song:*.qvl:cs\n"
+                            "50:broken\n50:application/x-long:*.qvlx\n";
+  EXPECT_EQ(progman::MimeTypeInGlobs(globs, "QVL"), "application/x-quavlet-song");
+  EXPECT_EQ(progman::MimeTypeInGlobs(globs, "txt"), "text/plain");
+  EXPECT_EQ(progman::MimeTypeInGlobs(globs, "qv"), "");
+  EXPECT_EQ(progman::MimeTypeInGlobs(globs, "broken"), "");
+  EXPECT_EQ(progman::MimeTypeInGlobs("", "qvl"), "");
 }
 
 TEST_F(ProgmanTest, RefusesWhatItCannotDoAndStopsWhenIdle) {
