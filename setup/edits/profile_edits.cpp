@@ -1,6 +1,7 @@
 #include "setup/edits/profile_edits.h"
 
 #include "platform/profile/profile.h"
+#include "setup/edits/desktop_association.h"
 #include "platform/text/ascii.h"
 #include "platform/text/text.h"
 
@@ -38,6 +39,9 @@ void RegisterAssociations(const SetupScript& script, const InstallState& state) 
         "%s/%s ^.%s", {state.installDir, a.programName, a.extension});
     platform::profile::WriteProfileString("Extensions", a.extension, text);
   }
+  // The desktop learns the association too: file managers open the
+  // documents with the program's menu entry.
+  InstallDesktopAssociations(script);
 }
 
 void WriteProfileEntries(const SetupScript& script, const InstallState& state) {
