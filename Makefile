@@ -2,6 +2,7 @@
 #   make run   installs what is missing, builds, and starts the composer
 #   make test  installs what is missing, builds, and runs every test:
 #              the normal build, the sanitizer build and the fuzzers
+#   make deb   installs what is missing, builds, and makes the Debian package
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -9,7 +10,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test deps build build-asan build-fuzz test-normal test-asan test-fuzz clean
+.PHONY: run test deb deps build build-asan build-fuzz test-normal test-asan test-fuzz clean
 
 deps:
 	@tools/install-deps
@@ -29,6 +30,9 @@ build-fuzz: deps
 
 run: build
 	tools/run-composer $(BUILD)
+
+deb: build
+	cmake --build $(BUILD) --target deb
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
