@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/fs/fs.h"
+#include "platform/fs/xdg.h"
 #include "platform/progman/associations.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
@@ -14,12 +15,6 @@ namespace progman {
 namespace {
 
 constexpr std::string_view kPrefix = "progman-";
-
-std::string EnvDir(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  if (v != nullptr && v[0] == '/') return v;
-  return platform::fs::Join(platform::fs::HomeDirectory(), fallback);
-}
 
 bool Fail(std::string* error, std::string message) {
   if (error) *error = std::move(message);
@@ -44,8 +39,8 @@ std::string Category(const std::string& groupId) { return "X-Progman-" + groupId
 
 Places DefaultPlaces() {
   Places p;
-  p.dataHome = EnvDir("XDG_DATA_HOME", ".local/share");
-  p.configHome = EnvDir("XDG_CONFIG_HOME", ".config");
+  p.dataHome = platform::fs::XdgDataHome();
+  p.configHome = platform::fs::XdgConfigHome();
   p.helpViewer = platform::fs::Join(platform::fs::ExecutableDirectory(), "winhelp");
   return p;
 }
