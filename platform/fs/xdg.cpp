@@ -20,9 +20,9 @@ std::string EnvOrHome(const char* name, std::string_view belowHome) {
   return value.empty() ? Join(HomeDirectory(), belowHome) : value;
 }
 
-// The value of `key` in a user-dirs.dirs text, with "$HOME" expanded;
-// empty when it is missing or not of the documented form.
-std::string UserDir(std::string_view text, std::string_view key) {
+}  // namespace
+
+std::string UserDirInText(std::string_view text, std::string_view key, std::string_view home) {
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -37,15 +37,13 @@ std::string UserDir(std::string_view text, std::string_view key) {
       std::string_view rest = value.substr(5);
       if (!rest.empty() && rest.front() != '/') return {};
       while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-      return rest.empty() ? HomeDirectory() : Join(HomeDirectory(), rest);
+      return rest.empty() ? std::string(home) : Join(home, rest);
     }
     if (!value.empty() && value.front() == '/') return std::string(value);
     return {};
   }
   return {};
 }
-
-}  // namespace
 
 std::string XdgConfigHome() { return EnvOrHome("XDG_CONFIG_HOME", ".config"); }
 std::string XdgDataHome() { return EnvOrHome("XDG_DATA_HOME", ".local/share"); }
@@ -55,7 +53,7 @@ std::string XdgRuntimeDir() { return AbsoluteEnv("XDG_RUNTIME_DIR"); }
 std::string XdgMusicDir() {
   std::string text;
   if (ReadFilePrefix(Join(XdgConfigHome(), "user-dirs.dirs"), 65536, text)) {
-    std::string music = UserDir(text, "XDG_MUSIC_DIR");
+    std::string music = UserDirInText(text, "XDG_MUSIC_DIR", HomeDirectory());
     if (!music.empty()) return music;
   }
   return Join(HomeDirectory(), "Music");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform::fs {
 
@@ -15,5 +16,10 @@ std::string XdgRuntimeDir();
 // XDG_MUSIC_DIR of $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/..." or an
 // absolute path, in double quotes), else ~/Music.
 std::string XdgMusicDir();
+
+// The value of `key` in a user-dirs.dirs text, "$HOME" expanded to `home`;
+// empty when it is missing or not of the form KEY="$HOME/..." or
+// KEY="/absolute".
+std::string UserDirInText(std::string_view text, std::string_view key, std::string_view home);
 
 }  // namespace platform::fs
