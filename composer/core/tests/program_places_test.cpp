@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -93,6 +94,15 @@ TEST_F(ProgramPlacesTest, UnmarkedWritableDirectoryKeepsEverythingBesideTheProgr
   EXPECT_EQ(WorkFileDirectory(settings), program);
   EXPECT_FALSE(fs::Exists(home + "/.config"));
   EXPECT_FALSE(fs::Exists(home + "/Music"));
+}
+
+TEST_F(ProgramPlacesTest, DirectoryTheUserCannotWriteCountsAsInstalled) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere; run as a user to try this";
+  ASSERT_EQ(::chmod(program.c_str(), 0555), 0);
+  UseProgramDirectory(settings, program);
+  ::chmod(program.c_str(), 0755);
+  EXPECT_TRUE(settings.Installed);
+  EXPECT_EQ(settings.SettingsFilePath(), home + "/.config/quavlet/quavlet.ini");
 }
 
 TEST_F(ProgramPlacesTest, MarkedDirectorySeedsTheUsersSettingsAndSongsFolder) {
