@@ -437,6 +437,27 @@ class InstallTest : public QObject {
     QVERIFY(helpEntry);
     if (composer) {
       QVERIFY2(list.output.find("\t" + inst + "/quavlet1") != std::string::npos, list.output.c_str());
+      // The association reached the desktop: the composer's entry opens
+      // songs with its picture, and it is their default application.
+      std::string entry;
+      for (const fs::DirEntry& e : fs::ListDirectory(root_ + "/data/applications", "*.desktop")) {
+        std::string text = Read(root_ + "/data/applications/" + e.name);
+        if (text.find("MimeType=application/x-quavlet-song;") == std::string::npos) continue;
+        QVERIFY2(entry.empty(), text.c_str());
+        entry = e.name;
+        QVERIFY2(text.find("Exec=" + inst + "/quavlet1 %f\n") != std::string::npos, text.c_str());
+        std::size_t icon = text.find("\nIcon=");
+        QVERIFY2(icon != std::string::npos, text.c_str());
+        std::string picture = text.substr(icon + 6, text.find('\n', icon + 1) - icon - 6);
+        QVERIFY2(fs::IsFile(picture) && picture.rfind(inst + "/", 0) == 0 && fs::BaseName(picture) == "quavlet1.svg",
+                 text.c_str());
+      }
+      QVERIFY2(!entry.empty(), "no menu entry opens songs");
+      QVERIFY(fs::IsFile(root_ + "/data/mime/packages/quavlet.xml"));
+      QVERIFY(Read(root_ + "/data/mime/globs2").find("application/x-quavlet-song:*.qvl") != std::string::npos);
+      QVERIFY2(Read(root_ + "/config/mimeapps.list").find("application/x-quavlet-song=" + entry + ";") !=
+                   std::string::npos,
+               Read(root_ + "/config/mimeapps.list").c_str());
     }
 
     // The installed programs start where they were installed, with the
