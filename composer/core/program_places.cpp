@@ -10,6 +10,7 @@
 #include "platform/fs/fs.h"
 #include "platform/fs/xdg.h"
 #include "platform/profile/profile.h"
+#include "platform/text/ascii.h"
 
 namespace composer::core {
 
@@ -89,7 +90,9 @@ void UseProgramDirectory(Settings& settings, std::string_view programDirectory) 
   std::string home =
       profile::GetPrivateProfileString("Settings", "HomePath", "", kValueBuffer, settings.SettingsFile);
   while (!home.empty() && home.back() == ' ') home.pop_back();
-  if (home == SongsFolder()) MakeSongsFolder(programDirectory, home);
+  // Compared ignoring case: settings written by older composers hold their
+  // paths in lower case.
+  if (platform::text::EqualsIgnoringAsciiCase(home, SongsFolder())) MakeSongsFolder(programDirectory, SongsFolder());
 }
 
 bool MakeWorkDirectory(Settings& settings) {

@@ -131,8 +131,11 @@ TEST_F(ProgramPlacesTest, LaterStartsKeepTheUsersSettingsAndSongs) {
   UseProgramDirectory(settings, program);
   EXPECT_EQ(Ini("DefaultTempo"), "90");
   EXPECT_EQ(Names(home + "/Music/Quavlet/qvldata"), std::vector<std::string>{"Bossa.qvl"});
-  // A removed songs folder comes back with the demo songs.
+  // A removed songs folder comes back with the demo songs, also when the
+  // settings hold its name in lower case.
   ASSERT_EQ(std::system(("rm -rf '" + home + "/Music'").c_str()), 0);
+  platform::profile::WritePrivateProfileString("Settings", "HomePath", LowerCase(home + "/Music/Quavlet"),
+                                               settings.SettingsFilePath());
   UseProgramDirectory(settings, program);
   EXPECT_EQ(Names(home + "/Music/Quavlet/qvldata").size(), 2u);
 }
