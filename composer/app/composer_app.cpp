@@ -51,8 +51,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   core::Settings& settings = state.settings;
   core::Texts& texts = state.texts;
   // 1. The program's directory.
-  settings.ProgramDirectory = programDirectory.empty() ? core::FindProgramDirectory()
-                                                       : core::LowerCase(programDirectory);
+  settings.ProgramDirectory = programDirectory.empty() ? core::FindProgramDirectory() : programDirectory;
   // 2.
   settings.DefaultTempo = 120;
   // 3. The language: the window's fonts follow it, so it is known before

@@ -171,8 +171,8 @@ void ComposerAppTest::startUpOrder() {
   QVERIFY(!QApplication::overrideCursor());
   QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : untitle1.qvl"));
   QCOMPARE(p.composer.files->CurrentFile, std::string("untitle1.qvl"));
-  QCOMPARE(p.composer.files->HelpFile, core::LowerCase(p.Path("quavlet1.hlp")));
-  QCOMPARE(p.composer.play.WorkFileA, core::JoinPath(core::LowerCase(p.dir.path().toStdString()), "temp000A.mid"));
+  QCOMPARE(p.composer.files->HelpFile, p.Path("quavlet1.hlp"));
+  QCOMPARE(p.composer.play.WorkFileA, core::JoinPath(p.dir.path().toStdString(), "temp000A.mid"));
   QCOMPARE(p.composer.files->WorkFiles[2], p.composer.play.WorkFileC);
   QCOMPARE(w.grdSongMap->property(ui::kHelpContextProperty).toInt(), 50179);
   QCOMPARE(w.grdSongMap->text(0, 40), QStringLiteral("40"));
@@ -280,7 +280,7 @@ void ComposerAppTest::settingsReloadPalette() {
   QVERIFY(seen);
   QCOMPARE(w.lstPhrase[0]->count(), 1);
   QCOMPARE(w.lstPhrase[2]->count(), 0);
-  QCOMPARE(p.composer.library.SelectedPhrase[0], core::LowerCase(other.path().toStdString()) + "/drone.mid");
+  QCOMPARE(QString::fromStdString(p.composer.library.SelectedPhrase[0]), other.path() + "/drone.mid");
 }
 
 void ComposerAppTest::iconSheetFromViewMenu() {

@@ -265,7 +265,7 @@ TEST_F(SessionTest, AWholeSessionThroughTheCore) {
   PhraseLibrary library;
   for (int k = 0; k < CategoryCount; ++k)
     palette.menus[k].onSelect = [&, k](int i) {
-      library.SelectedPhrase[k] = JoinPath(data, LowerCase(palette.menus[k].EntryText(i)));
+      library.SelectedPhrase[k] = PhraseEntryPath(state.settings, palette.menus[k].EntryText(i));
     };
   SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette);
   EXPECT_EQ(library.SelectedPhrase[CatDrums], data + "/drjazz.mid");
@@ -335,7 +335,7 @@ TEST_F(SessionTest, AWholeSessionThroughTheCore) {
 }
 
 TEST_F(SessionTest, TheShippedDatabaseAndDemoSongs) {
-  const std::string program = LowerCase(testing::LibraryDirectory());
+  const std::string program = testing::LibraryDirectory();
   if (!platform::fs::IsDirectory(program + "/phrases") || !platform::fs::IsFile(program + "/quavlet.ini"))
     GTEST_SKIP() << "no shipped phrase database in " << program;
   state.settings = Settings{};
@@ -466,7 +466,7 @@ TEST_F(CommandLineTest, FailuresAreNamedWithANonZeroStatus) {
   WriteFile(doc, "#  2  0 data/gtclean.mid\r\n#  3  0 data/nothere.mid\r\n");
   bool handled = false;
   EXPECT_EQ(Run({"--export-smf", doc, dir + "/x.mid"}, handled), 1);
-  EXPECT_NE(err.str().find(LowerCase(data) + "/nothere.mid"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(data + "/nothere.mid"), std::string::npos) << err.str();
   EXPECT_FALSE(platform::fs::Exists(dir + "/x.mid"));
 
   err.str("");

@@ -695,7 +695,7 @@ void FrmMain::SelectPhraseMenuEntry(int i, int row) {
   QListWidgetItem* item = lstPhrase[i]->item(row);
   if (!item) return;
   std::string name = item->text().toStdString();
-  library_.SelectedPhrase[i] = core::LowerCase(core::JoinPath(settings_.DataPath, name));
+  library_.SelectedPhrase[i] = core::PhraseEntryPath(settings_, name);
   sspPhrase[i]->setCaption(Q(core::DisplayName(name)));
   int instrument = item->data(Qt::UserRole).toInt();
   instPicture_[i] = core::IconPicture(instrument);

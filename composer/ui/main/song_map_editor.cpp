@@ -172,7 +172,7 @@ void SongMapEditor::ChooseCellMenuEntry(int entry) {
   if (!IsCellMenuOpen() || entry < 0 || entry >= window_.CellMenu().Count()) return;
   const int t = menuRow_, f = menuColumn_;
   if (!core::IsMapCell(t, f)) return;
-  std::string path = core::LowerCase(core::JoinPath(settings_.DataPath, window_.CellMenu().EntryText(entry)));
+  std::string path = core::PhraseEntryPath(settings_, window_.CellMenu().EntryText(entry));
   if (song_.CellPath[t][f] == path) return;
   // The cell keeps the category it was placed under.
   SetCell(t, f, CellContent{path, song_.CellCategory[t][f], core::IconPicture(window_.CellMenu().EntryData(entry))});

@@ -184,17 +184,17 @@ void FrmSetting::Fill(const core::Settings& settings, core::Texts& texts) {
 }
 
 bool FrmSetting::Edit(core::Settings& settings, core::Texts& texts) {
-  std::string before = core::LowerCase(settings.DataPath);
+  std::string before = settings.DataPath;
   Fill(settings, texts);
   editing_ = &settings;
   exec();
   editing_ = nullptr;
-  return core::LowerCase(settings.DataPath) != before;
+  return settings.DataPath != before;
 }
 
 void FrmSetting::Ok() {
   if (editing_) {
-    editing_->DataPath = core::LowerCase(lblDataPath->text().toStdString());
+    editing_->DataPath = lblDataPath->text().toStdString();
     editing_->DefaultTempo = static_cast<int16_t>(hsbDefaultTempo->value());
     for (QRadioButton* o : optTPQN)
       if (o->isChecked()) editing_->TPQN = static_cast<int16_t>(o->property("tag").toInt());

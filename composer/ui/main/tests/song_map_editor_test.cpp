@@ -343,7 +343,7 @@ void SongMapEditorTest::cellPhraseMenuChoosesAndCloses() {
   QListWidgetItem* funky = w.lstGrid->item(1);
   QTest::mouseClick(w.lstGrid->viewport(), Qt::LeftButton, {}, w.lstGrid->visualItemRect(funky).center());
   QCOMPARE(core::FileNamePart(f.song.CellPath[2][3]), std::string("gtfunky.mid"));
-  QCOMPARE(f.song.CellPath[2][3], core::LowerCase(core::JoinPath(f.settings.DataPath, "gtFunky.mid")));
+  QCOMPARE(f.song.CellPath[2][3], core::JoinPath(f.settings.DataPath, "gtfunky.mid"));
   QCOMPARE(f.grid()->text(2, 3), QStringLiteral("gtFunky"));
   QCOMPARE(w.CellPicture(2, 3), core::IconPicture(27));
   QCOMPARE(int(f.song.CellCategory[2][3]), core::CatGuitar);

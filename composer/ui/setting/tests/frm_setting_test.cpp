@@ -105,7 +105,7 @@ void FrmSettingTest::okStoresTheValues() {
   QCOMPARE(s.TPQN, int16_t{48});
   QCOMPARE(s.DefaultTempo, int16_t{100});
   QCOMPARE(s.RepeatPlayFlag, int16_t{1});
-  QCOMPARE(s.DataPath, chosen.toLower().toStdString());
+  QCOMPARE(s.DataPath, chosen.toStdString());  // as chosen, case and all
 }
 
 void FrmSettingTest::cancelKeepsTheDatabaseDirectory() {
