@@ -89,10 +89,12 @@ std::string DocumentPath(std::string_view path, std::string_view homePath) {
 UnwritableFileName::UnwritableFileName(std::string_view path)
     : platform::fs::Error(platform::fs::kErrBadFileName, std::string(path)) {}
 
-std::string QuotedFileName(std::string_view path) {
+std::string_view WritableFileName(std::string_view path) {
   if (path.find_first_of("\"\r\n") != std::string_view::npos) throw UnwritableFileName(path);
-  return "\"" + std::string(path) + "\"";
+  return path;
 }
+
+std::string QuotedFileName(std::string_view path) { return "\"" + std::string(WritableFileName(path)) + "\""; }
 
 std::string QuotedTitle(std::string_view title) {
   std::string out = "\"";
@@ -133,7 +135,9 @@ int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, i
         if (song.IsEmpty(row, frame)) continue;
         const std::string& path = song.CellPath[row][frame];
         if (document)
-          Entry(out, TrackChannel(row), FrameStartStep(frame), DocumentPath(path, settings.HomePath));
+          // A name that cannot be written is named in full, not as stored.
+          Entry(out, TrackChannel(row), FrameStartStep(frame),
+                DocumentPath(WritableFileName(path), settings.HomePath));
         else
           Entry(out, ShiftedChannel(row, frame), FrameStartStep(frame), path);
         result = 1;

@@ -35,6 +35,9 @@ class UnwritableFileName : public platform::fs::Error {
   explicit UnwritableFileName(std::string_view path);
 };
 
+// `path` itself, or UnwritableFileName thrown when a song file cannot hold it.
+std::string_view WritableFileName(std::string_view path);
+
 // `path` in double quotes; throws UnwritableFileName when it cannot be.
 std::string QuotedFileName(std::string_view path);
 
