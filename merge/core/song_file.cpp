@@ -104,7 +104,8 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
   for (std::int32_t index = 0; index < Size(text);) {
     std::uint8_t b = ByteAt(text, index);
     if (b == '#') {
-      ++header.phraseCount;
+      // The count is a 16-bit signed field: more entries do not fit.
+      if (++header.phraseCount > kMaxPhraseCount) return kMemoryShort;
       ++index;
     } else if (b == '"') {
       index = StepOver(text, index);

@@ -221,5 +221,17 @@ TEST(ParseSongFile, ResolutionOutsideOneTo480IsInvalid) {
   }
 }
 
+TEST(ParseSongFile, TheEntriesAreCountedInSixteenSignedBits) {
+  std::string entries;
+  for (int i = 0; i < kMaxPhraseCount; ++i) entries += "#1 0 a.mid\n";
+  Parsed most = Parse(entries);
+  EXPECT_EQ(most.code, kOk);
+  EXPECT_EQ(most.header.phraseCount, 32767);
+  EXPECT_EQ(most.header.phraseTable.size(), 32767u);
+  Parsed more = Parse(entries + "#");
+  EXPECT_EQ(more.code, kMemoryShort);
+  EXPECT_TRUE(more.header.phraseTable.empty());
+}
+
 }  // namespace
 }  // namespace songweld

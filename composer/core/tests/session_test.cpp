@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <set>
@@ -18,6 +20,7 @@
 #include "composer/core/tests/session_fixture.h"
 #include "composer/core/tests/smf_events.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/testing/as_nobody.h"
 
 namespace composer::core {
 namespace {
@@ -506,6 +509,72 @@ TEST_F(CommandLineTest, RendersADocumentToAudio) {
   EXPECT_EQ(bytes.substr(0, 4), "RIFF");
   EXPECT_EQ(bytes.substr(8, 4), "WAVE");
   for (const auto& e : platform::fs::ListDirectory(dir)) EXPECT_EQ(e.name.find(".part"), std::string::npos);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+TEST_F(CommandLineTest, ExportReplacesTheFileALinkNamesAndKeepsItsMode) {
+  std::string doc = home + "/song.qvl";
+  WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
+  WriteFile(dir + "/real.mid", "old");
+  ASSERT_EQ(::chmod((dir + "/real.mid").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("real.mid", (dir + "/link.mid").c_str()), 0);
+  ASSERT_EQ(::symlink("made.mid", (dir + "/dangling.mid").c_str()), 0);
+  bool handled = false;
+  ASSERT_EQ(Run({"--export-smf", doc, dir + "/link.mid"}, handled), 0) << err.str();
+  ASSERT_EQ(Run({"--export-smf", doc, dir + "/dangling.mid"}, handled), 0) << err.str();
+  for (const char* link : {"/link.mid", "/dangling.mid"}) EXPECT_TRUE(S_ISLNK(ModeOf(dir + link))) << link;
+  EXPECT_TRUE(ReadSmf(ReadFile(dir + "/real.mid")).valid);
+  EXPECT_TRUE(ReadSmf(ReadFile(dir + "/made.mid")).valid);
+  EXPECT_EQ(ModeOf(dir + "/real.mid") & 07777, 0600u);
+  for (const auto& e : platform::fs::ListDirectory(dir))
+    EXPECT_FALSE(platform::fs::IsReplacementTemporary(e.name)) << e.name;
+}
+
+TEST_F(CommandLineTest, ExportRefusesAPipeAndAFileItMayNotWrite) {
+  std::string doc = home + "/song.qvl";
+  WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
+  std::string fifo = dir + "/pipe.mid";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  bool handled = false;
+  EXPECT_EQ(Run({"--export-smf", doc, fifo}, handled), 1);
+  EXPECT_NE(err.str().find("(75)"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(fifo), std::string::npos) << err.str();
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+
+  // As a user who may read the document and the phrases but not write the
+  // target (or, in the second folder, make a file beside it).
+  std::string shut = dir + "/shut";
+  ASSERT_EQ(::mkdir(shut.c_str(), 0755), 0);
+  WriteFile(dir + "/ro.mid", "old");
+  WriteFile(shut + "/open.mid", "old");
+  ASSERT_EQ(::chmod((dir + "/ro.mid").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((shut + "/open.mid").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+  for (const std::string& target : {dir + "/ro.mid", shut + "/open.mid"}) {
+    std::string said;
+    int rc = platform::fs::testing::AsNobody(
+        [&](std::string& text) {
+          err.str("");
+          bool h = false;
+          int status = Run({"--export-smf", doc, target}, h);
+          text = err.str();
+          return status;
+        },
+        &said);
+    EXPECT_EQ(rc, 1) << target << ": " << said;
+    EXPECT_NE(said.find("(70)"), std::string::npos) << said;
+    EXPECT_NE(said.find(target), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(target), "old");
+  }
+  ::chmod(shut.c_str(), 0755);
+  for (const std::string& folder : {dir, shut})
+    for (const auto& e : platform::fs::ListDirectory(folder))
+      EXPECT_FALSE(platform::fs::IsReplacementTemporary(e.name)) << e.name;
 }
 
 TEST_F(CommandLineTest, FailuresAreNamedWithANonZeroStatus) {
