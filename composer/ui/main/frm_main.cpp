@@ -246,7 +246,7 @@ void FrmMain::CreateControls() {
   imgTempo = NewImage(sspTempo);
   imgTempo->setGeometry(TwipsRect(1200, 130, 132, 132));
   imgTempo->setPixmap(imgBlack);
-  hsbTempo = new QScrollBar(Qt::Horizontal, sspTempo);
+  hsbTempo = new quavlet::ui::HScrollBar(sspTempo);
   hsbTempo->setObjectName(QStringLiteral("hsbTempo"));
   hsbTempo->setGeometry(TwipsRect(1440, 60, 2652, 252));
   hsbTempo->setRange(30, 280);
@@ -295,7 +295,11 @@ void FrmMain::CreateControls() {
   setTabOrder(grdSongMap, hsbTempo);
   setTabOrder(hsbTempo, sscRewind);
   setTabOrder(sscRewind, sscPlayStop);
+  // Stacking, bottom to top: the bottom row, the song map, the message bar
+  // (which a window too short for both would otherwise hide under the map)
+  // and the phrase menus over everything.
   grdSongMap->raise();
+  sspInfo->raise();
   for (auto* l : lstPhrase) l->raise();
   lstGrid->raise();
 }
@@ -344,9 +348,6 @@ void FrmMain::CreateMenus() {
   connect(mnuSetting, &QAction::triggered, this, [this] {
     CloseTitleEditor();
     emit settingsCommand();
-  });
-  connect(mnuSetting, &QAction::hovered, this, [this] {
-    ShowInfo(mnuSetting->text().toStdString() + " " + texts_.TxtMenu);
   });
   for (QMenu* m : {mnuFile, mnuEdit, mnuVisual, mnuHelp})
     connect(m, &QMenu::aboutToShow, this, [this, m] { MenuOpening(m); });
@@ -443,8 +444,9 @@ void FrmMain::ResizeControls() {
   const int W = client->width();
   const int H = client->height();
   const int px32 = 32;
-  // The message bar is the last row of the window.
-  sspInfo->setGeometry(0, H - sspInfo->height(), W, sspInfo->height());
+  // The message bar is the last row of the window; in a window lower than
+  // the bar itself, its top stays in sight.
+  sspInfo->setGeometry(0, std::max(0, H - sspInfo->height()), W, sspInfo->height());
   const int gap60 = twips_.ToPixelsY(60), gap120 = twips_.ToPixelsY(120), gap180 = twips_.ToPixelsY(180);
   // 1. The bottom row follows the window's bottom while cells remain.
   int T = H - sspInfo->height() - sspRandom->height() - gap60;
@@ -680,15 +682,47 @@ void FrmMain::OpenOrClosePhraseMenu(int i) {
   if (i < 0 || i >= core::CategoryCount) return;
   if (!lstPhrase[i]->isVisible() && !library_.SelectedPhrase[i].empty()) {
     sspPhrase[i]->setForeColor(kRed);
+    RememberFocusBeforeMenu();
     lstPhrase[i]->show();
     lstPhrase[i]->raise();
     lstPhrase[i]->setFocus(Qt::MouseFocusReason);
     grdSongMap->setEnabled(false);
   } else if (lstPhrase[i]->isVisible()) {
     sspPhrase[i]->setForeColor(kBlue);
-    lstPhrase[i]->hide();
     grdSongMap->setEnabled(true);
+    HideMenuReturningFocus(lstPhrase[i]);
   }
+}
+
+bool FrmMain::IsAnyPhraseMenu(const QWidget* w) const {
+  if (!w) return false;
+  if (w == lstGrid || lstGrid->isAncestorOf(w)) return true;
+  for (const QListWidget* list : lstPhrase)
+    if (w == list || list->isAncestorOf(w)) return true;
+  return false;
+}
+
+void FrmMain::RememberFocusBeforeMenu() {
+  // Moving from one menu straight into another keeps the place the first
+  // one came from.
+  QWidget* focus = focusWidget();
+  if (!IsAnyPhraseMenu(focus)) focusBeforeMenu_ = focus;
+}
+
+void FrmMain::HideMenuReturningFocus(QListWidget* menu) {
+  QWidget* focus = focusWidget();
+  const bool holdsFocus = focus && (focus == menu || menu->isAncestorOf(focus));
+  if (holdsFocus) {
+    // Hidden with the focus, the menu would pass it on along the tab
+    // order (to the tempo slider); it goes back where it came from, or to
+    // the song map.
+    QWidget* back = focusBeforeMenu_;
+    focusBeforeMenu_.clear();
+    if (!back || back == menu || !back->isVisible() || !back->isEnabled()) back = grdSongMap;
+    if (back->isVisible() && back->isEnabled()) back->setFocus(Qt::OtherFocusReason);
+    else menu->clearFocus();
+  }
+  menu->hide();
 }
 
 void FrmMain::SelectPhraseMenuEntry(int i, int row) {
@@ -708,7 +742,6 @@ core::Picture FrmMain::InstPicture(int category) const {
 
 void FrmMain::ClosePhraseMenu(int i) {
   if (i < 0 || i >= core::CategoryCount) return;
-  lstPhrase[i]->hide();
   sspPhrase[i]->setForeColor(kBlue);
   // The song map stays disabled while the focus went on into another
   // phrase menu.
@@ -717,6 +750,7 @@ void FrmMain::ClosePhraseMenu(int i) {
   for (int k = 0; k < core::CategoryCount; ++k)
     if (k != i && (focus == lstPhrase[k] || (focus && focus->parentWidget() == lstPhrase[k]))) intoAnotherMenu = true;
   if (!intoAnotherMenu) grdSongMap->setEnabled(true);
+  HideMenuReturningFocus(lstPhrase[i]);
 }
 
 core::PhraseMenuView& FrmMain::PhraseMenu(int category) {
@@ -825,12 +859,14 @@ void FrmMain::SetPointer(int shape) {
 // --- core::MessagePrompter ---
 
 int FrmMain::ShowMessage(const std::string& text, int style, const std::string& title) {
-  // The composer's prompts keep every window of the program waiting.
+  // The composer's prompts keep every window of the program waiting and
+  // answer with the buttons of the current language.
   platform::widgets::MessageBoxRequest request;
   request.owner = this;
   request.text = Q(text);
   request.caption = Q(title);
   request.style = static_cast<unsigned>(style);
+  request.japanese = texts_.language == core::Language::Japanese;
   request.blockAllWindows = true;
   return platform::widgets::ShowMessageBox(request);
 }
