@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "composer/core/instruments.h"
@@ -43,6 +44,29 @@ void SetBack(QWidget* w, const QColor& c) {
   pal.setColor(QPalette::Window, c);
   w->setPalette(pal);
   w->setAutoFillBackground(true);
+}
+
+// Entries of the phrase menus are one line of their text high, without
+// the padding of the item views, as the lists are sized in lines of text.
+class OneLineItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(option.fontMetrics.height());
+    return size;
+  }
+};
+
+// A phrase menu: a hidden, sorted list of one-line entries.
+QListWidget* NewPhraseMenu(QWidget* parent) {
+  auto* list = new QListWidget(parent);
+  list->setItemDelegate(new OneLineItemDelegate(list));
+  list->setUniformItemSizes(true);
+  list->setSortingEnabled(true);
+  list->setMouseTracking(true);
+  list->hide();
+  return list;
 }
 
 // A label that shows a picture and lets the mouse through to nothing.
@@ -172,15 +196,12 @@ void FrmMain::CreateControls() {
     lblPhrase[i]->setAttribute(Qt::WA_TranslucentBackground);
     lblPhrase[i]->setMouseTracking(true);
     lblPhrase[i]->installEventFilter(this);
-    lstPhrase[i] = new QListWidget(client);
+    lstPhrase[i] = NewPhraseMenu(client);
     lstPhrase[i]->setObjectName(QStringLiteral("lstPhrase%1").arg(i));
     lstPhrase[i]->setGeometry(TwipsRect(120 + 840 * i, 930, 1335, 1650));
-    lstPhrase[i]->setSortingEnabled(true);
     lstPhrase[i]->setProperty("tag", QStringLiteral("PhraseList"));
-    lstPhrase[i]->setMouseTracking(true);
     lstPhrase[i]->installEventFilter(this);
     lstPhrase[i]->viewport()->installEventFilter(this);
-    lstPhrase[i]->hide();
     connect(lstPhrase[i], &QListWidget::itemClicked, this,
             [this, i](QListWidgetItem* item) { SelectPhraseMenuEntry(i, lstPhrase[i]->row(item)); });
     connect(lstPhrase[i], &QListWidget::itemDoubleClicked, this, [this, i](QListWidgetItem* item) {
@@ -221,14 +242,11 @@ void FrmMain::CreateControls() {
   for (int r = 0; r < core::MapRows; ++r) grdSongMap->setText(r, 0, Q(std::string(core::TrackName(r))));
   for (int c = 1; c < core::MapColumns; ++c) grdSongMap->setText(0, c, QString::number(c));
 
-  lstGrid = new QListWidget(client);
+  lstGrid = NewPhraseMenu(client);
   lstGrid->setObjectName(QStringLiteral("lstGrid"));
   lstGrid->setGeometry(TwipsRect(6000, 2280, 1335, 1380));
-  lstGrid->setSortingEnabled(true);
-  lstGrid->setMouseTracking(true);
   lstGrid->installEventFilter(this);
   lstGrid->viewport()->installEventFilter(this);
-  lstGrid->hide();
 
   sspRandom = newPanel(client, TwipsRect(120, 4380, 645, 645));
   sspRandom->setObjectName(QStringLiteral("sspRandom"));
@@ -387,11 +405,11 @@ void FrmMain::SetGridSize(int scale) {
   centre20(imgEraser, sspEraser);
   centre20(imgRandom, sspRandom);
   // Phrase menus: as wide as a sample file name plus 400 twips, eight
-  // lines of text high.
+  // lines of text high inside their frame, so that eight entries show.
   auto sizeList = [this](QListWidget* list) {
     QFontMetrics fm(list->font());
     int w = fm.horizontalAdvance(QStringLiteral("wwWwwwww.mid")) + twips_.ToPixelsX(400);
-    int h = 8 * fm.height();
+    int h = 8 * fm.height() + 2 * list->frameWidth();
     list->resize(w, h);
   };
   for (auto* l : lstPhrase) sizeList(l);
@@ -523,6 +541,18 @@ void FrmMain::ShowInfo(const std::string& text) {
 
 std::string FrmMain::InfoText() const { return info_; }
 
+std::string FrmMain::PhraseMenuHint() const {
+  // A long database path loses its beginning, so that its end, the folders
+  // nearest the phrases, stays in sight; an "&" in it shows as it is.
+  const QString head = Q(texts_.HintPhraseMenu + " (");
+  const QString tail = QStringLiteral(")");
+  const QFontMetrics fm(sspInfo->font());
+  const int room = sspInfo->captionWidth() - fm.horizontalAdvance(quavlet::ui::StripMnemonics(head) + tail);
+  QString path = fm.elidedText(Q(settings_.DataPath), Qt::ElideLeft, std::max(0, room));
+  path.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return (head + path + tail).toStdString();
+}
+
 void FrmMain::ShowSongMapHint(QPoint pos) {
   if (!NowPlayingText.empty()) {
     ShowInfo(NowPlayingText);
@@ -562,12 +592,12 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
       return;
     }
     if (o == lstPhrase[i] || o == lstPhrase[i]->viewport()) {
-      ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
+      ShowInfo(PhraseMenuHint());
       return;
     }
   }
   if (o == lstGrid || o == lstGrid->viewport()) {
-    ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
+    ShowInfo(PhraseMenuHint());
   } else if (o == imgEraser) {
     ShowInfo(texts_.HintEraser);
   } else if (o == grdSongMap) {
@@ -604,7 +634,7 @@ bool FrmMain::eventFilter(QObject* o, QEvent* e) {
       Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
       if (o == grdSongMap) ShowInfo(texts_.HintSongMap);
-      else if (o == lstGrid) ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
+      else if (o == lstGrid) ShowInfo(PhraseMenuHint());
       else if (o == hsbTempo) ShowInfo(texts_.HintTempo);
       else if (o == sscPlayStop) ShowInfo(texts_.HintPlayStop);
       else if (o == sscRewind) ShowInfo(texts_.HintRewind);

@@ -141,6 +141,9 @@ class FrmMain : public QMainWindow,
 
   // The message bar's text, as set (with "&&" for "&").
   std::string InfoText() const;
+  // "Phrase Menu:Select a Phrase (DataPath)", the path cut from the left
+  // to what the message bar can show.
+  std::string PhraseMenuHint() const;
   // Moves the play-position pointer to x in sspGrid (its middle at x + 7).
   void MovePointer(int x);
   // Phrase menus and the palette.
