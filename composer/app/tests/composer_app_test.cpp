@@ -493,7 +493,7 @@ void ComposerAppTest::startUpWindowPaintedBeforeTheMainWindow() {
       QVERIFY(startUp && startUp->isVisible());
       QVERIFY(startUp->IsPainted());
       QVERIFY(!p.composer.window);
-      const QRect g = startUp->frameGeometry();
+      const QRect g = startUp->geometry();
       QImage screen = startUp->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
       QVERIFY(screen.save(ScreenshotPath("startup-first-paint.png")));
       QImage picture = quavlet::ui::LoadPicture("startup", QSize(350, 165)).toImage();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "composer/ui/common/pictures.h"
 #include "composer/ui/common/twips.h"
@@ -58,7 +59,9 @@ void FrmStartUp::ShowPainted(std::chrono::milliseconds limit) {
 
 void FrmStartUp::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  if (painted_) return;
+  // Only a window the window system has exposed shows what is painted (a
+  // paint before that stays in the backing store).
+  if (painted_ || !windowHandle() || !windowHandle()->isExposed()) return;
   painted_ = true;
   emit painted();
 }

@@ -27,7 +27,8 @@ class FrmStartUp : public QWidget {
   // (a display that never shows the window must not stop the program).
   void ShowPainted(std::chrono::milliseconds limit = std::chrono::seconds(2));
 
-  // The window has been painted at least once since it was shown.
+  // The window has been painted while exposed, that is on the screen,
+  // since it was shown.
   bool IsPainted() const { return painted_; }
 
  signals:
