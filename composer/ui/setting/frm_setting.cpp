@@ -49,7 +49,7 @@ FrmSetting::FrmSetting(QWidget* parent)
   dirData->setSortingEnabled(true);
   dirData->sortByColumn(0, Qt::AscendingOrder);
   dirData->setRootIndex(model_->index(QStringLiteral("/")));
-  hsbDefaultTempo = new QScrollBar(Qt::Horizontal, this);
+  hsbDefaultTempo = new quavlet::ui::HScrollBar(this);
   hsbDefaultTempo->setObjectName(QStringLiteral("hsbDefaultTempo"));
   hsbDefaultTempo->setGeometry(t.Rect(120, 1320, 2652, 252));
   hsbDefaultTempo->setRange(30, 280);
