@@ -19,7 +19,7 @@ inline constexpr int kMinTempo = 30;
 inline constexpr int kMaxTempo = 280;
 
 struct Settings {
-  // The program's directory, in lower case, like every path below.
+  // The program's directory and the paths below, as the disk spells them.
   std::string ProgramDirectory;
   // Where the composer's own files go (program_places.h): the settings
   // file (empty: quavlet.ini in the program directory) and the work files'

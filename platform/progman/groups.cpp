@@ -7,7 +7,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/fs/xdg.h"
-#include "platform/progman/associations.h"
+#include "platform/progman/document_types.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
 

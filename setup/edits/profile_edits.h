@@ -21,9 +21,10 @@ std::string SetupSerial();
 // case ignored); any other value unchanged.
 std::string ExpandValueMacro(const std::string& value, const InstallState& state);
 
-// WIN.INI [Extensions] ext=<installDir>/<program> ^.ext for each association,
-// and the desktop's association of the document types the product ships
-// (desktop_association.h).
+// WIN.INI [Extensions] ext=<installDir>/<program> ^.ext for each
+// association (the path in quotes when it holds a blank, comma or
+// parenthesis), and the desktop's association of the document types the
+// product ships (desktop_association.h).
 void RegisterAssociations(const SetupScript& script, const InstallState& state);
 // key=value into section of <installDir>/<profileName> for each entry.
 void WriteProfileEntries(const SetupScript& script, const InstallState& state);

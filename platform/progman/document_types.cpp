@@ -1,8 +1,9 @@
-#include "platform/progman/associations.h"
+#include "platform/progman/document_types.h"
 
 #include <cstdlib>
 
 #include "platform/fs/fs.h"
+#include "platform/progman/association.h"
 #include "platform/progman/launcher.h"
 #include "platform/profile/profile.h"
 #include "platform/text/ascii.h"
@@ -13,8 +14,6 @@ namespace {
 
 namespace fs = platform::fs;
 using platform::text::EqualsIgnoringAsciiCase;
-
-constexpr std::string_view kAssociationMark = " ^.";
 
 std::vector<std::string> MimeFolders(const std::string& dataHome) {
   std::vector<std::string> folders{fs::Join(dataHome, "mime")};
@@ -37,9 +36,8 @@ std::vector<std::string> AssociatedExtensions(const std::string& program) {
   const std::string wanted = ResolveProgram(program);
   for (const std::string& key : platform::profile::GetPrivateProfileKeys("Extensions", winIni)) {
     std::string value = platform::profile::GetPrivateProfileString("Extensions", key, "", 4096, winIni);
-    std::size_t mark = value.rfind(kAssociationMark);
-    if (mark == std::string::npos || mark == 0) continue;
-    if (ResolveProgram(value.substr(0, mark)) == wanted) extensions.push_back(key);
+    std::optional<Association> association = ReadAssociation(value);
+    if (association && ResolveProgram(association->program) == wanted) extensions.push_back(key);
   }
   return extensions;
 }
