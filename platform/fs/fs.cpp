@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <utime.h>
 
+#include "platform/fs/write_all.h"
 #include "platform/text/ascii.h"
 
 namespace platform::fs {
@@ -215,8 +216,6 @@ std::string ReadFileOrThrow(std::string_view path) {
   return out;
 }
 
-namespace {
-
 bool WriteAll(int fd, std::string_view data, int* error) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -230,8 +229,6 @@ bool WriteAll(int fd, std::string_view data, int* error) {
   }
   return true;
 }
-
-}  // namespace
 
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
   std::string real = Resolve(path);
@@ -247,61 +244,6 @@ bool WriteFile(std::string_view path, std::string_view data, int* error) {
   }
   if (ok) SetError(error, kErrNone);
   return ok;
-}
-
-bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
-  std::string real = Resolve(path);
-  std::string dir = DirName(real);
-  std::string name = BaseName(real);
-  if (name.empty()) {
-    SetError(error, kErrBadFileName);
-    return false;
-  }
-  std::string tmpl = (dir.empty() ? std::string() : dir + "/") + "." + name + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  int fd = ::mkstemp(buf.data());
-  if (fd < 0) {
-    SetError(error, ErrorFor(real, errno));
-    return false;
-  }
-  std::string tmp(buf.data());
-  // Keep the permissions of the file being replaced; a new file gets the
-  // usual 0666 less the umask.
-  struct stat st;
-  mode_t mode;
-  if (::stat(real.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  (void)::fchmod(fd, mode);
-  bool ok = WriteAll(fd, data, error);
-  if (ok && ::fsync(fd) != 0) {
-    SetError(error, ErrorNumberFromErrno(errno));
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    SetError(error, ErrorNumberFromErrno(errno));
-    ok = false;
-  }
-  if (ok && ::rename(tmp.c_str(), real.c_str()) != 0) {
-    SetError(error, ErrorFor(real, errno));
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  SetError(error, kErrNone);
-  return true;
-}
-
-void WriteFileAtomicOrThrow(std::string_view path, std::string_view data) {
-  int error = 0;
-  if (!WriteFileAtomic(path, data, &error)) throw Error(error, std::string(path));
 }
 
 File::~File() { Close(); }
