@@ -48,6 +48,11 @@ bool ExportSMF(std::string_view name, CoreState& state, SongWeldLibrary& songWel
     std::string text;
     // An empty song still becomes a file with the reset file, title and tempo.
     SaveSong(text, kSaveExport, state.song, state.settings, state.views.tempoSlider->Tempo(), reporter);
+    if (text.empty()) {
+      // SaveSong has reported why; nothing is merged or replaced.
+      pointer.SetPointer(PointerDefault);
+      return false;
+    }
     int result = 0;
     std::string message;
     bool merged = MergeBeside(name, text, songWeld, reporter, "ExportSMF", result, message);

@@ -1,6 +1,7 @@
 #include "platform/fs/fs.h"
 
 #include <fcntl.h>
+#include <mntent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -465,21 +466,65 @@ bool SetModificationTime(std::string_view path, std::time_t when, int* error) {
   return false;
 }
 
-std::optional<std::uint64_t> FreeSpace(std::string_view path) {
+namespace {
+
+// The path itself when it is a directory, else its nearest existing
+// parent (the current directory for a relative path that has none).
+std::string NearestExistingDirectory(std::string_view path) {
   std::string p = Resolve(path);
   if (p.empty()) p = ".";
   while (!IsDirectory(p)) {
     std::string parent = DirName(p);
-    if (parent.empty()) {
-      p = IsAbsolute(p) ? "/" : ".";
-      break;
-    }
+    if (parent.empty()) return IsAbsolute(p) ? "/" : ".";
     if (parent == p) break;
     p = parent;
   }
+  return p;
+}
+
+bool IsAtOrBelow(std::string_view path, std::string_view dir) {
+  if (dir == "/") return true;
+  return path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> FreeSpace(std::string_view path) {
+  std::string p = NearestExistingDirectory(path);
   struct statvfs sv;
   if (::statvfs(p.c_str(), &sv) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
+}
+
+std::string MountPoint(std::string_view path) {
+  char* resolved = ::realpath(NearestExistingDirectory(path).c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  const std::string real = resolved;
+  std::free(resolved);
+  // The longest mount point above it; of two at the same place the later
+  // one, which covers the earlier.
+  std::string best;
+  if (std::FILE* table = ::setmntent("/proc/self/mounts", "r")) {
+    struct mntent entry;
+    char buffer[4096];
+    while (::getmntent_r(table, &entry, buffer, sizeof buffer) != nullptr) {
+      std::string_view dir = entry.mnt_dir;
+      if (IsAtOrBelow(real, dir) && dir.size() >= best.size()) best = dir;
+    }
+    ::endmntent(table);
+  }
+  if (!best.empty()) return best;
+  // No mount table: climb while the parent lies on the same device.
+  std::string p = real;
+  struct stat here;
+  if (!StatPath(p, here)) return {};
+  while (p != "/") {
+    std::string parent = DirName(p);
+    struct stat up;
+    if (!StatPath(parent, up) || up.st_dev != here.st_dev) break;
+    p = parent;
+  }
+  return p;
 }
 
 std::string CurrentDirectory() {

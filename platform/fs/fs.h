@@ -209,6 +209,12 @@ bool SetModificationTime(std::string_view path, std::time_t when, int* error = n
 // directory when the path itself does not exist yet).
 std::optional<std::uint64_t> FreeSpace(std::string_view path);
 
+// The mount point of the file system that holds `path` (its nearest
+// existing directory when the path itself does not exist yet), such as
+// "/home" or "/": where Windows would name a drive. Empty when the path
+// leads nowhere that can be looked up.
+std::string MountPoint(std::string_view path);
+
 std::string CurrentDirectory();
 // The directory of the running executable.
 std::string ExecutableDirectory();

@@ -12,8 +12,9 @@ namespace {
 
 // The outcome for an error of the expansion itself. Running out of memory
 // is the only one the user can cure by closing other programs; a source
-// that breaks off or is garbled is treated as a missing disk (the user
-// puts in a good one); trouble writing is the destination's.
+// that was opened but breaks off, is garbled or uses an unknown method is
+// damaged (asking for the disk that is in the drive would not help);
+// trouble writing is the destination's.
 int OutcomeOfCopyError(long error) {
   switch (error) {
     case platform::lz::LZERROR_GLOBALLOC:
@@ -21,6 +22,8 @@ int OutcomeOfCopyError(long error) {
     case platform::lz::LZERROR_BADOUTHANDLE:
     case platform::lz::LZERROR_WRITE:
     case platform::lz::LZERROR_BADVALUE: return kCopyCannotCreate;
+    case platform::lz::LZERROR_READ:
+    case platform::lz::LZERROR_UNKNOWNALG: return kCopyDamaged;
     default: return kCopySourceMissing;
   }
 }

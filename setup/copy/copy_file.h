@@ -13,6 +13,7 @@ enum CopyOutcome : int {
   kCopyNoMemory = 1,        // the expansion ran out of working memory
   kCopySourceMissing = 2,   // the source cannot be opened or read (another disk?)
   kCopyCannotCreate = 3,    // the destination cannot be created or written
+  kCopyDamaged = 4,         // the source is there but cannot be expanded
 };
 
 // Copies `source` to `destination` (an existing file is replaced, as

@@ -122,6 +122,53 @@ TEST_F(SessionTest, AFailedMergeKeepsTheOldFileAndShowsTheLibrarysMessage) {
   EXPECT_EQ(prompter.shown.size(), 3u);
 }
 
+TEST_F(SessionTest, APhraseWhoseNameNoSongFileCanHoldIsNamedAndNothingIsMerged) {
+  // Linux allows a double quote or a line break in a file name; a song file
+  // cannot carry one. Export, Play and Save say which file it is.
+  const std::string bad = Phrase("gt \"live\".mid", testing::ShortPhrase(2, 27, 64));
+  Place(1, 1, Phrase("gtclean.mid", testing::ShortPhrase(2, 27, 64)), CatGuitar);
+  Place(2, 2, bad, CatGuitar);
+  const std::string out = dir + "/export.mid";
+  WriteFile(out, "old export");
+  prompter.answers = {kIdYes};
+  EXPECT_FALSE(ExportSMF(out, state, libs.songWeld));
+  EXPECT_EQ(ReadFile(out), "old export");
+  ASSERT_EQ(prompter.shown.size(), 2u);
+  EXPECT_EQ(prompter.shown[1].title, "Quavlet:SaveSong");
+  EXPECT_EQ(prompter.shown[1].text, "This file name is illegal.\n(" + bad + ") (52)");
+  for (const auto& e : platform::fs::ListDirectory(dir)) EXPECT_NE(e.name.rfind(".qvl-", 0), 0u) << e.name;
+
+  prompter.shown.clear();
+  EXPECT_EQ(PlayFrames(1, 40, state, play, libs), -1);
+  PlayFrame(2, state, play, libs);
+  PlayTrack(2, 1, state, play, libs);
+  EXPECT_EQ(play.OpenDevice, "");
+  EXPECT_EQ(button.stopShown, 0);
+  ASSERT_EQ(prompter.shown.size(), 3u);
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:SaveFrames");
+  EXPECT_EQ(prompter.shown[1].title, "Quavlet:SaveFrame");
+  EXPECT_EQ(prompter.shown[2].title, "Quavlet:SaveTrack");
+  for (const auto& shown : prompter.shown) EXPECT_EQ(shown.text, "This file name is illegal.\n(" + bad + ") (52)");
+  // Frame 1 alone still plays.
+  prompter.shown.clear();
+  PlayFrame(1, state, play, libs);
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(button.stopShown, 1);
+
+  // The document is not written either; the old one stays.
+  const std::string doc = home + "/song.qvl";
+  WriteFile(doc, "old document");
+  int savedTempo = 120;
+  HeldCaption caption;
+  state.song.SongTitle = "New";
+  EXPECT_FALSE(SaveFile(doc, 0, state, savedTempo, caption));
+  EXPECT_EQ(ReadFile(doc), "old document");
+  EXPECT_EQ(state.song.SavedTitle, "");
+  EXPECT_EQ(caption.caption, "");
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "This file name is illegal.\n(" + bad + ") (52)");
+}
+
 TEST_F(SessionTest, AMissingLibraryIsReportedNotFatal) {
   Libraries none(dir + "/nolibs");
   Place(1, 1, Phrase("gta.mid", testing::ShortPhrase(2, 25)), CatGuitar);
@@ -268,7 +315,7 @@ TEST_F(SessionTest, AWholeSessionThroughTheCore) {
   PhraseLibrary library;
   for (int k = 0; k < CategoryCount; ++k)
     palette.menus[k].onSelect = [&, k](int i) {
-      library.SelectedPhrase[k] = JoinPath(data, LowerCase(palette.menus[k].EntryText(i)));
+      library.SelectedPhrase[k] = PhraseEntryPath(state.settings, palette.menus[k].EntryText(i));
     };
   SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette);
   EXPECT_EQ(library.SelectedPhrase[CatDrums], data + "/drjazz.mid");
@@ -338,7 +385,7 @@ TEST_F(SessionTest, AWholeSessionThroughTheCore) {
 }
 
 TEST_F(SessionTest, TheShippedDatabaseAndDemoSongs) {
-  const std::string program = LowerCase(testing::LibraryDirectory());
+  const std::string program = testing::LibraryDirectory();
   if (!platform::fs::IsDirectory(program + "/phrases") || !platform::fs::IsFile(program + "/quavlet.ini"))
     GTEST_SKIP() << "no shipped phrase database in " << program;
   state.settings = Settings{};
@@ -535,7 +582,7 @@ TEST_F(CommandLineTest, FailuresAreNamedWithANonZeroStatus) {
   WriteFile(doc, "#  2  0 data/gtclean.mid\r\n#  3  0 data/nothere.mid\r\n");
   bool handled = false;
   EXPECT_EQ(Run({"--export-smf", doc, dir + "/x.mid"}, handled), 1);
-  EXPECT_NE(err.str().find(LowerCase(data) + "/nothere.mid"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(data + "/nothere.mid"), std::string::npos) << err.str();
   EXPECT_FALSE(platform::fs::Exists(dir + "/x.mid"));
 
   err.str("");

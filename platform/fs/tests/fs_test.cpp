@@ -341,6 +341,35 @@ TEST_F(FsTest, MakesDirectoriesAndMeasuresFreeSpaceOfNearestExisting) {
   EXPECT_GT(*free, 0u);
 }
 
+// What df and stat call the mount point of a path ("%m").
+std::string StatMountPoint(const std::string& path) {
+  std::string command = "stat --format=%m '" + path + "' 2>/dev/null";
+  std::string out;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+TEST_F(FsTest, MountPointOfThePathOrItsNearestExistingFolder) {
+  EXPECT_EQ(fs::MountPoint("/"), "/");
+  // /proc is a file system of its own wherever this runs; a symbolic link
+  // (/proc/self) is followed.
+  EXPECT_EQ(fs::MountPoint("/proc/self/fd"), "/proc");
+  EXPECT_EQ(fs::MountPoint("/proc/no such/folder"), "/proc");
+  ASSERT_TRUE(fs::MakeDirectories(Path("My Songs")));
+  const std::string want = StatMountPoint(root_);
+  ASSERT_FALSE(want.empty());
+  for (const char* rel : {"", "My Songs", "My Songs/Quavlet Inst/bin"}) {
+    SCOPED_TRACE(rel);
+    EXPECT_EQ(fs::MountPoint(Path(rel)), want);
+  }
+  EXPECT_EQ(fs::MountPoint(".."), StatMountPoint(".."));
+}
+
 TEST_F(FsTest, ModificationTimeRoundTrips) {
   Touch("t.mid");
   ASSERT_TRUE(fs::SetModificationTime(Path("T.MID"), 700000000));
