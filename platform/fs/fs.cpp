@@ -249,6 +249,14 @@ bool WriteFile(std::string_view path, std::string_view data, int* error) {
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
+  AtomicFile file;
+  return file.Open(path, error) && file.Write(data, error) && file.Commit(error);
+}
+
+AtomicFile::~AtomicFile() { Abandon(); }
+
+bool AtomicFile::Open(std::string_view path, int* error) {
+  Abandon();
   std::string real = Resolve(path);
   std::string dir = DirName(real);
   std::string name = BaseName(real);
@@ -264,7 +272,6 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
     SetError(error, ErrorFor(real, errno));
     return false;
   }
-  std::string tmp(buf.data());
   // Keep the permissions of the file being replaced; a new file gets the
   // usual 0666 less the umask.
   struct stat st;
@@ -277,25 +284,55 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
     mode = 0666 & ~mask;
   }
   (void)::fchmod(fd, mode);
-  bool ok = WriteAll(fd, data, error);
-  if (ok && ::fsync(fd) != 0) {
+  fd_ = fd;
+  target_ = std::move(real);
+  temporary_ = buf.data();
+  SetError(error, kErrNone);
+  return true;
+}
+
+bool AtomicFile::Write(std::string_view data, int* error) {
+  if (fd_ < 0) {
+    SetError(error, kErrIoError);
+    return false;
+  }
+  return WriteAll(fd_, data, error);
+}
+
+bool AtomicFile::Commit(int* error) {
+  if (fd_ < 0) {
+    SetError(error, kErrIoError);
+    return false;
+  }
+  bool ok = true;
+  if (::fsync(fd_) != 0) {
     SetError(error, ErrorNumberFromErrno(errno));
     ok = false;
   }
-  if (::close(fd) != 0 && ok) {
+  if (::close(fd_) != 0 && ok) {
     SetError(error, ErrorNumberFromErrno(errno));
     ok = false;
   }
-  if (ok && ::rename(tmp.c_str(), real.c_str()) != 0) {
-    SetError(error, ErrorFor(real, errno));
+  fd_ = -1;
+  if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    SetError(error, ErrorFor(target_, errno));
     ok = false;
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
     return false;
   }
+  temporary_.clear();
   SetError(error, kErrNone);
   return true;
+}
+
+void AtomicFile::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 void WriteFileAtomicOrThrow(std::string_view path, std::string_view data) {

@@ -85,6 +85,31 @@ bool WriteFile(std::string_view path, std::string_view data, int* error = nullpt
 bool WriteFileAtomic(std::string_view path, std::string_view data, int* error = nullptr);
 void WriteFileAtomicOrThrow(std::string_view path, std::string_view data);
 
+// The same for content written piece by piece (a rendered song): a
+// temporary file beside `path` that takes its place only at Commit.
+// Abandoned (removed) when it is not committed, so a failed or cancelled
+// write leaves the old file as it was and nothing beside it.
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  bool Open(std::string_view path, int* error = nullptr);
+  // The temporary file's descriptor, open for writing; -1 when not open.
+  int Descriptor() const { return fd_; }
+  bool Write(std::string_view data, int* error = nullptr);
+  // Flushes the content to disk and renames it over the target.
+  bool Commit(int* error = nullptr);
+  void Abandon();
+
+ private:
+  int fd_ = -1;
+  std::string target_;
+  std::string temporary_;
+};
+
 // An open file (stdio underneath). Closed by the destructor.
 class File {
  public:

@@ -64,11 +64,12 @@ struct Fixture {
   core::Settings settings;
   core::MergedRange range;
   SongMapEditState state;
+  core::EditHistory history;
   FrmMain window;
   SongMapEditor editor;
 
   explicit Fixture(bool japanese = false, bool designSize = false, core::RandomSource& random = core::ProgramRandom())
-      : window(texts, song, library, settings), editor(window, song, library, settings, texts, range, state, random) {
+      : window(texts, song, library, settings), editor(window, song, library, settings, texts, range, state, history, random) {
     if (japanese) core::LoadJapaneseTexts(texts, window, window);
     else core::LoadEnglishTexts(texts, window, window);
     settings.DataPath = dir.path().toStdString();
