@@ -764,6 +764,14 @@ void SongMapEditorTest::undoAndRedoItemsStatesShortcutsAndTexts() {
     QCOMPARE(f.song.CellPath[1][4], guitar);
     QVERIFY(w.mnuEditUndo->isEnabled());
     QVERIFY(!w.mnuEditRedo->isEnabled());
+    if (japanese) {
+      QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+      w.mnuEdit->popup(w.mapToGlobal(QPoint(0, 0)));
+      QTRY_VERIFY(w.mnuEdit->isVisible());
+      QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+      QVERIFY(w.mnuEdit->grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/edit-menu-undo-ja.png")));
+      w.mnuEdit->close();
+    }
   }
 }
 
