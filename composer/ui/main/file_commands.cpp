@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -311,8 +312,11 @@ std::string FileCommands::RunFileDialog(const FileDialogSetup& setup) {
       if (!ext.isEmpty() && !ext.contains(QLatin1Char('*'))) dialog.setDefaultSuffix(ext.toLower());
     });
   if (!setup.directory.isEmpty()) dialog.setDirectory(setup.directory);
-  // "*.qvl" offered in the open dialog is a pattern, not a name to keep.
-  if (!setup.fileName.contains(QLatin1Char('*'))) dialog.selectFile(setup.fileName);
+  // "*.qvl" offered in the open dialog is a pattern, not a name to keep. The
+  // name goes with its folder: a bare name lets the dialog wander off to
+  // the folder it remembers from an earlier run.
+  if (!setup.fileName.contains(QLatin1Char('*')))
+    dialog.selectFile(setup.directory.isEmpty() ? setup.fileName : QDir(setup.directory).filePath(setup.fileName));
   bool chosen = Runner() ? Runner()(dialog) : dialog.exec() == QDialog::Accepted;
   if (!chosen || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst().toStdString();
