@@ -83,24 +83,23 @@ void EditHistory::Apply(const SongSnapshot& target, bool takeTitle, Song& song, 
   song.MapChanged = SameCells(target, *saved_) ? 0 : 1;
 }
 
-bool EditHistory::Undo(Song& song, SongMapView& grid, MergedRange& range) {
-  if (undo_.empty()) return false;
-  Step step = std::move(undo_.back());
-  undo_.pop_back();
+bool EditHistory::Move(std::deque<Step>& from, std::deque<Step>& to, bool back, Song& song, SongMapView& grid,
+                       MergedRange& range) {
+  if (from.empty()) return false;
+  Step step = std::move(from.back());
+  from.pop_back();
   const bool title = step.before->song.SongTitle != step.after->song.SongTitle;
-  Apply(*step.before, title, song, grid, range);
-  redo_.push_back(std::move(step));
+  Apply(back ? *step.before : *step.after, title, song, grid, range);
+  to.push_back(std::move(step));
   return true;
 }
 
+bool EditHistory::Undo(Song& song, SongMapView& grid, MergedRange& range) {
+  return Move(undo_, redo_, true, song, grid, range);
+}
+
 bool EditHistory::Redo(Song& song, SongMapView& grid, MergedRange& range) {
-  if (redo_.empty()) return false;
-  Step step = std::move(redo_.back());
-  redo_.pop_back();
-  const bool title = step.before->song.SongTitle != step.after->song.SongTitle;
-  Apply(*step.after, title, song, grid, range);
-  undo_.push_back(std::move(step));
-  return true;
+  return Move(redo_, undo_, false, song, grid, range);
 }
 
 EditScope::EditScope(EditHistory& history, const Song& song, const SongMapView& grid)

@@ -69,6 +69,9 @@ class EditHistory {
     std::shared_ptr<const SongSnapshot> after;
   };
   void Apply(const SongSnapshot& target, bool takeTitle, Song& song, SongMapView& grid, MergedRange& range) const;
+  // Takes the last step of `from` back (or again) and hands it to `to`.
+  bool Move(std::deque<Step>& from, std::deque<Step>& to, bool back, Song& song, SongMapView& grid,
+            MergedRange& range);
 
   friend class EditScope;
   std::deque<Step> undo_;

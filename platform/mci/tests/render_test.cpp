@@ -16,6 +16,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How far `b` lies below `a` shifted by `shift` samples, in dB: the signal
+// of `b` against the difference of the two where both have samples.
+template <typename Samples>
+double DifferenceDb(const Samples& a, const Samples& b, std::size_t shift) {
+  double signal = 0, difference = 0;
+  for (std::size_t i = 0; i + shift < a.size() && i < b.size(); ++i) {
+    const double d = double(a[i + shift]) - double(b[i]);
+    signal += double(b[i]) * b[i];
+    difference += d * d;
+  }
+  return signal > 0 ? 10 * std::log10(signal / std::max(difference, 1e-12)) : -1e9;
+}
+
 class RenderTest : public platform::mci::testing::ScratchDirTest {
  protected:
   RenderTest() : ScratchDirTest("quavlet-render-") {}
@@ -72,15 +85,8 @@ TEST_F(RenderTest, SynthesizersSideBySideSoundLikeOne) {
   ASSERT_EQ(RenderMidiToAudio(mid, four, options).error, 0u);
   wavr::Wav a = wavr::Read(one), b = wavr::Read(four);
   ASSERT_NEAR(double(a.samples.size()), double(b.samples.size()), 0.05 * 2 * 44100);
-  double signal = 0, difference = 0;
-  for (std::size_t i = 0; i < std::min(a.samples.size(), b.samples.size()); ++i) {
-    const double d = double(a.samples[i]) - double(b.samples[i]);
-    signal += double(a.samples[i]) * a.samples[i];
-    difference += d * d;
-  }
-  ASSERT_GT(signal, 0);
   // A channel lost or doubled leaves the two within 10 dB of each other.
-  EXPECT_GT(10 * std::log10(signal / std::max(difference, 1.0)), 30.0);
+  EXPECT_GT(DifferenceDb(a.samples, b.samples, 0), 30.0);
 }
 
 // A one-bar lead-in with its set-up (a program of its own, a quieter
@@ -109,16 +115,8 @@ TEST_F(RenderTest, SkippedQuarterNotesKeepTheirSetUpAndDropTheirNotes) {
   EXPECT_LT(b.Onset(0.01), 0.02);  // the chord starts the file
   EXPECT_NEAR(a.Seconds() - b.Seconds(), 2.0, 0.05);
   double best = -1e9;
-  for (int frames = 2 * 44100 - 128; frames <= 2 * 44100 + 128; ++frames) {
-    const std::size_t shift = 2 * static_cast<std::size_t>(frames);
-    double signal = 0, difference = 0;
-    for (std::size_t i = 0; i + shift < a.samples.size() && i < b.samples.size(); ++i) {
-      const double d = double(a.samples[i + shift]) - double(b.samples[i]);
-      signal += double(b.samples[i]) * b.samples[i];
-      difference += d * d;
-    }
-    if (signal > 0) best = std::max(best, 10 * std::log10(signal / std::max(difference, 1e-12)));
-  }
+  for (int frames = 2 * 44100 - 128; frames <= 2 * 44100 + 128; ++frames)
+    best = std::max(best, DifferenceDb(a.samples, b.samples, 2 * static_cast<std::size_t>(frames)));
   // A lost program (piano for strings) or volume leaves them far apart.
   EXPECT_GT(best, 30.0);
 }
