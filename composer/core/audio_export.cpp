@@ -71,6 +71,8 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
     SaveSong(text, kSaveExport, state.song, state.settings, state.views.tempoSlider->Tempo(), reporter);
     state.song.SavedTitle = savedTitle;
   }
+  // SaveSong has reported why it wrote nothing; nothing is rendered.
+  if (text.empty()) return out;
   ScratchDirectory scratch;
   if (scratch.path.empty()) throw fs::Error(fs::ErrorNumberFromErrno(errno), "TMPDIR");
   const std::string midi = fs::Join(scratch.path, "song.mid");

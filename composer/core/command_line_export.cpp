@@ -75,7 +75,7 @@ int Export(bool wav, const std::string& document, const std::string& output, con
   InitLanguage(state.texts, NullCaptions(), NullMessageBar());
 
   state.settings.ProgramDirectory =
-      env.programDirectory.empty() ? FindProgramDirectory() : LowerCase(env.programDirectory);
+      env.programDirectory.empty() ? FindProgramDirectory() : env.programDirectory;
   LoadDatFile(state.settings, state.texts, state.Reporter(), NullWindow(), tempo);
 
   if (!fs::IsFile(document)) {

@@ -24,7 +24,7 @@ AudioFormat AudioFormatForName(std::string_view path) {
   return AudioFormat::kWav;
 }
 
-AudioFile::AudioFile(int fd, AudioFormat format, int sampleRate) : format_(format) {
+AudioFile::AudioFile(const std::string& path, AudioFormat format, int sampleRate) : format_(format) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = 2;
@@ -34,7 +34,7 @@ AudioFile::AudioFile(int fd, AudioFormat format, int sampleRate) : format_(forma
     case AudioFormat::kOggVorbis: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
   }
   pcm_ = format != AudioFormat::kOggVorbis;
-  file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file_) return;
   if (!pcm_) {
     double quality = 0.5;  // about 160 kbit/s for stereo at 44.1 kHz
@@ -47,15 +47,6 @@ AudioFile::~AudioFile() {
   if (file_) sf_close(file_);
 }
 
-float AudioFile::Dither() {
-  auto uniform = [this] {
-    seed_ = seed_ * 1664525u + 1013904223u;
-    return static_cast<float>(seed_ >> 8) * (1.0f / 16777216.0f);
-  };
-  const float a = uniform();
-  return a - uniform();
-}
-
 bool AudioFile::Put(const float* interleaved, std::size_t frames) {
   if (!file_) return false;
   if (format_ == AudioFormat::kWav && frames_ + frames > kMaxWavFrames) return false;
@@ -63,10 +54,7 @@ bool AudioFile::Put(const float* interleaved, std::size_t frames) {
   if (!pcm_) return sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) == static_cast<sf_count_t>(frames);
   while (frames > 0) {
     const std::size_t n = std::min(frames, kChunkFrames);
-    for (std::size_t i = 0; i < 2 * n; ++i) {
-      const float v = interleaved[i] * 32767.0f + Dither();
-      buffer_[i] = static_cast<std::int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
-    }
+    dither_.Convert(interleaved, buffer_.data(), 2 * n);
     if (sf_writef_short(file_, buffer_.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) return false;
     interleaved += 2 * n;
     frames -= n;

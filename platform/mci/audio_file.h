@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/mci/sound.h"
+#include "platform/mci/wav_file.h"
 
 struct sf_private_tag;
 
@@ -16,9 +17,8 @@ namespace platform::mci {
 
 class AudioFile {
  public:
-  // Starts the file on `fd` (an empty regular file open for writing; not
-  // closed here); see IsOpen.
-  AudioFile(int fd, AudioFormat format, int sampleRate);
+  // Creates (or replaces) the file at `path`; see IsOpen.
+  AudioFile(const std::string& path, AudioFormat format, int sampleRate);
   AudioFile(const AudioFile&) = delete;
   AudioFile& operator=(const AudioFile&) = delete;
   ~AudioFile();
@@ -32,13 +32,11 @@ class AudioFile {
   bool Finish();
 
  private:
-  float Dither();
-
   sf_private_tag* file_ = nullptr;
   AudioFormat format_;
   bool pcm_ = true;
   std::uint64_t frames_ = 0;
-  std::uint32_t seed_ = 22222u;
+  Dithered16 dither_;
   std::vector<std::int16_t> buffer_;
 };
 

@@ -324,15 +324,16 @@ RenderResult Render(const std::string& midiPath, const std::string& audioPath, c
                              static_cast<std::uint32_t>(info->division));
 
   RenderResult result;
-  platform::fs::AtomicFile target;
+  // Rendered beside the target and renamed over it once complete.
+  platform::fs::ReplacingFile target;
   int fileError = 0;
-  if (!target.Open(audioPath, &fileError)) {
+  if (!target.Begin(audioPath, &fileError)) {
     result = Fail(kFileWrite, "The file " + audioPath + " could not be created.");
     result.fileError = fileError;
     return result;
   }
   {
-    AudioFile out(target.Descriptor(), options.format, options.sampleRate);
+    AudioFile out(target.temporary(), options.format, options.sampleRate);
     if (!out.IsOpen()) return Fail(kFileWrite, "The file " + audioPath + " could not be created.");
     KeyOwners owners;
     std::vector<std::unique_ptr<Part>> parts(ShareNotes(*info, PickSynthesizers(options.threads), owners));
