@@ -185,6 +185,8 @@ void SongMapEditor::ChooseCellMenuEntry(int entry) {
   // The cell keeps the category it was placed under.
   SetCell(t, f, CellContent{path, song_.CellCategory[t][f], core::IconPicture(window_.CellMenu().EntryData(entry))});
   MarkFrame(f);
+  edit.Commit();
+  UpdateEditMenu();  // Undo is at hand at once, also by its key
 }
 
 void SongMapEditor::CloseCellMenu() {

@@ -914,10 +914,12 @@ void SongMapEditorTest::everyEditOfTheEditorIsOneStep() {
   for (const Kind& kind : kinds) {
     const std::vector<std::string> before = f.Map();
     const std::size_t steps = f.history.UndoCount();
+    w.mnuEditUndo->setEnabled(false);  // so that the edit must enable it itself
     kind.run();
     const std::vector<std::string> after = f.Map();
     QVERIFY2(after != before, kind.name);
     QVERIFY2(f.history.UndoCount() == steps + 1, kind.name);
+    QVERIFY2(w.mnuEditUndo->isEnabled(), kind.name);  // its key works at once
     f.editor.Undo();
     QVERIFY2(f.Map() == before, kind.name);
     f.editor.Redo();
