@@ -337,6 +337,9 @@ int FileCommands::AskSaveChanges() {
     if (answer == core::kIdYes) {
       if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
       engine_.SaveFile(CurrentFile, 0);
+      // A save that failed has said why; the song stays, as if cancelled,
+      // rather than being dropped by the command that asked.
+      if (IsChanged()) return core::kIdCancel;
     }
     if (answer != core::kIdYes && answer != core::kIdNo) answer = core::kIdCancel;
     return answer;

@@ -83,8 +83,10 @@ class FakeDocuments : public DocumentEngine {
   }
   void SaveFile(const std::string& name, int ask) override {
     calls.push_back("SaveFile " + name + " " + std::to_string(ask) + " title=" + song_.SongTitle);
-    Unchanged();
+    if (!failSave) Unchanged();
   }
+  // A save that fails (after its own message) leaves the song changed.
+  bool failSave = false;
   void ExportSMF(const std::string& name) override {
     calls.push_back("ExportSMF " + name + " title=" + song_.SongTitle);
   }

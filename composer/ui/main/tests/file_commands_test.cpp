@@ -104,6 +104,7 @@ class FileCommandsTest : public QObject {
   void savePromptLines();
   void promptAnswers_data();
   void promptAnswers();
+  void aFailedSaveKeepsTheSong();
   void newTakesFirstFreeUntitledName();
   void saveAfterNewWritesUntitledWithoutDialog();
   void saveAsAndSmfDialogs();
@@ -183,6 +184,28 @@ void FileCommandsTest::promptAnswers() {
   QCOMPARE(dialog.runs, answer != core::kIdCancel && command == 1 ? 1 : 0);
   QCOMPARE(f.window.isVisible(), command != -1 || answer == core::kIdCancel);
   if (answer == core::kIdCancel) QCOMPARE(f.state.song.MapChanged, 1);
+}
+
+void FileCommandsTest::aFailedSaveKeepsTheSong() {
+  // Yes to "save changes" whose save fails (a phrase name no document can
+  // hold, a full disk): New, Open and closing stop, the song stays.
+  for (int command : {0, 1, -1}) {
+    Fixture f;
+    DialogAnswer dialog(f.dir.filePath(QStringLiteral("other.qvl")));
+    f.Touch(QStringLiteral("other.qvl"));
+    f.state.song.CellPath[1][1] = "/x/gt \"live\".mid";
+    f.state.song.MapChanged = 1;
+    f.documents.failSave = true;
+    f.answer = core::kIdYes;
+    if (command == 0) f.files.New();
+    else if (command == 1) f.files.Open();
+    else f.window.close();
+    QCOMPARE(f.documents.calls, std::vector<std::string>{"SaveFile untitle1.qvl 0 title=untitle1"});
+    QCOMPARE(dialog.runs, 0);
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.state.song.CellPath[1][1], std::string("/x/gt \"live\".mid"));
+    QCOMPARE(f.files.CurrentFile, std::string("untitle1.qvl"));
+  }
 }
 
 void FileCommandsTest::newTakesFirstFreeUntitledName() {
