@@ -559,9 +559,8 @@ std::string FrmMain::PhraseMenuHint() const {
   const QString tail = QStringLiteral(")");
   const QFontMetrics fm(sspInfo->font());
   const int room = sspInfo->captionWidth() - fm.horizontalAdvance(quavlet::ui::StripMnemonics(head) + tail);
-  QString path = fm.elidedText(Q(settings_.DataPath), Qt::ElideLeft, std::max(0, room));
-  path.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return (head + path + tail).toStdString();
+  const QString path = fm.elidedText(Q(settings_.DataPath), Qt::ElideLeft, std::max(0, room));
+  return (head + quavlet::ui::EscapeMnemonics(path) + tail).toStdString();
 }
 
 void FrmMain::ShowSongMapHint(QPoint pos) {
@@ -619,7 +618,9 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
     ShowInfo(texts_.HintShaker);
   } else if (o == lblInfo) {
     if (txtSongTitle->isVisible()) ShowInfo(texts_.TxtSongTitle);
-    else ShowInfo(texts_.TxtSongTitle + "\"" + song_.SongTitle + "\" " + texts_.HintClickToEdit);
+    else
+      ShowInfo(texts_.TxtSongTitle + "\"" + quavlet::ui::EscapeMnemonics(Q(song_.SongTitle)).toStdString() + "\" " +
+               texts_.HintClickToEdit);
   }
 }
 

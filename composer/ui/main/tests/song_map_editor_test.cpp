@@ -152,6 +152,8 @@ class SongMapEditorTest : public QObject {
   void mergedRangeInvalidatedOnlyWhenReached_data();
   void mergedRangeInvalidatedOnlyWhenReached();
   void shakerDropBuildsARandomFrame();
+  void mouseMovesReachTheControlUnderTheMouseAfterADrag_data();
+  void mouseMovesReachTheControlUnderTheMouseAfterADrag();
   void shakerDoubleClickShakesTheSong();
   void pressesKeepTheDownPoint();
   void screenshotOverARefusingTrack();
@@ -645,6 +647,49 @@ void SongMapEditorTest::mergedRangeInvalidatedOnlyWhenReached() {
   QCOMPARE(f.range.MixValid == 0, invalidated);
   bool changes = w[0] != "copy" || w[1] != "frame";
   QCOMPARE(f.song.MapChanged, changes ? 1 : 0);
+}
+
+// Once a drag has ended, the mouse is no longer the drag source's: moving it
+// over the message bar explains the bar, not the control the drag began on.
+void SongMapEditorTest::mouseMovesReachTheControlUnderTheMouseAfterADrag_data() {
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<bool>("drop");
+  for (const char* source : {"palette", "cell", "eraser", "shaker"}) {
+    QTest::addRow("%s dropped", source) << QString::fromLatin1(source) << true;
+    QTest::addRow("%s cancelled", source) << QString::fromLatin1(source) << false;
+  }
+}
+
+void SongMapEditorTest::mouseMovesReachTheControlUnderTheMouseAfterADrag() {
+  QFETCH(QString, source);
+  QFETCH(bool, drop);
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  f.DropPhrase(core::CatGuitar, 1, 2);
+  f.song.SongTitle = "After the Drag";
+  // Through the window, as the window system delivers the mouse: Qt then
+  // picks the receiver itself (the widget the button went down on, while it
+  // is down).
+  QWindow* win = f.window.windowHandle();
+  auto at = [&](QWidget* w, QPoint p) { return w->mapTo(&f.window, p); };
+  QWidget* from = f.window.imgRandom;
+  QPoint fromAt(5, 5);
+  if (source == "palette") from = f.window.imgInst[core::CatGuitar], fromAt = QPoint(10, 10);
+  else if (source == "cell") from = f.viewport(), fromAt = f.CellCentre(1, 2);
+  else if (source == "eraser") from = f.window.imgEraser;
+  const QPoint target = at(f.viewport(), f.CellCentre(2, 3));
+  QTest::mousePress(win, Qt::LeftButton, {}, at(from, fromAt));
+  QTest::mouseMove(win, target + QPoint(1, 0));
+  QTest::mouseMove(win, target);
+  QVERIFY(f.window.dragManager()->isDragging());
+  if (!drop) QTest::keyClick(win, Qt::Key_Escape);
+  QTest::mouseRelease(win, Qt::LeftButton, {}, target);
+  QVERIFY(!f.window.dragManager()->isDragging());
+  QTest::mouseMove(win, at(f.window.lblInfo, QPoint(20, 5)));
+  QTest::mouseMove(win, at(f.window.lblInfo, QPoint(30, 5)));
+  QCOMPARE(QString::fromStdString(f.window.InfoText()), QStringLiteral("Song Title: \"After the Drag\" Click to Edit"));
+  QTest::mouseMove(win, at(f.viewport(), f.CellCentre(0, 5)));
+  QCOMPARE(QString::fromStdString(f.window.InfoText()), QStringLiteral("Song Map:On Double Click, Frame 5 is Played."));
 }
 
 void SongMapEditorTest::shakerDropBuildsARandomFrame() {
