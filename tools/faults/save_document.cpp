@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "composer/core/core_state.h"
+#include "composer/core/program_places.h"
 #include "composer/core/settings.h"
 #include "composer/core/song_document.h"
 #include "composer/core/texts.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   }
   CoreState state;
   InitLanguage(state.texts, NullCaptions(), NullMessageBar());
-  state.settings.ProgramDirectory = FindProgramDirectory();
+  UseProgramDirectory(state.settings, FindProgramDirectory());
   LoadDatFile(state.settings, state.texts, state.Reporter(), NullWindow(), *state.views.tempoSlider);
   int savedTempo = state.views.tempoSlider->Tempo();
   HeldCaption caption;

@@ -448,7 +448,12 @@ class InstallTest : public QObject {
     for (const fs::DirEntry& e : fs::ListDirectory(root_ + "/data/applications", "*.desktop")) {
       std::string text = Read(root_ + "/data/applications/" + e.name);
       auto keys = progman::ReadDesktopEntry(text);
-      auto exec = progman::SplitExec(keys["Exec"]);
+      // The composer's entry ends with the field code of the document it
+      // is given; the program and its own arguments come before it.
+      std::string execLine = keys["Exec"];
+      if (execLine.size() > 3 && execLine.compare(execLine.size() - 3, 3, " %f") == 0)
+        execLine.resize(execLine.size() - 3);
+      auto exec = progman::SplitExec(execLine);
       QVERIFY2(exec, text.c_str());
       QVERIFY2(text.find(disks[0]) == std::string::npos, text.c_str());
       QCOMPARE(keys["Path"], inst);
@@ -471,7 +476,10 @@ class InstallTest : public QObject {
         if (text.find("MimeType=application/x-quavlet-song;") == std::string::npos) continue;
         QVERIFY2(entry.empty(), text.c_str());
         entry = e.name;
-        QVERIFY2(text.find("Exec=" + inst + "/quavlet1 %f\n") != std::string::npos, text.c_str());
+        std::string execLine = progman::ReadDesktopEntry(text)["Exec"];
+        QVERIFY2(execLine.size() > 3 && execLine.compare(execLine.size() - 3, 3, " %f") == 0, text.c_str());
+        auto exec = progman::SplitExec(execLine.substr(0, execLine.size() - 3));
+        QVERIFY2(exec && *exec == Words{inst + "/quavlet1"}, text.c_str());
         std::size_t icon = text.find("\nIcon=");
         QVERIFY2(icon != std::string::npos, text.c_str());
         std::string picture = text.substr(icon + 6, text.find('\n', icon + 1) - icon - 6);

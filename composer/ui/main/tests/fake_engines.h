@@ -90,6 +90,13 @@ class FakeDocuments : public DocumentEngine {
   void ExportSMF(const std::string& name) override {
     calls.push_back("ExportSMF " + name + " title=" + song_.SongTitle);
   }
+  bool ExportAudio(const std::string& name, core::AudioProgressView& progress) override {
+    calls.push_back("ExportAudio " + name + " title=" + song_.SongTitle);
+    progress.Start("Rendering audio...");
+    const bool done = progress.Advance(0.5) && progress.Advance(1.0);
+    progress.Finish();
+    return done;
+  }
   void ClosePlayDevice() override { calls.push_back("ClosePlayDevice"); }
 
  private:
