@@ -61,7 +61,8 @@ class ProgmanTest : public ::testing::Test {
     std::string path = BinDir() + "/progman";
     char* argv[] = {path.data(), nullptr};
     ASSERT_EQ(posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
-    for (int i = 0; i < 200; ++i) {
+    // Up to half a minute: a sanitizer build on a busy machine starts slowly.
+    for (int i = 0; i < 3000; ++i) {
       if (stdfs::exists(root_ + "/runtime/dde") && !stdfs::is_empty(root_ + "/runtime/dde")) return;
       std::this_thread::sleep_for(10ms);
     }
