@@ -1,5 +1,6 @@
 // quavlet1: the composer.
 #include <QApplication>
+#include <QTimer>
 
 #include "composer/app/command_line.h"
 #include "composer/app/composer_app.h"
@@ -27,15 +28,25 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
   // Ended from outside, the composer closes as File > Exit does, without
   // a window to answer: an unsaved song is kept for the next start.
-  composer::app::SignalEnd signalEnd([&composer, &app](int) {
-    if (composer.files) composer.files->EndWithoutAsking();
-    else app.quit();
+  // A signal that comes while the start is still under way (its steps let
+  // events through) is taken once the start is done, so the start never
+  // runs on over a tidied-up composer and the end reaches the event loop.
+  bool started = false, endAsked = false;
+  composer::app::SignalEnd signalEnd([&composer, &started, &endAsked](int) {
+    if (!started) {
+      endAsked = true;
+      return;
+    }
+    composer.files->EndWithoutAsking();
   });
   composer.StartUp(composer::app::CommandLineDocument(argc, argv));
   // Closing the main window ends the program even while the instrument
   // icon sheet is open.
   QObject::connect(composer.files.get(), &composer::ui::FileCommands::unloaded, &app, &QApplication::quit,
                    Qt::QueuedConnection);
+  started = true;
+  if (endAsked)
+    QTimer::singleShot(0, composer.files.get(), [&composer] { composer.files->EndWithoutAsking(); });
   int code = app.exec();
   return code;
 }
