@@ -73,6 +73,7 @@ const TextEntry kTexts[] = {
     {&Texts::MsgNoHeaderChunk, "No Header Chanck in SMF.", "SMFのヘッダチャンクがありません。"},
     {&Texts::MsgNoTrackChunk, "No Track Chanck in SMF.", "SMFのトラックチャンクがありません。"},
     {&Texts::MsgContinueLoading, "Continue Loading ?", "読み込みを続けますか？"},
+    {&Texts::MsgNotSongFile, "This is not a Quavlet song file.(%s)", "Quavlet のソングファイルではありません。(%s)"},
 };
 
 // Error sentences by number, in the reporter's order.

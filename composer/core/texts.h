@@ -81,6 +81,7 @@ struct Texts {
   std::string MsgNoHeaderChunk;
   std::string MsgNoTrackChunk;
   std::string MsgContinueLoading;
+  std::string MsgNotSongFile;  // "%s" stands for the file's name
   std::string ErrText7;
   std::string ErrText52;
   std::string ErrText53;

@@ -76,14 +76,23 @@ class FakeDocuments : public DocumentEngine {
  public:
   FakeDocuments(FrmMain& window, core::Song& song) : window_(window), song_(song) {}
   std::vector<std::string> calls;
-  void OpenFile(const std::string& name) override {
+  // What OpenFile and SaveFile answer; false leaves everything as it was,
+  // as the core does when it cannot read or write the file.
+  bool openSucceeds = true;
+  bool saveSucceeds = true;
+  bool OpenFile(const std::string& name) override {
     calls.push_back("OpenFile " + name);
+    if (!openSucceeds) return false;
     Unchanged();
     window_.setWindowTitle(QString::fromStdString("Quavlet : " + name));
+    return true;
   }
-  void SaveFile(const std::string& name, int ask) override {
+  bool SaveFile(const std::string& name, int ask) override {
     calls.push_back("SaveFile " + name + " " + std::to_string(ask) + " title=" + song_.SongTitle);
+    if (!saveSucceeds) return false;
     Unchanged();
+    window_.setWindowTitle(QString::fromStdString("Quavlet : " + name));
+    return true;
   }
   void ExportSMF(const std::string& name) override {
     calls.push_back("ExportSMF " + name + " title=" + song_.SongTitle);
