@@ -1,5 +1,7 @@
 #include "composer/ui/main/frm_main.h"
 
+#include <QWindow>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -8,6 +10,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "composer/core/instruments.h"
@@ -424,6 +427,11 @@ void FrmMain::MovePointer(int x) {
 
 void FrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // The window learns its frame when it is first exposed in it.
+  if (QWindow* handle = windowHandle()) {
+    handle->removeEventFilter(this);
+    handle->installEventFilter(this);
+  }
   if (designSize_) {
     // The menu bar's height is known only now: make the client area exactly
     // its design size.
@@ -581,6 +589,16 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
 }
 
 bool FrmMain::eventFilter(QObject* o, QEvent* e) {
+  if (o == windowHandle()) {
+    // Only the window's exposure is watched there; its input goes on to
+    // the controls.
+    if (e->type() == QEvent::Expose && pendingPlacement_ && windowHandle()->isExposed()) {
+      core::PixelRect r = *pendingPlacement_;
+      pendingPlacement_.reset();
+      ApplyPlacement(r);
+    }
+    return false;
+  }
   switch (e->type()) {
     case QEvent::MouseMove: {
       ShowHoverMessage(o, static_cast<QMouseEvent*>(e)->position().toPoint());
@@ -798,6 +816,14 @@ core::PixelRect FrmMain::Placement() const {
 
 void FrmMain::SetPlacement(const core::PixelRect& r) {
   designSize_ = false;
+  ApplyPlacement(r);
+  // Before the window is shown its frame is not known: the placement is
+  // applied again when it is.
+  pendingPlacement_.reset();
+  if (!isVisible() || !windowHandle() || !windowHandle()->isExposed()) pendingPlacement_ = r;
+}
+
+void FrmMain::ApplyPlacement(const core::PixelRect& r) {
   move(r.left, r.top);
   int frameW = frameGeometry().width() - width();
   int frameH = frameGeometry().height() - height();
