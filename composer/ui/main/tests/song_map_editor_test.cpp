@@ -782,11 +782,17 @@ void SongMapEditorTest::missingPhraseMovesLikeAnyOther() {
   f.DropPhrase(core::CatGuitar, 3, 7);
   QCOMPARE(f.song.CellPath[3][7], f.Selected(core::CatGuitar));
   QVERIFY(!f.song.CellMissing[3][7]);
-  // Erased by the eraser.
+  // Erased by the eraser; another stays to be seen.
+  f.DragCell(4, core::LastFrame, 2, 2, Qt::ControlModifier);
   f.DragOntoCell(f.window.imgEraser, QPoint(5, 5), 4, core::LastFrame);
   QVERIFY(f.song.IsEmpty(4, core::LastFrame));
   QVERIFY(!f.song.CellMissing[4][core::LastFrame]);
   QVERIFY(f.state.CellClip.missing);
+  // How a missing phrase shows: its name with the "none" icon.
+  f.window.SetCurrentCell(3, 7);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+  QVERIFY(f.window.grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/song-map-missing-phrase.png")));
 }
 
 void SongMapEditorTest::pressesKeepTheDownPoint() {
