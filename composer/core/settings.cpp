@@ -164,10 +164,8 @@ void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& re
   UseBuiltInValues(settings);
 }
 
-void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
-                 const WindowPlacementView& window) {
-  // All keys go into the file's text at once and the file is replaced once,
-  // so an interrupted exit leaves either the old settings or the new ones.
+std::vector<platform::profile::ProfileEdit> SettingsEdits(const Settings& settings,
+                                                          const WindowPlacementView& window) {
   std::vector<profile::ProfileEdit> edits;
   auto write = [&](std::string_view section, std::string_view key, const std::string& value) {
     edits.push_back(profile::ProfileEdit{std::string(section), std::string(key), value});
@@ -190,8 +188,15 @@ void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
     write("Sound", "MidiPort", settings.MidiPort);
   }
   write("Settings", "SaveDatFlag", std::to_string(settings.SaveDatFlag));
+  return edits;
+}
+
+void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
+                 const WindowPlacementView& window) {
+  // All keys go into the file's text at once and the file is replaced once,
+  // so an interrupted exit leaves either the old settings or the new ones.
   int error = 0;
-  if (!profile::WritePrivateProfileStrings(edits, settings.SettingsFilePath(), &error))
+  if (!profile::WritePrivateProfileStrings(SettingsEdits(settings, window), settings.SettingsFilePath(), &error))
     reporter.ReportError(error, "(" + settings.SettingsFilePath() + ")", kProcSave);
 }
 

@@ -232,29 +232,10 @@ TEST_F(SettingsTest, SaveWithSavingOffWritesOnlyItsOwnKey) {
   EXPECT_TRUE(prompter.shown.empty());
 }
 
-// The settings written one key at a time, in the order of the keys.
+// The settings written one key at a time, as one profile write per key.
 void WriteKeyByKey(const Settings& s, const FakeWindow& window, const std::string& file) {
-  auto w = [&](const char* section, const char* key, const std::string& value) {
-    ASSERT_TRUE(platform::profile::WritePrivateProfileString(section, key, value, file));
-  };
-  if (s.SaveDatFlag != 0) {
-    if (!window.minimized) {
-      const PixelRect& r = window.rect;
-      w("Settings", "Window",
-        std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.width) + " " +
-            std::to_string(r.height));
-    }
-    w("Settings", "HomePath", s.HomePath);
-    w("Settings", "DataPath", s.DataPath);
-    w("Settings", "DefaultTempo", std::to_string(s.DefaultTempo));
-    w("Settings", "TPQN", std::to_string(s.TPQN));
-    w("Settings", "ModuleInit", s.ModuleInit);
-    w("Settings", "RepeatPlayFlag", std::to_string(s.RepeatPlayFlag));
-    w("Sound", "SoundFont", s.SoundFont);
-    w("Sound", "Audio", s.Audio);
-    w("Sound", "MidiPort", s.MidiPort);
-  }
-  w("Settings", "SaveDatFlag", std::to_string(s.SaveDatFlag));
+  for (const platform::profile::ProfileEdit& e : SettingsEdits(s, window))
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString(e.section, *e.key, *e.value, file));
 }
 
 // How often a file of `name` was renamed into a watched directory.
