@@ -65,9 +65,9 @@ TEST_F(DocumentTest, SavedMapReadsBackTheSame) {
   EXPECT_FALSE(IsDocumentChanged(state.song, slider.value, savedTempo));
   EXPECT_EQ(ReadFile(doc),
             "@ title \"Round Trip\"\r\n@ tempo  96\r\n@ tpqn  480\r\n"
-            "#  2  0 data/gtclean.mid\r\n"
-            "#  9  64 data/drrock.mid\r\n#  1  64 data/bsfunk.mid\r\n"
-            "#  5  2496 data/gtclean.mid\r\n\r\n");
+            "#  2  0 \"data/gtclean.mid\"\r\n"
+            "#  9  64 \"data/drrock.mid\"\r\n#  1  64 \"data/bsfunk.mid\"\r\n"
+            "#  5  2496 \"data/gtclean.mid\"\r\n\r\n");
 
   Reader r(state.settings, state.texts);
   r.state.song.CellPath[3][3] = "/stale.mid";
@@ -145,8 +145,8 @@ TEST_F(DocumentTest, MissingPhraseIsKeptThroughSaveAndLeftOutOfMerges) {
   const std::string doc = dir + "/kept.qvl", again = dir + "/again.qvl";
   const std::string text =
       "@ title \"Kept\"\r\n@ tempo  100\r\n@ tpqn  480\r\n"
-      "#  9  0 data/drgone.mid\r\n#  2  0 data/gtclean.mid\r\n"
-      "#  1  64 /elsewhere/bsgone.mid\r\n#  5  2496 data/gtgone.mid\r\n\r\n";
+      "#  9  0 \"data/drgone.mid\"\r\n#  2  0 \"data/gtclean.mid\"\r\n"
+      "#  1  64 \"/elsewhere/bsgone.mid\"\r\n#  5  2496 \"data/gtgone.mid\"\r\n\r\n";
   WriteFile(doc, text);
   prompter.answers = {kIdYes, kIdYes, kIdYes};
   int savedTempo = 0;
