@@ -81,8 +81,11 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   // slider, so its caption, the sequencer's tempo and the timer follow.
   playback = std::make_unique<ui::PlaybackControl>(
       *window, ui::PlaybackContext{texts, state.song, library, settings, play.Mix}, *engines_.playback);
-  editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState);
+  editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState,
+                                                state.history);
   files = std::make_unique<ui::FileCommands>(*window, state, play.Mix, *engines_.documents);
+  QObject::connect(files.get(), &ui::FileCommands::documentReplaced, editor.get(),
+                   &ui::SongMapEditor::UpdateEditMenu);
   // 9.
   core::LoadDatFile(settings, texts, state.Reporter(), *window, *window);
   Step("settings");

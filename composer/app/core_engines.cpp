@@ -1,5 +1,6 @@
 #include "composer/app/core_engines.h"
 
+#include "composer/core/audio_export.h"
 #include "composer/core/playback.h"
 #include "composer/core/song_document.h"
 #include "composer/core/song_export.h"
@@ -51,6 +52,9 @@ class CoreDocuments : public ui::DocumentEngine {
     return core::SaveFile(name, ask, c_.state, c_.window->SavedTempo, caption_);
   }
   void ExportSMF(const std::string& name) override { core::ExportSMF(name, c_.state, c_.libs().songWeld); }
+  bool ExportAudio(const std::string& name, core::AudioProgressView& progress) override {
+    return core::ExportAudio(name, c_.state, c_.libs().songWeld, progress);
+  }
   void ClosePlayDevice() override { core::ClosePlayDevice(c_.state, c_.play, c_.libs()); }
 
  private:

@@ -80,6 +80,7 @@ void ReadValues(Settings& s, const SettingsFile& file, WindowPlacementView& wind
   s.SoundFont = file.Text("Sound", "SoundFont", "");
   s.Audio = file.Text("Sound", "Audio", "");
   s.MidiPort = file.Text("Sound", "MidiPort", "");
+  s.AudioPath = TrimTrailingBlanks(file.Text("Settings", "AudioPath", ""));
 }
 
 void ResolvePaths(Settings& s, const Texts& texts, const ErrorReporter& reporter) {
@@ -188,6 +189,7 @@ std::vector<platform::profile::ProfileEdit> SettingsEdits(const Settings& settin
     write("Settings", "TPQN", std::to_string(settings.TPQN));
     write("Settings", "ModuleInit", settings.ModuleInit);
     write("Settings", "RepeatPlayFlag", std::to_string(settings.RepeatPlayFlag));
+    if (!settings.AudioPath.empty()) write("Settings", "AudioPath", settings.AudioPath);
     write("Sound", "SoundFont", settings.SoundFont);
     write("Sound", "Audio", settings.Audio);
     write("Sound", "MidiPort", settings.MidiPort);

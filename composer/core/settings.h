@@ -38,6 +38,9 @@ struct Settings {
   std::string SoundFont;  // key "SoundFont": path of the SoundFont
   std::string Audio;      // key "Audio": audio output
   std::string MidiPort;   // key "MidiPort": ALSA sequencer port
+  // [Settings] "AudioPath": the folder Save Audio last wrote into, as it
+  // was chosen; empty until then.
+  std::string AudioPath;
 
   std::string SettingsFilePath() const;
 };

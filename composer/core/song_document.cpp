@@ -165,8 +165,10 @@ bool AskOverwrite(std::string_view name, const Texts& texts, MessagePrompter& pr
 bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCaptionView& caption) {
   const std::string wanted = std::string(kCaptionPrefix) + std::string(name);
   if (caption.WindowCaption() == wanted &&
-      !IsDocumentChanged(state.song, state.views.tempoSlider->Tempo(), savedTempo))
+      !IsDocumentChanged(state.song, state.views.tempoSlider->Tempo(), savedTempo)) {
+    state.history.Reset(state.song, *state.views.songMap);
     return true;
+  }
   PointerView& pointer = *state.views.pointer;
   try {
     std::string text = fs::ReadFileOrThrow(name);
@@ -183,6 +185,7 @@ bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCa
     pointer.SetPointer(PointerDefault);
     caption.SetWindowCaption(wanted);
     state.song.MapChanged = 0;
+    state.history.Reset(state.song, *state.views.songMap);
     return true;
   } catch (const std::exception& e) {
     pointer.SetPointer(PointerDefault);
@@ -209,9 +212,14 @@ bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo,
     // The old document stays until the new one is complete on disk.
     fs::WriteFileAtomicOrThrow(fs::Resolve(name), text);
     pointer.SetPointer(PointerDefault);
-    caption.SetWindowCaption(std::string(kCaptionPrefix) + std::string(name));
+    const std::string saved = std::string(kCaptionPrefix) + std::string(name);
+    // Saved as another file: a document of its own with a fresh history.
+    const bool anotherFile = caption.WindowCaption() != saved;
+    caption.SetWindowCaption(saved);
     state.song.MapChanged = 0;
     savedTempo = state.views.tempoSlider->Tempo();
+    if (anotherFile) state.history.Reset(state.song, *state.views.songMap);
+    else state.history.MarkSaved(state.song, *state.views.songMap);
     return true;
   } catch (const std::exception& e) {
     state.song.SavedTitle = savedTitle;  // the title was not saved after all

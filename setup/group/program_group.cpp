@@ -9,6 +9,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/progman/command.h"
+#include "platform/text/ascii.h"
 #include "platform/text/text.h"
 
 extern char** environ;
@@ -30,10 +31,8 @@ bool EndsWithSeparator(std::string_view dir) {
 
 bool IsHelpFile(std::string_view name) {
   std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  std::string ext(name.substr(dot));
-  for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == ".HLP";
+  return dot != std::string_view::npos &&
+         platform::text::EqualsIgnoringAsciiCase(name.substr(dot), ".HLP");
 }
 
 // An argument holding the command syntax's own delimiters goes in double

@@ -185,6 +185,7 @@ class ComposerAppTest : public QObject {
   void commandLineOptions();
   void iconSheetFromViewMenu();
   void realPlaybackAndDocuments();
+  void realUndoAcrossSaveAndNewAndSaveAudio();
   void failedSavesKeepTheDocument();
   void nonDocumentIsRefused();
   void screenshots();
@@ -642,6 +643,59 @@ void ComposerAppTest::realPlaybackAndDocuments() {
   QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
   QVERIFY(ini.find("DefaultTempo=120") != std::string::npos);
   QVERIFY(ini.find("Window=") != std::string::npos);
+}
+
+// The edit history as the program wires it: a save keeps it and marks the
+// saved state, New clears it; Save Audio renders through the real core.
+void ComposerAppTest::realUndoAcrossSaveAndNewAndSaveAudio() {
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  QTRY_VERIFY_WITH_TIMEOUT(p.composer.playback->PlayStatus.empty(), 8000);
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstPicture(core::CatDrums)};
+  w.SetCurrentCell(core::RowDrums, 1);
+  w.mnuEditItem[2]->trigger();  // Paste
+  QCOMPARE(p.composer.state.song.CellPath[core::RowDrums][1], drums);
+  QVERIFY(w.mnuEditUndo->isEnabled());
+  ui::SetFileDialogRunner([](QFileDialog&) { return false; });
+  w.mnuFileItem[3]->trigger();  // Save, under the untitled name
+  QVERIFY(!files.IsChanged());
+  QVERIFY(w.mnuEditUndo->isEnabled());  // the history outlives a save
+  w.mnuEditUndo->trigger();
+  QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 1));
+  QVERIFY(files.IsChanged());
+  QCOMPARE(files.SavePromptText(), std::string("Song Map is changed.\nDo you want to save changes ?\n\nuntitle1.qvl"));
+  w.mnuEditRedo->trigger();
+  QVERIFY(!files.IsChanged());  // back at the saved map
+
+  // Save Audio: the dialog's choice rendered by the core, the window's
+  // progress dialog meanwhile.
+  const std::string wav = p.Path("Drum Take #1.wav");
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(wav));
+    return true;
+  });
+  bool progressShown = false;
+  ui::AudioProgressDialog::SetWatcher([&](QProgressDialog& d) { progressShown = progressShown || d.isVisible(); });
+  w.mnuFileSaveAudio->trigger();
+  ui::AudioProgressDialog::SetWatcher(nullptr);
+  ui::SetFileDialogRunner(nullptr);
+  QVERIFY(progressShown);
+  std::string bytes;
+  QVERIFY(platform::fs::ReadFile(wav, bytes));
+  QCOMPARE(bytes.substr(0, 4), std::string("RIFF"));
+  QVERIFY(bytes.size() > 44 + 44100 * 4);  // at least a second of sound
+  QVERIFY(!files.IsChanged());  // rendering is no save and no edit
+  QCOMPARE(p.composer.state.settings.AudioPath, p.dir.path().toStdString());
+
+  // New: a fresh history.
+  files.New();
+  QVERIFY(!w.mnuEditUndo->isEnabled());
+  QVERIFY(!w.mnuEditRedo->isEnabled());
+  QVERIFY(!p.composer.state.history.CanUndo());
 }
 
 void ComposerAppTest::failedSavesKeepTheDocument() {

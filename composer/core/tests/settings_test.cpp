@@ -217,6 +217,24 @@ TEST_F(SettingsTest, SaveWritesEverythingAndLoadsBack) {
   EXPECT_EQ(window.rect, (PixelRect{12, 34, 560, 470}));
 }
 
+// The folder Save Audio last used is kept as it was chosen: its case, its
+// blanks and any character of a Linux name.
+TEST_F(SettingsTest, AudioPathIsKeptAsChosen) {
+  settings.HomePath = program;
+  settings.DataPath = program;
+  settings.SaveDatFlag = 1;
+  SaveDatFile(settings, reporter, window);
+  EXPECT_EQ(ReadFile(program + "/quavlet.ini").find("AudioPath"), std::string::npos);  // not until used
+  settings.AudioPath = "/home/Ann Lee/Music #1/曲 @Mix";
+  SaveDatFile(settings, reporter, window);
+  EXPECT_NE(ReadFile(program + "/quavlet.ini").find("\r\nAudioPath=/home/Ann Lee/Music #1/曲 @Mix\r\n"),
+            std::string::npos);
+  Settings loaded;
+  loaded.ProgramDirectory = program;
+  LoadDatFile(loaded, texts, reporter, window, slider);
+  EXPECT_EQ(loaded.AudioPath, settings.AudioPath);
+}
+
 TEST_F(SettingsTest, LowerCasedPathsOfAnOldFileLoadAndAreWrittenBackAsOnDisk) {
   // The program folder and its neighbours have capitals; an old settings
   // file names them all in lower case.

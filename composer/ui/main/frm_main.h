@@ -110,8 +110,13 @@ class FrmMain : public QMainWindow,
   // Menus. Item arrays hold separators too, at their indexes.
   QMenu* mnuFile = nullptr;
   std::array<QAction*, 9> mnuFileItem{};
+  // Save Audio, after Save SMF; not one of the item indexes.
+  QAction* mnuFileSaveAudio = nullptr;
   QMenu* mnuEdit = nullptr;
   std::array<QAction*, 8> mnuEditItem{};
+  // Undo and Redo, after the items and a separator.
+  QAction* mnuEditUndo = nullptr;
+  QAction* mnuEditRedo = nullptr;
   QMenu* mnuVisual = nullptr;
   std::array<QAction*, 3> mnuVisualItem{};
   QAction* mnuSetting = nullptr;
@@ -169,6 +174,7 @@ class FrmMain : public QMainWindow,
   int CurrentColumn() const override;
   void SetCurrentCell(int row, int column) override;
   void SetCellText(int row, int column, const std::string& text) override;
+  std::string CellText(int row, int column) const override;
   core::Picture CellPicture(int row, int column) const override;
   void SetCellPicture(int row, int column, const core::Picture& picture) override;
   void SetScrollPosition(int topRow, int leftColumn) override;
@@ -205,6 +211,12 @@ class FrmMain : public QMainWindow,
   void fileCommand(int index);
   void editCommand(int index);
   void editMenuOpening();
+  void saveAudioCommand();
+  void undoCommand();
+  void redoCommand();
+  // The title editor opened or closed.
+  void titleEditorShown();
+  void titleEditorHidden();
   void viewCommand(int index);
   void settingsCommand();
   void helpCommand(int index);
