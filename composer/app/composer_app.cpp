@@ -137,10 +137,13 @@ void Composer::StartUp(const std::string& commandLineDocument, const std::string
   LoadPalette();
   Step("palette");
   // 7. The start-up document.
+  bool opened = false;
   if (!commandLineDocument.empty()) {
     files->CurrentFile = commandLineDocument;
-    engines_.documents->OpenFile(files->CurrentFile);
-  } else {
+    opened = engines_.documents->OpenFile(files->CurrentFile);
+  }
+  // A document that could not be opened leaves a new untitled one.
+  if (!opened) {
     files->CurrentFile = files->FirstFreeUntitledName();
     window->SavedTempo = state.settings.DefaultTempo;
     window->setWindowTitle(QString::fromStdString("Quavlet : " + files->CurrentFile));

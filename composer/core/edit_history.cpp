@@ -19,6 +19,7 @@ SongSnapshot TakeSnapshot(const Song& song, const SongMapView& grid) {
 bool SameCell(const SongSnapshot& a, const SongSnapshot& b, int row, int column) {
   return a.song.CellPath[row][column] == b.song.CellPath[row][column] &&
          a.song.CellCategory[row][column] == b.song.CellCategory[row][column] &&
+         a.song.CellMissing[row][column] == b.song.CellMissing[row][column] &&
          a.picture[row][column] == b.picture[row][column] && a.text[row][column] == b.text[row][column];
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
@@ -34,11 +35,6 @@ class SettingsFile {
   }
   int16_t Number(std::string_view key, std::string_view def) const {
     return ToInt16(Val(Text("Settings", key, def)));
-  }
-  // Writes one key; false with *error set on failure.
-  bool Write(std::string_view section, std::string_view key, std::string_view value,
-             int* error) const {
-    return profile::WritePrivateProfileString(section, key, value, path_, error);
   }
 
  private:
@@ -159,12 +155,11 @@ void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& re
   UseBuiltInValues(settings);
 }
 
-void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
-                 const WindowPlacementView& window) {
-  SettingsFile file(settings.SettingsFilePath());
-  int error = 0;
+std::vector<platform::profile::ProfileEdit> SettingsEdits(const Settings& settings,
+                                                          const WindowPlacementView& window) {
+  std::vector<profile::ProfileEdit> edits;
   auto write = [&](std::string_view section, std::string_view key, const std::string& value) {
-    return error == 0 && file.Write(section, key, value, &error);
+    edits.push_back(profile::ProfileEdit{std::string(section), std::string(key), value});
   };
   if (settings.SaveDatFlag != 0) {
     if (!window.IsMinimized() && !window.IsMaximized()) {
@@ -185,7 +180,15 @@ void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
     write("Sound", "MidiPort", settings.MidiPort);
   }
   write("Settings", "SaveDatFlag", std::to_string(settings.SaveDatFlag));
-  if (error != 0)
+  return edits;
+}
+
+void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
+                 const WindowPlacementView& window) {
+  // All keys go into the file's text at once and the file is replaced once,
+  // so an interrupted exit leaves either the old settings or the new ones.
+  int error = 0;
+  if (!profile::WritePrivateProfileStrings(SettingsEdits(settings, window), settings.SettingsFilePath(), &error))
     reporter.ReportError(error, "(" + settings.SettingsFilePath() + ")", kProcSave);
 }
 

@@ -82,6 +82,7 @@ const TextEntry kTexts[] = {
     {&Texts::MsgContinueLoading, "Continue Loading ?", "読み込みを続けますか？"},
     {&Texts::MsgKeptSong, "A song that was not saved when Quavlet closed has been kept. Open it?",
      "保存されずに終了したソングがあります。開きますか？"},
+    {&Texts::MsgNotSongFile, "This is not a Quavlet song file.(%s)", "Quavlet のソングファイルではありません。(%s)"},
 };
 
 // Error sentences by number, in the reporter's order.

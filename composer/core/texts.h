@@ -89,6 +89,7 @@ struct Texts {
   std::string MsgContinueLoading;
   // The start-up question about a song kept when the composer was ended.
   std::string MsgKeptSong;
+  std::string MsgNotSongFile;  // "%s" stands for the file's name
   std::string ErrText7;
   std::string ErrText52;
   std::string ErrText53;

@@ -220,8 +220,14 @@ void FileCommands::Open() {
   if (answer == core::kIdCancel) return;
   std::string name = RunFileDialog(OpenDialogSetup());
   if (name.empty()) return;
+  // A document that could not be opened leaves the song, its name and the
+  // caption as they were.
+  const std::string previous = CurrentFile;
   CurrentFile = name;
-  engine_.OpenFile(CurrentFile);
+  if (!engine_.OpenFile(CurrentFile)) {
+    CurrentFile = previous;
+    return;
+  }
   range_.MixValid = 0;
   FileMenuOpening();
   emit documentReplaced();
@@ -236,11 +242,22 @@ void FileCommands::Save() {
 void FileCommands::SaveAs() {
   std::string name = RunFileDialog(SaveAsDialogSetup());
   if (name.empty()) return;
-  CurrentFile = name;
-  if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
-  engine_.SaveFile(CurrentFile, 1);
+  SaveUnder(name, 1);
   FileMenuOpening();
   emit documentReplaced();
+}
+
+bool FileCommands::SaveUnder(const std::string& name, int askOverwrite) {
+  // A save that writes nothing leaves the document's name, its caption and
+  // its title as they were, so nothing claims a file that does not hold it.
+  const std::string previousFile = CurrentFile;
+  const std::string previousTitle = s_.song.SongTitle;
+  CurrentFile = name;
+  if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
+  if (engine_.SaveFile(CurrentFile, askOverwrite)) return true;
+  CurrentFile = previousFile;
+  s_.song.SongTitle = previousTitle;
+  return false;
 }
 
 void FileCommands::SaveSmf() {
@@ -337,13 +354,9 @@ std::string FileCommands::SavePromptText() const {
 int FileCommands::AskSaveChanges() {
   try {
     int answer = w_.ShowMessage(SavePromptText(), core::kMbYesNoCancel | core::kMbIconQuestion, "Quavlet");
-    if (answer == core::kIdYes) {
-      if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
-      engine_.SaveFile(CurrentFile, 0);
-      // A save that failed has said why; the song stays, as if cancelled,
-      // rather than being dropped by the command that asked.
-      if (IsChanged()) return core::kIdCancel;
-    }
+    // A save that failed has said why; the song stays, as if cancelled,
+    // rather than being dropped by the command that asked.
+    if (answer == core::kIdYes && (!SaveUnder(CurrentFile, 0) || IsChanged())) return core::kIdCancel;
     if (answer != core::kIdYes && answer != core::kIdNo) answer = core::kIdCancel;
     return answer;
   } catch (const std::exception&) {

@@ -24,10 +24,12 @@ class FrmMain;
 class DocumentEngine {
  public:
   virtual ~DocumentEngine() = default;
-  // Loads a document into the song map; sets the caption.
-  virtual void OpenFile(const std::string& name) = 0;
+  // Loads a document into the song map; sets the caption. False when it
+  // was not opened (the song as it was).
+  virtual bool OpenFile(const std::string& name) = 0;
   // Writes the document; with askOverwrite not 0, asks before replacing.
-  virtual void SaveFile(const std::string& name, int askOverwrite) = 0;
+  // False when nothing was written (refused or failed).
+  virtual bool SaveFile(const std::string& name, int askOverwrite) = 0;
   // Writes the whole song map as a Standard MIDI File.
   virtual void ExportSMF(const std::string& name) = 0;
   // Renders the song to an audio file, showing the progress; true when
@@ -120,7 +122,7 @@ class FileCommands : public QObject {
   void Exit();
   // The save prompt's text for the current state.
   std::string SavePromptText() const;
-  // Yes 6, No 7, Cancel 2.
+  // Yes 6, No 7, Cancel 2; Cancel also when the save of a Yes failed.
   int AskSaveChanges();
   // True when the window may close (the save prompt was not cancelled).
   bool QueryUnload();
@@ -161,6 +163,9 @@ class FileCommands : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Saves the document under `name` (the title, when empty, becomes the
+  // file's title); on failure the name and the title are as they were.
+  bool SaveUnder(const std::string& name, int askOverwrite);
   std::string DocumentDirectory() const;
   std::string FileTitle(const std::string& name) const;
   void SetCaption();

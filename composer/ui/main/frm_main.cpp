@@ -1,5 +1,7 @@
 #include "composer/ui/main/frm_main.h"
 
+#include <QWindow>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QWindow>
 #include <algorithm>
 
 #include "composer/core/instruments.h"
@@ -454,6 +457,11 @@ void FrmMain::MovePointer(int x) {
 
 void FrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // The window learns its frame when it is first exposed in it.
+  if (QWindow* handle = windowHandle()) {
+    handle->removeEventFilter(this);
+    handle->installEventFilter(this);
+  }
   if (designSize_) {
     // The menu bar's height is known only now: make the client area exactly
     // its design size.
@@ -625,6 +633,16 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
 }
 
 bool FrmMain::eventFilter(QObject* o, QEvent* e) {
+  if (o == windowHandle()) {
+    // Only the window's exposure is watched there; its input goes on to
+    // the controls.
+    if (e->type() == QEvent::Expose && pendingPlacement_ && windowHandle()->isExposed()) {
+      core::PixelRect r = *pendingPlacement_;
+      pendingPlacement_.reset();
+      ApplyPlacement(r);
+    }
+    return false;
+  }
   switch (e->type()) {
     case QEvent::MouseMove: {
       ShowHoverMessage(o, static_cast<QMouseEvent*>(e)->position().toPoint());
@@ -887,6 +905,14 @@ core::PixelRect FrmMain::Placement() const {
 
 void FrmMain::SetPlacement(const core::PixelRect& r) {
   designSize_ = false;
+  ApplyPlacement(r);
+  // Before the window is shown its frame is not known: the placement is
+  // applied again when it is.
+  pendingPlacement_.reset();
+  if (!isVisible() || !windowHandle() || !windowHandle()->isExposed()) pendingPlacement_ = r;
+}
+
+void FrmMain::ApplyPlacement(const core::PixelRect& r) {
   move(r.left, r.top);
   int frameW = frameGeometry().width() - width();
   int frameH = frameGeometry().height() - height();

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <array>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -260,6 +261,13 @@ class FrmMain : public QMainWindow,
   bool japanese_ = false;
   // The window still has its design size (no placement was applied).
   bool designSize_ = true;
+  // Sizes the window so that its outer size, frame included, is the
+  // placement's (the frame as far as it is known yet).
+  void ApplyPlacement(const core::PixelRect& rect);
+  // A placement set before the window manager framed the window: applied
+  // again once the window shows in its frame, so the frame is not added to
+  // the stored outer size.
+  std::optional<core::PixelRect> pendingPlacement_;
 };
 
 }  // namespace composer::ui

@@ -286,21 +286,21 @@ void PlaybackControl::SongMapDoubleClick(QPoint viewportPos) {
   int t = w_.RowAtY(pos.y());
   const core::Texts& tx = s_.texts;
   if (f > 0 && f <= core::LastFrame && t > 0 && t < core::MapRows) {
-    if (s_.song.IsEmpty(t, f)) return;
+    if (!s_.song.IsPlayable(t, f)) return;
     w_.PlayTarget = f;
     const std::string path = s_.song.CellPath[t][f];
     engine_.PlayPhrase(path);
     ShowPhraseNowPlaying(path);
   } else if (f > 0 && f <= core::LastFrame && t == 0) {
     bool any = false;
-    for (int r = 1; r < core::MapRows; ++r) any = any || !s_.song.IsEmpty(r, f);
+    for (int r = 1; r < core::MapRows; ++r) any = any || s_.song.IsPlayable(r, f);
     if (!any) return;
     w_.PlayTarget = f;
     engine_.PlayFrame(f);
     ShowNowPlaying(tx.TxtFrame + core::NumberText(f) + " " + tx.TxtNowPlaying);
   } else if (f == 0 && t > 0 && t < core::MapRows) {
     bool any = false;
-    for (int c = 1; c <= core::LastFrame; ++c) any = any || !s_.song.IsEmpty(t, c);
+    for (int c = 1; c <= core::LastFrame; ++c) any = any || s_.song.IsPlayable(t, c);
     if (!any) return;
     w_.PlayTarget = 0;
     engine_.PlayTrack(t, StartFrame);

@@ -61,7 +61,7 @@ SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibr
   QPointer<SongMapEditor> self(this);
   Drag().registerTarget(
       grid, [self](const DragSource& s, QPoint pos, int st) { if (self) self->GridDragOver(s, pos, st); },
-      [self](const DragSource& s, QPoint) { if (self) self->GridDrop(s); });
+      [self](const DragSource& s, QPoint pos) { if (self) self->GridDrop(s, pos); });
   Drag().registerTarget(
       window_.sspEraser,
       [self](const DragSource&, QPoint, int) { if (self) self->window_.ShowInfo(self->texts_.HintEraser); },
@@ -97,7 +97,8 @@ quavlet::ui::DragManager& SongMapEditor::Drag() const { return *window_.dragMana
 // --- cells ---
 
 CellContent SongMapEditor::Cell(int row, int column) const {
-  return CellContent{song_.CellPath[row][column], song_.CellCategory[row][column], window_.CellPicture(row, column)};
+  return CellContent{song_.CellPath[row][column], song_.CellCategory[row][column], window_.CellPicture(row, column),
+                     song_.CellMissing[row][column]};
 }
 
 void SongMapEditor::SetCell(int row, int column, const CellContent& content) {
@@ -107,12 +108,14 @@ void SongMapEditor::SetCell(int row, int column, const CellContent& content) {
   }
   song_.CellPath[row][column] = content.path;
   song_.CellCategory[row][column] = static_cast<int16_t>(content.category);
+  song_.CellMissing[row][column] = content.missing;
   window_.SetCellPicture(row, column, content.picture);
   window_.SetCellText(row, column, core::DisplayName(content.path));
 }
 
 void SongMapEditor::ClearCell(int row, int column) {
   song_.CellPath[row][column].clear();
+  song_.CellMissing[row][column] = false;
   window_.SetCellPicture(row, column, core::Picture());
   window_.SetCellText(row, column, std::string());
 }
@@ -133,7 +136,7 @@ void SongMapEditor::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
   if (button == Qt::LeftButton) {
     if (song_.IsEmpty(t, f)) return;
     state_.DragSource = DraggedCell{song_.CellPath[t][f], song_.CellCategory[t][f], window_.CellPicture(t, f), t, f,
-                                    !(modifiers & Qt::ControlModifier)};
+                                    !(modifiers & Qt::ControlModifier), song_.CellMissing[t][f]};
     window_.imgIconBuf = LoadPicture(state_.DragSource.picture, kDragIconSize);
     Drag().begin(grid, kTagSongMap, -1, window_.imgIconBuf, grid->viewport()->mapToGlobal(viewportPos));
   } else if (button == Qt::RightButton) {
@@ -218,9 +221,15 @@ void SongMapEditor::GridDragOver(const DragSource& source, QPoint pos, int state
   }
 }
 
-void SongMapEditor::GridDrop(const DragSource& source) {
-  const int t = window_.CurrentRow(), f = window_.CurrentColumn();
+void SongMapEditor::GridDrop(const DragSource& source, QPoint pos) {
+  // The target is the cell under the point of the drop, which the drag over
+  // it has made the current cell; the scroll bars and the frame lie over
+  // the cells' coordinates but are not cells.
+  Grid* grid = window_.grdSongMap;
+  if (!grid->viewport()->geometry().contains(pos)) return;
+  const int t = window_.RowAtY(pos.y()), f = window_.ColumnAtX(pos.x());
   if (!core::IsMapCell(t, f)) return;
+  window_.SetCurrentCell(t, f);
   core::EditScope edit(history_, song_, window_);
   if (source.tag == kTagEraser) {
     if (song_.IsEmpty(t, f)) return;
@@ -238,7 +247,7 @@ void SongMapEditor::GridDrop(const DragSource& source) {
     const DraggedCell d = state_.DragSource;
     if (d.path.empty() || !core::TrackAccepts(d.category, t)) return;
     if (d.move && core::IsMapCell(d.row, d.column)) ClearCell(d.row, d.column);
-    SetCell(t, f, CellContent{d.path, d.category, d.picture});
+    SetCell(t, f, CellContent{d.path, d.category, d.picture, d.missing});
     window_.SetCurrentCell(t, f);
     if (t != d.row || f != d.column) {
       MarkFrame(f);

@@ -35,6 +35,7 @@ struct CellContent {
   std::string path;
   int category = 0;
   core::Picture picture;
+  bool missing = false;  // the phrase file was missing when the document was read
 };
 
 // The cell being dragged: where it came from and whether the drag moves it
@@ -46,6 +47,7 @@ struct DraggedCell {
   int row = 0;
   int column = 0;
   bool move = true;
+  bool missing = false;
 };
 
 // The editing state that outlives documents: both clipboards survive New
@@ -87,7 +89,9 @@ class SongMapEditor : public QObject {
   void OpenCellMenu(int row, int column);
   void ChooseCellMenuEntry(int entry);
   void GridDragOver(const quavlet::ui::DragSource& source, QPoint pos, int state);
-  void GridDrop(const quavlet::ui::DragSource& source);
+  // `pos` in the grid's coordinates: a drop that ends over no cell of the
+  // map (a heading, the corner, the scroll bars) changes nothing.
+  void GridDrop(const quavlet::ui::DragSource& source, QPoint pos);
   void EraserDrop(const quavlet::ui::DragSource& source, bool onPanel);
   void StartPaletteDrag(int category, QPoint globalPos);
   void StartEraserDrag(QPoint globalPos);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -155,6 +156,9 @@ class SongMapEditorTest : public QObject {
   void mouseMovesReachTheControlUnderTheMouseAfterADrag_data();
   void mouseMovesReachTheControlUnderTheMouseAfterADrag();
   void shakerDoubleClickShakesTheSong();
+  void dropsThatMissTheCellsChangeNothing_data();
+  void dropsThatMissTheCellsChangeNothing();
+  void missingPhraseMovesLikeAnyOther();
   void pressesKeepTheDownPoint();
   void screenshotOverARefusingTrack();
   void undoAndRedoItemsStatesShortcutsAndTexts();
@@ -772,6 +776,135 @@ void SongMapEditorTest::shakerDoubleClickShakesTheSong() {
   QCOMPARE(f.window.CurrentColumn(), 9);
   QCOMPARE(f.song.MapChanged, 1);
   QCOMPARE(int(f.range.MixValid), 0);
+}
+
+void SongMapEditorTest::dropsThatMissTheCellsChangeNothing_data() {
+  QTest::addColumn<QString>("source");  // "Eraser", "Randomizer", "SongMap", "Inst"
+  QTest::addColumn<QString>("target");  // where the drag ends
+  for (const char* source : {"Eraser", "Randomizer", "SongMap", "Inst"})
+    for (const char* target : {"frame heading", "track heading", "corner", "message bar", "outside the window",
+                               "scroll bar", "beyond the last frame"})
+      QTest::newRow(qPrintable(QStringLiteral("%1 on %2").arg(QLatin1String(source), QLatin1String(target))))
+          << QString::fromLatin1(source) << QString::fromLatin1(target);
+}
+
+void SongMapEditorTest::dropsThatMissTheCellsChangeNothing() {
+  QFETCH(QString, source);
+  QFETCH(QString, target);
+  // The scroll bars show only while the window keeps its design size.
+  const bool designSize = target == QLatin1String("scroll bar");
+  core::testing::ScriptedRandom random({}, 0.5);
+  Fixture f(false, designSize, random);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  f.DropPhrase(core::CatGuitar, 1, 3);
+  f.DropPhrase(core::CatBass, core::RowBass, 2);
+  f.DropPhrase(core::CatDrums, core::RowDrums, 4);
+  f.song.MapChanged = 0;
+  f.range = core::MergedRange{1, 40, 1};
+  const auto paths = f.song.CellPath;
+  const std::string clip = f.state.CellClip.path;
+
+  QWidget* from = nullptr;
+  QPoint at(5, 5);
+  if (source == QLatin1String("Eraser")) from = f.window.imgEraser;
+  else if (source == QLatin1String("Randomizer")) from = f.window.imgRandom;
+  else if (source == QLatin1String("Inst")) from = f.window.imgInst[core::CatGuitar];
+  else {
+    from = f.viewport();
+    at = f.CellCentre(1, 3);
+  }
+  QWidget* over = f.viewport();
+  QPoint end;
+  if (target == QLatin1String("frame heading")) end = f.CellCentre(0, 5);
+  else if (target == QLatin1String("track heading")) end = f.CellCentre(3, 0);
+  else if (target == QLatin1String("corner")) end = f.CellCentre(0, 0);
+  else if (target == QLatin1String("message bar")) over = f.window.sspInfo, end = QPoint(20, 5);
+  else if (target == QLatin1String("outside the window")) over = &f.window, end = QPoint(-30, f.window.height() / 2);
+  else if (target == QLatin1String("scroll bar")) {
+    QScrollBar* bar = f.grid()->horizontalScrollBar();
+    QVERIFY(bar->isVisible());
+    over = bar, end = QPoint(bar->width() / 2, bar->height() / 2);
+  } else {
+    const int right = f.grid()->cellRect(1, core::LastFrame).right();
+    if (right < 0 || right + 6 >= f.viewport()->width()) QSKIP("no room beyond the last frame");
+    end = QPoint(right + 4, f.CellCentre(1, 3).y());
+  }
+  // The drag crosses a cell where a drop would change something (a filled
+  // one for the eraser and the shaker, an empty one that takes a guitar
+  // phrase for the others), so that it is the song map's current cell when
+  // the drag ends elsewhere.
+  const bool filling = source == QLatin1String("SongMap") || source == QLatin1String("Inst");
+  const int crossRow = filling ? 2 : 1;
+  QTest::mousePress(from, Qt::LeftButton, {}, at);
+  QTest::mouseMove(f.viewport(), f.CellCentre(crossRow, 2) + QPoint(1, 0));
+  QTest::mouseMove(f.viewport(), f.CellCentre(crossRow, 3));
+  QCOMPARE(f.window.CurrentRow(), crossRow);
+  QCOMPARE(f.window.CurrentColumn(), 3);
+  QTest::mouseMove(over, end + QPoint(1, 1));
+  QTest::mouseMove(over, end);
+  QTest::mouseRelease(over, Qt::LeftButton, {}, end);
+  QVERIFY(!f.window.dragManager()->isDragging());
+
+  QVERIFY(f.song.CellPath == paths);
+  QCOMPARE(f.song.MapChanged, 0);
+  QCOMPARE(int(f.range.MixValid), 1);
+  QCOMPARE(f.state.CellClip.path, clip);
+}
+
+void SongMapEditorTest::missingPhraseMovesLikeAnyOther() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  // A cell as a document with a missing phrase file leaves it.
+  const std::string gone = core::JoinPath(f.settings.DataPath, "gtgone.mid");
+  f.song.CellPath[2][5] = gone;
+  f.song.CellCategory[2][5] = static_cast<int16_t>(core::CategoryOfTrack(2));
+  f.song.CellMissing[2][5] = true;
+  f.window.SetCellPicture(2, 5, core::IconPicture(core::kInstrumentNone));
+  f.window.SetCellText(2, 5, core::DisplayName(gone));
+  // Moved: path, flag and icon go with it.
+  f.DragCell(2, 5, 3, 7);
+  QVERIFY(f.song.IsEmpty(2, 5));
+  QVERIFY(!f.song.CellMissing[2][5]);
+  QCOMPARE(f.song.CellPath[3][7], gone);
+  QVERIFY(f.song.CellMissing[3][7]);
+  QCOMPARE(f.window.CellPicture(3, 7), core::IconPicture(core::kInstrumentNone));
+  // Not onto the drum or bass track.
+  f.DragCell(3, 7, core::RowDrums, 7);
+  f.DragCell(3, 7, core::RowBass, 7);
+  QCOMPARE(f.song.CellPath[3][7], gone);
+  // Copied with Ctrl, cut and pasted through the clipboard.
+  f.DragCell(3, 7, 1, 8, Qt::ControlModifier);
+  QVERIFY(f.song.CellMissing[1][8] && f.song.CellMissing[3][7]);
+  f.window.SetCurrentCell(1, 8);
+  f.OpenEditMenu();
+  f.window.mnuEditItem[0]->trigger();
+  QVERIFY(f.song.IsEmpty(1, 8));
+  QVERIFY(!f.song.CellMissing[1][8]);
+  f.window.SetCurrentCell(4, 9);
+  f.OpenEditMenu();
+  f.window.mnuEditItem[2]->trigger();
+  QCOMPARE(f.song.CellPath[4][9], gone);
+  QVERIFY(f.song.CellMissing[4][9]);
+  // It holds frame 40 against Insert like any phrase.
+  f.DragCell(4, 9, 4, core::LastFrame);
+  f.window.SetCurrentCell(1, 1);
+  f.OpenEditMenu();
+  QVERIFY(!f.window.mnuEditItem[7]->isEnabled());
+  // A phrase from the palette over it is a phrase like any other.
+  f.DropPhrase(core::CatGuitar, 3, 7);
+  QCOMPARE(f.song.CellPath[3][7], f.Selected(core::CatGuitar));
+  QVERIFY(!f.song.CellMissing[3][7]);
+  // Erased by the eraser; another stays to be seen.
+  f.DragCell(4, core::LastFrame, 2, 2, Qt::ControlModifier);
+  f.DragOntoCell(f.window.imgEraser, QPoint(5, 5), 4, core::LastFrame);
+  QVERIFY(f.song.IsEmpty(4, core::LastFrame));
+  QVERIFY(!f.song.CellMissing[4][core::LastFrame]);
+  QVERIFY(f.state.CellClip.missing);
+  // How a missing phrase shows: its name with the "none" icon.
+  f.window.SetCurrentCell(3, 7);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+  QVERIFY(f.window.grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/song-map-missing-phrase.png")));
 }
 
 void SongMapEditorTest::pressesKeepTheDownPoint() {
