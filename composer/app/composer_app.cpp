@@ -147,7 +147,8 @@ void Composer::StartUp(const std::string& commandLineDocument, const std::string
     files->CurrentFile = files->FirstFreeUntitledName();
     window->SavedTempo = state.settings.DefaultTempo;
     window->setWindowTitle(QString::fromStdString("Quavlet : " + files->CurrentFile));
-    files->OfferRecoveryCopy();
+    // The kept song is offered at a start without a document only.
+    if (commandLineDocument.empty()) files->OfferRecoveryCopy();
   }
   Step("document");
   // 8. The timer: no tick before this.

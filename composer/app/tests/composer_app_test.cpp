@@ -740,10 +740,17 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
   }
   // A start with a document on the command line does not ask.
   platform::fs::WriteFile(core::RecoveryFilePath(), "@ tempo  100\n");
-  asked.clear();
   Program q(country, "", "", true);
-  q.Start(drums);
-  QVERIFY(asked.empty());
+  std::vector<std::string> askedAgain;
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    askedAgain.push_back(r.text.toStdString());
+    return int(core::kIdNo);
+  });
+  const std::string document = q.Path("mine.qvl");
+  platform::fs::WriteFile(document, "@ tempo  110\n#  9  0 \"" + drums + "\"\n");
+  q.Start(document);
+  QVERIFY2(askedAgain.empty(), askedAgain.empty() ? "" : askedAgain[0].c_str());
+  QCOMPARE(q.composer.window->Tempo(), 110);
   QVERIFY(platform::fs::Exists(core::RecoveryFilePath()));
   ::unsetenv("XDG_DATA_HOME");
 }
