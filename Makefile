@@ -2,14 +2,22 @@
 #   make run   installs what is missing, builds, and starts the composer
 #   make test  installs what is missing, builds, and runs every test:
 #              the normal build, the sanitizer build and the fuzzers
+# and, not part of make test:
+#   make fuzz-long  runs every fuzz target for FUZZ_LONG_SECONDS (default
+#                   600), six at a time and niced, and prints for each the
+#                   inputs run, inputs per second and coverage; FUZZ_RUNS=n
+#                   also ends a target after n inputs
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_LONG_SECONDS ?= 600
+FUZZ_LONG_JOBS ?= 6
+FUZZ_RUNS ?=
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test deps build build-asan build-fuzz test-normal test-asan test-fuzz clean
+.PHONY: run test deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz-long clean
 
 deps:
 	@tools/install-deps
@@ -38,6 +46,9 @@ test-asan: build-asan
 
 test-fuzz: build-fuzz
 	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-long: build-fuzz
+	FUZZ_JOBS=$(FUZZ_LONG_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_LONG_SECONDS)
 
 test: test-normal test-asan test-fuzz
 
