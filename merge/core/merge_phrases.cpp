@@ -1,6 +1,7 @@
 #include "merge/core/merge_phrases.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -168,7 +169,16 @@ class DecodedSong {
     writer.lastTime = e->time;
     const std::uint32_t kind = KindOf(*e);
     if (kind <= 3) {
-      std::memcpy(out, &e->word, 4);  // the fourth byte is overwritten later
+      // The event's bytes are the word's low bytes, first byte lowest: on a
+      // little-endian machine one four-byte store puts them in order (the
+      // fourth byte is overwritten later).
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &e->word, 4);
+      } else {
+        out[0] = static_cast<std::uint8_t>(e->word);
+        out[1] = static_cast<std::uint8_t>(e->word >> 8);
+        out[2] = static_cast<std::uint8_t>(e->word >> 16);
+      }
       writer.out = out + kind;
       ++e;
     } else if (kind == kLongEvent) {
@@ -287,7 +297,6 @@ int WalkPhrases(DecodedSong& song, std::vector<FileRecord>& table, Writer& write
 
 int MergePhrases(SongHeader& header, FileRecord& output) {
   std::vector<FileRecord>& table = header.phraseTable;
-  if (output.multiplier <= 0) return kSystemError;
   DecodedSong song;
   if (int rc = song.Decode(table)) return rc;
 
