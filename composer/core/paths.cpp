@@ -2,14 +2,15 @@
 
 #include <cstddef>
 
+#include "platform/text/ascii.h"
+
 namespace composer::core {
 
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::text::AsciiUpper;
 
 std::string_view FileNameView(std::string_view path) {
   std::size_t n = path.size();
@@ -66,7 +67,7 @@ std::string NameCase(std::string_view name) {
   std::size_t third = OffsetOfCharacter(name, 2);
   std::size_t rest = OffsetOfCharacter(name, 3);
   std::string out = LowerCase(name.substr(0, third));
-  for (std::size_t i = third; i < rest; ++i) out.push_back(Upper(name[i]));
+  for (std::size_t i = third; i < rest; ++i) out.push_back(AsciiUpper(name[i]));
   out += LowerCase(name.substr(rest));
   return out;
 }
@@ -83,10 +84,6 @@ std::string TrimAtNul(std::string_view text) {
 
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
-std::string LowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
+std::string LowerCase(std::string_view text) { return platform::text::AsciiLower(text); }
 
 }  // namespace composer::core

@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <thread>
 
 #include "platform/fs/fs.h"
+#include "platform/text/ascii.h"
 #include "platform/text/text.h"
 
 extern char** environ;
@@ -30,9 +30,7 @@ bool EndsWithSeparator(std::string_view dir) {
 bool IsHelpFile(std::string_view name) {
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string ext(name.substr(dot));
-  for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == ".HLP";
+  return platform::text::EqualsIgnoringAsciiCase(name.substr(dot), ".HLP");
 }
 
 // An argument holding the command syntax's own delimiters goes in double
@@ -108,8 +106,7 @@ void DdeClientWindow::Broadcast() {
 // Starts the application as a program, as Windows starts Program Manager,
 // and gives it a moment to begin listening.
 bool DdeClientWindow::StartServerProgram() {
-  std::string name = application_.substr(0, kMaxAtomName);
-  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string name = platform::text::AsciiLower(application_.substr(0, kMaxAtomName));
   std::string program = options_.serverProgram.empty()
                             ? platform::fs::Join(platform::fs::ExecutableDirectory(), name)
                             : options_.serverProgram;
