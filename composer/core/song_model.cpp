@@ -33,13 +33,13 @@ void MoveCell(Song& song, SongMapView& grid, int row, int from, int to) {
   grid.SetCellText(row, to, DisplayName(song.CellPath[row][to]));
 }
 
+}  // namespace
+
 void ClearCell(Song& song, SongMapView& grid, int row, int column) {
   song.CellPath[row][column].clear();
   grid.SetCellPicture(row, column, Picture());
   grid.SetCellText(row, column, std::string());
 }
-
-}  // namespace
 
 std::string_view TrackName(int row) {
   return row >= 0 && row < MapRows ? kTrackNames[row] : std::string_view();
