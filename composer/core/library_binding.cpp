@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "composer/core/error_reporter.h"
 #include "composer/core/paths.h"
 #include "merge/songweld.h"
 #include "mcibridge/cueport.h"
@@ -87,7 +88,7 @@ uint32_t CuePortLibrary::GetPlayMessage(uintptr_t window, const std::string& com
 }
 
 std::string MixErrorText(const Texts& texts, int result, std::string_view message) {
-  return texts.TxtMixError + std::to_string(result) + "\n(" + std::string(message) + ")";
+  return texts.TxtMixError + std::to_string(result) + "\n" + InParentheses(message);
 }
 
 }  // namespace composer::core

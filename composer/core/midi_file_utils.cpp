@@ -13,8 +13,6 @@ namespace {
 constexpr int kErrInputPastEnd = 62;
 constexpr int kErrDivisionByZero = 11;
 
-std::string InParentheses(std::string_view path) { return "(" + std::string(path) + ")"; }
-
 // Shows the outcome's problem; tags are the procedure names of the reading
 // step, the box and the later steps.
 void Tell(const midi::PrefixOutcome& out, std::string_view path, const Texts& texts, MessagePrompter& prompter,

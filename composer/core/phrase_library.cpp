@@ -25,23 +25,13 @@ const std::array<int8_t, 128>& ProgramCategoryTable() {
 }
 
 int CategoryOfProgramChange(int v, int& instrument) {
-  int result = CatOthers;
-  instrument = kInstrumentNone;
+  instrument = InstrumentNumber(v);
   int channel = v / 1000;
   int program = v % 1000;
-  if (program >= 0 && program <= 127) {
-    if (channel == kDrumChannel) {
-      result = CatDrums;
-      instrument = DrumSetTable()[static_cast<size_t>(program)];
-    } else if (channel == 1) {
-      result = CatBass;
-      instrument = ProgramTable()[static_cast<size_t>(program)];
-    } else {
-      result = ProgramCategoryTable()[static_cast<size_t>(program)];
-      instrument = ProgramTable()[static_cast<size_t>(program)];
-    }
-  }
-  return result;
+  if (program < 0 || program > 127) return CatOthers;
+  if (channel == kDrumChannel) return CatDrums;
+  if (channel == 1) return CatBass;
+  return ProgramCategoryTable()[static_cast<size_t>(program)];
 }
 
 int PhraseCategory(std::string_view path, int& instrument, const Texts& texts, MessagePrompter& prompter,
@@ -81,7 +71,7 @@ void SetPhrase(PhraseLibrary& library, const Settings& settings, const Texts& te
     if (!platform::fs::IsDirectory(settings.DataPath))
       throw platform::fs::Error(platform::fs::kErrPathNotFound, settings.DataPath);
   } catch (const std::exception& e) {
-    reporter.ReportError(ErrorNumberOf(e), texts.MsgSetDataDir + "\n(" + settings.DataPath + ")", "SetPhrase");
+    reporter.ReportError(ErrorNumberOf(e), texts.MsgSetDataDir + "\n" + InParentheses(settings.DataPath), "SetPhrase");
   }
 }
 
