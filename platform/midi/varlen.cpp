@@ -2,18 +2,6 @@
 
 namespace platform::midi {
 
-VarLenRead ReadVarLen(const std::uint8_t* data, std::size_t size, std::size_t& position,
-                      std::uint32_t& value, int maxBytes) {
-  value = 0;
-  for (int n = 1;; ++n) {
-    if (position >= size) return VarLenRead::kEndOfData;
-    const std::uint8_t b = data[position++];
-    value = value << 7 | (b & 0x7Fu);
-    if (!(b & 0x80)) return VarLenRead::kOk;
-    if (n >= maxBytes) return VarLenRead::kTooLong;
-  }
-}
-
 int WriteVarLen(std::uint8_t* out, std::size_t room, std::int64_t value, int maxBytes) {
   if (maxBytes > 4) maxBytes = 4;
   if (value < 0 || value >= (std::int64_t{1} << (7 * maxBytes))) return 0;

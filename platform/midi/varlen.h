@@ -17,9 +17,19 @@ enum class VarLenRead {
 
 // Reads the quantity at data[position], at most `maxBytes` bytes of it,
 // moving `position` past every byte read. `value` holds the bits read, also
-// when the quantity is too long or cut short.
-VarLenRead ReadVarLen(const std::uint8_t* data, std::size_t size, std::size_t& position,
-                      std::uint32_t& value, int maxBytes);
+// when the quantity is too long or cut short. Inline: the merge's decoder
+// reads one or two for every event of every phrase.
+inline VarLenRead ReadVarLen(const std::uint8_t* data, std::size_t size, std::size_t& position,
+                             std::uint32_t& value, int maxBytes) {
+  value = 0;
+  for (int n = 1;; ++n) {
+    if (position >= size) return VarLenRead::kEndOfData;
+    const std::uint8_t b = data[position++];
+    value = value << 7 | (b & 0x7Fu);
+    if (!(b & 0x80)) return VarLenRead::kOk;
+    if (n >= maxBytes) return VarLenRead::kTooLong;
+  }
+}
 
 // Writes `value` into `out`, which has `room` bytes, in as few bytes as it
 // needs. Returns the bytes written, or 0 (writing nothing) when the value
