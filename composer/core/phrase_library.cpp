@@ -35,12 +35,12 @@ int CategoryOfProgramChange(int v, int& instrument) {
 }
 
 int PhraseCategory(std::string_view path, int& instrument, const Texts& texts, MessagePrompter& prompter,
-                   const ErrorReporter& reporter) {
-  return CategoryOfProgramChange(GetProgChange(path, texts, prompter, reporter), instrument);
+                   const ErrorReporter& reporter, PlayDeviceView& device) {
+  return CategoryOfProgramChange(GetProgChange(path, texts, prompter, reporter, device), instrument);
 }
 
 void ScanPhraseFiles(const Settings& settings, const Texts& texts, MessagePrompter& prompter,
-                     const ErrorReporter& reporter, PaletteView& palette) {
+                     const ErrorReporter& reporter, PaletteView& palette, PlayDeviceView& device) {
   for (int k = 0; k < CategoryCount; ++k) palette.PhraseMenu(k).Clear();
   // Ordinary files only (no directories, no hidden files); names in lower
   // case whatever the directory holds.
@@ -48,15 +48,15 @@ void ScanPhraseFiles(const Settings& settings, const Texts& texts, MessagePrompt
     if (e.isDirectory || e.name.empty() || e.name.front() == '.') continue;
     std::string path = JoinPath(settings.DataPath, LowerCase(e.name));
     int instrument = kInstrumentNone;
-    int k = PhraseCategory(path, instrument, texts, prompter, reporter);
+    int k = PhraseCategory(path, instrument, texts, prompter, reporter, device);
     palette.PhraseMenu(k).AddEntry(ListName(path), instrument);
   }
 }
 
 void SetPhrase(PhraseLibrary& library, const Settings& settings, const Texts& texts, MessagePrompter& prompter,
-               const ErrorReporter& reporter, PaletteView& palette) {
+               const ErrorReporter& reporter, PaletteView& palette, PlayDeviceView& device) {
   try {
-    ScanPhraseFiles(settings, texts, prompter, reporter, palette);
+    ScanPhraseFiles(settings, texts, prompter, reporter, palette, device);
     for (int k = 0; k < CategoryCount; ++k) {
       PhraseMenuView& menu = palette.PhraseMenu(k);
       if (menu.Count() > 0) {

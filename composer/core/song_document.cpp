@@ -57,7 +57,7 @@ bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& st
   int instrument = kInstrumentNone;
   ErrorReporter reporter = state.Reporter();
   song.CellCategory[row][frame] =
-      static_cast<int16_t>(PhraseCategory(path, instrument, state.texts, *state.views.prompter, reporter));
+      static_cast<int16_t>(PhraseCategory(path, instrument, state.texts, *state.views.prompter, reporter, *state.views.playDevice));
   grid.SetCellPicture(row, frame, IconPicture(instrument));
   return true;
 }
