@@ -6,9 +6,9 @@
 #include "composer/core/settings.h"
 #include "composer/core/texts.h"
 #include "composer/ui/icons/frm_icons.h"
-#include "composer/ui/setting/frm_setting.h"
 #include "platform/fs/fs.h"
 #include "platform/widgets/classic_look.h"
+#include "platform/widgets/message_box.h"
 
 namespace composer::app {
 
@@ -51,17 +51,18 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   core::Settings& settings = state.settings;
   core::Texts& texts = state.texts;
   // 1. The program's directory.
-  settings.ProgramDirectory = programDirectory.empty() ? core::FindProgramDirectory()
-                                                       : core::LowerCase(programDirectory);
+  settings.ProgramDirectory = programDirectory.empty() ? core::FindProgramDirectory() : programDirectory;
   // 2.
   settings.DefaultTempo = 120;
   // 3. The language: the window's fonts follow it, so it is known before
   // the window is made; the texts then set its menus and message bar.
   texts.CountryCode = core::ReadCountryCode();
   texts.language = core::LanguageForCountry(texts.CountryCode);
-  // Menus, dialogs and message boxes show Japanese in the Japanese face.
-  if (texts.language == core::Language::Japanese)
-    QApplication::setFont(platform::widgets::WindowFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+  // Menus, dialogs and message boxes show Japanese in the Japanese face,
+  // and every message box of the program the language's buttons.
+  const bool japanese = texts.language == core::Language::Japanese;
+  if (japanese) QApplication::setFont(platform::widgets::WindowFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+  platform::widgets::SetMessageBoxesJapanese(japanese);
   window = std::make_unique<ui::FrmMain>(texts, state.song, library, settings);
   state.views = window->CoreViews();
   // The palette and the documents read phrase files through the MIDI file
@@ -123,9 +124,7 @@ void Composer::StartUp(const std::string& commandLineDocument, const std::string
   // 2-4. The start-up window, sized and centred, shown at once.
   startUp = std::make_unique<ui::FrmStartUp>();
   startUp->Arrange();
-  startUp->show();
-  startUp->repaint();
-  QApplication::processEvents();
+  startUp->ShowPainted();
   Step("start-up window");
   // 5. The main window: its load sequence, then it shows.
   LoadMainWindow(programDirectory);
@@ -164,9 +163,11 @@ void Composer::ShowIconSheet() {
 void Composer::OpenSettings() {
   // The window has closed the title editor; the message bar names the menu.
   window->ShowInfo(window->mnuSetting->text().toStdString() + " " + state.texts.TxtMenu);
-  ui::FrmSetting dialog(window.get());
-  dialog.setProperty(ui::kHelpContextProperty, 51205);
-  if (!dialog.Edit(state.settings, state.texts)) return;
+  if (!settingsDialog) {
+    settingsDialog = new ui::FrmSetting(window.get());
+    settingsDialog->setProperty(ui::kHelpContextProperty, 51205);
+  }
+  if (!settingsDialog->Edit(state.settings, state.texts)) return;
   window->SetPointer(core::PointerBusy);
   window->ShowInfo(state.texts.TxtNowLoading);
   window->repaint();

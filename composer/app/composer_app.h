@@ -3,6 +3,7 @@
 // in that order, and the wiring of the menus that open the other windows.
 #pragma once
 
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/playback_control.h"
 #include "composer/ui/main/song_map_editor.h"
+#include "composer/ui/setting/frm_setting.h"
 #include "composer/ui/startup/frm_startup.h"
 
 namespace composer::app {
@@ -56,6 +58,9 @@ class Composer {
   ui::SongMapEditState editState;
   std::unique_ptr<ui::SongMapEditor> editor;
   std::unique_ptr<ui::FileCommands> files;
+  // The settings dialog, loaded at its first showing and then only hidden
+  // and shown again (a child of the main window, which deletes it).
+  QPointer<ui::FrmSetting> settingsDialog;
 
   // Called after each step of the start, with the step's name (for the
   // start-up benchmark and tests of the order).

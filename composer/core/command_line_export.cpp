@@ -90,7 +90,7 @@ int Export(bool wav, const std::string& document, const std::string& output, con
   InitLanguage(state.texts, NullCaptions(), NullMessageBar());
 
   state.settings.ProgramDirectory =
-      env.programDirectory.empty() ? FindProgramDirectory() : LowerCase(env.programDirectory);
+      env.programDirectory.empty() ? FindProgramDirectory() : env.programDirectory;
   LoadDatFile(state.settings, state.texts, state.Reporter(), NullWindow(), tempo);
 
   if (!fs::IsFile(document)) {
@@ -125,21 +125,11 @@ int Export(bool wav, const std::string& document, const std::string& output, con
   platform::mci::SetSoundSettings({state.settings.SoundFont, state.settings.Audio, state.settings.MidiPort});
   platform::mci::RenderOptions options;
   options.soundFont = state.settings.SoundFont;
-  // Rendered beside the output and renamed over it once complete.
-  std::string target = fs::Resolve(output);
-  std::string dir = fs::DirName(target);
-  std::string partial = fs::Join(dir.empty() ? "." : dir, "." + fs::BaseName(target) + ".part");
-  platform::mci::RenderResult rendered = platform::mci::RenderMidiToWav(midi, partial, options);
-  int error = 0;
+  // The render replaces the output only once it is complete.
+  platform::mci::RenderResult rendered = platform::mci::RenderMidiToWav(midi, output, options);
   if (rendered.error != 0) {
-    fs::RemoveFile(partial);
     err << "quavlet1: cannot render " << document << " to " << output << ": " << rendered.message << " ("
         << rendered.error << ")\n";
-    return kExitFailure;
-  }
-  if (!fs::RenameFile(partial, target, &error)) {
-    fs::RemoveFile(partial);
-    err << "quavlet1: cannot write " << output << ": " << StandardErrorMessage(error) << " (" << error << ")\n";
     return kExitFailure;
   }
   out << "quavlet1: rendered " << document << " to " << output << " (" << rendered.audioSeconds << " s)\n";

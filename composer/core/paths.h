@@ -49,7 +49,7 @@ std::string TrimAtNul(std::string_view text);
 // a colon", as in "c:\data").
 bool IsAbsolutePath(std::string_view path);
 
-// ASCII lower case, as the program holds its directories.
+// ASCII lower case, for names compared or shown in the composer's casing.
 std::string LowerCase(std::string_view text);
 
 }  // namespace composer::core

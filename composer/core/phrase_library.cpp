@@ -42,11 +42,11 @@ int PhraseCategory(std::string_view path, int& instrument, const Texts& texts, M
 void ScanPhraseFiles(const Settings& settings, const Texts& texts, MessagePrompter& prompter,
                      const ErrorReporter& reporter, PaletteView& palette, PlayDeviceView& device) {
   for (int k = 0; k < CategoryCount; ++k) palette.PhraseMenu(k).Clear();
-  // Ordinary files only (no directories, no hidden files); names in lower
-  // case whatever the directory holds.
+  // Ordinary files only (no directories, no hidden files), by the names
+  // they have.
   for (const platform::fs::DirEntry& e : platform::fs::ListDirectory(settings.DataPath, "*.mid")) {
     if (e.isDirectory || e.name.empty() || e.name.front() == '.') continue;
-    std::string path = JoinPath(settings.DataPath, LowerCase(e.name));
+    std::string path = JoinPath(settings.DataPath, e.name);
     int instrument = kInstrumentNone;
     int k = PhraseCategory(path, instrument, texts, prompter, reporter, device);
     palette.PhraseMenu(k).AddEntry(ListName(path), instrument);
@@ -73,6 +73,10 @@ void SetPhrase(PhraseLibrary& library, const Settings& settings, const Texts& te
   } catch (const std::exception& e) {
     reporter.ReportError(ErrorNumberOf(e), texts.MsgSetDataDir + "\n" + InParentheses(settings.DataPath), "SetPhrase");
   }
+}
+
+std::string PhraseEntryPath(const Settings& settings, std::string_view entryText) {
+  return platform::fs::Resolve(JoinPath(settings.DataPath, LowerCase(entryText)));
 }
 
 int CopyPhraseMenu(const PhraseMenuView& source, PhraseMenuView& target) {

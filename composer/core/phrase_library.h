@@ -40,8 +40,8 @@ class PaletteView {
   virtual void ShowNoPhrase(int category) = 0;
 };
 
-// The selected phrase of each category: the full path in lower case, or
-// empty when the category has none.
+// The selected phrase of each category: the full path, or empty when the
+// category has none.
 struct PhraseLibrary {
   std::array<std::string, CategoryCount> SelectedPhrase;
 };
@@ -69,6 +69,11 @@ void ScanPhraseFiles(const Settings& settings, const Texts& texts, MessagePrompt
 // entries and shows "none" for the others. Reports a failed scan.
 void SetPhrase(PhraseLibrary& library, const Settings& settings, const Texts& texts, MessagePrompter& prompter,
                const ErrorReporter& reporter, PaletteView& palette, PlayDeviceView& device);
+
+// The phrase file a phrase menu entry stands for: DataPath joined with the
+// entry's list name in lower case, spelled as the file is on disk (a
+// database of the user's own may hold capitals).
+std::string PhraseEntryPath(const Settings& settings, std::string_view entryText);
 
 // Copies every entry of `source` into `target` (emptied first); the number
 // of entries copied.

@@ -21,7 +21,7 @@ constexpr int kSingleTrackTries = 80;
 // Fills cell (row, frame) with entry `entry` of `category`'s menu.
 void FillCell(Song& song, SongMapView& grid, const PhraseMenuView& menu, const Settings& settings, int category,
               int entry, int row, int frame) {
-  std::string path = JoinPath(settings.DataPath, LowerCase(menu.EntryText(entry)));
+  std::string path = PhraseEntryPath(settings, menu.EntryText(entry));
   grid.SetCellPicture(row, frame, IconPicture(menu.EntryData(entry)));
   grid.SetCellText(row, frame, DisplayName(path));
   song.CellPath[row][frame] = std::move(path);
@@ -150,14 +150,14 @@ void MakeRandomFrame(Song& song, SongMapView& grid, PaletteView& palette, const 
     const int count = menu.Count();
     if (row <= melodic && count > 0) {
       int entry = RandomBelow(random, count);
-      song.CellPath[row][frame] = JoinPath(settings.DataPath, LowerCase(menu.EntryText(entry)));
+      song.CellPath[row][frame] = PhraseEntryPath(settings, menu.EntryText(entry));
       if (row > RowTrack1 && count > 1) {
         // One new draw for each earlier track holding the same phrase; the
         // new phrase is compared only with the tracks after it.
         for (int earlier = RowTrack1; earlier < row; ++earlier) {
           if (song.CellPath[earlier][frame] == song.CellPath[row][frame]) {
             entry = RandomBelow(random, count);
-            song.CellPath[row][frame] = JoinPath(settings.DataPath, LowerCase(menu.EntryText(entry)));
+            song.CellPath[row][frame] = PhraseEntryPath(settings, menu.EntryText(entry));
           }
         }
       }

@@ -60,6 +60,11 @@ void PlaceWindow(const std::string& window, WindowPlacementView& view) {
   view.SetPlacement(ClampPlacement(rect, view.ScreenWidth(), view.ScreenHeight(), view.FrameHeight()));
 }
 
+// An existing path as the disk spells it: settings written on a system
+// that lower-cased its paths still name the folders they resolve to, and
+// are written back that way.
+std::string RealCase(const std::string& path) { return fs::Resolve(path); }
+
 int16_t Clamp(int16_t v, int16_t low, int16_t high) { return v < low ? low : (v > high ? high : v); }
 
 // Steps of the load that read the file; an exception leaves for the
@@ -67,9 +72,9 @@ int16_t Clamp(int16_t v, int16_t low, int16_t high) { return v < low ? low : (v 
 void ReadValues(Settings& s, const SettingsFile& file, WindowPlacementView& window) {
   PlaceWindow(file.Text("Settings", "Window", ""), window);
   const std::string& dir = s.ProgramDirectory;
-  s.HomePath = TrimTrailingBlanks(LowerCase(file.Text("Settings", "HomePath", dir)));
-  s.DataPath = TrimTrailingBlanks(LowerCase(file.Text("Settings", "DataPath", dir)));
-  s.ModuleInit = TrimTrailingBlanks(LowerCase(file.Text("Settings", "ModuleInit", dir)));
+  s.HomePath = TrimTrailingBlanks(file.Text("Settings", "HomePath", dir));
+  s.DataPath = TrimTrailingBlanks(file.Text("Settings", "DataPath", dir));
+  s.ModuleInit = TrimTrailingBlanks(file.Text("Settings", "ModuleInit", dir));
   s.DefaultTempo = file.Number("DefaultTempo", "120");
   s.TPQN = file.Number("TPQN", "120");
   s.RepeatPlayFlag = file.Number("RepeatPlayFlag", "0");
@@ -86,24 +91,26 @@ void ResolvePaths(Settings& s, const Texts& texts, const ErrorReporter& reporter
   if (s.HomePath.empty()) s.HomePath = dir;
   if (!IsAbsolutePath(s.HomePath)) {
     std::string joined = JoinPath(dir, s.HomePath);
-    s.HomePath = fs::IsDirectory(joined) ? LowerCase(joined) : dir;
+    s.HomePath = fs::IsDirectory(joined) ? joined : dir;
   }
-  if (!fs::IsDirectory(s.HomePath)) s.HomePath = dir;
+  s.HomePath = fs::IsDirectory(s.HomePath) ? RealCase(s.HomePath) : dir;
 
   if (!s.ModuleInit.empty() && !fs::IsFile(s.ModuleInit))
     s.ModuleInit = JoinPath(s.HomePath, FileNamePart(s.ModuleInit));
   if (!s.ModuleInit.empty() && !IsAbsolutePath(s.ModuleInit))
     s.ModuleInit = JoinPath(s.HomePath, s.ModuleInit);
   if (!s.ModuleInit.empty() && !fs::IsFile(s.ModuleInit)) s.ModuleInit = ResetFileIn(s.HomePath);
+  if (!s.ModuleInit.empty()) s.ModuleInit = RealCase(s.ModuleInit);
 
   if (!IsAbsolutePath(s.DataPath)) {
     std::string joined = JoinPath(IsAbsolutePath(s.HomePath) ? s.HomePath : dir, s.DataPath);
-    if (fs::IsDirectory(joined)) s.DataPath = LowerCase(joined);
+    if (fs::IsDirectory(joined)) s.DataPath = joined;
   }
   if (!fs::IsDirectory(s.DataPath)) {
     reporter.ReportError(fs::kErrPathNotFound, s.DataPath + "\n" + texts.MsgDataDirReset, kProcLoad);
     s.DataPath = dir;
   }
+  s.DataPath = RealCase(s.DataPath);
 }
 
 void ClampValues(Settings& s) {
@@ -141,9 +148,7 @@ std::string FindProgramDirectory() {
     std::string own = JoinPath(data, "quavlet");
     if (fs::MakeDirectories(own)) dir = own;
   }
-  std::string lower = LowerCase(dir);
-  if (!fs::IsDirectory(lower)) lower = LowerCase(fs::CurrentDirectory());
-  return lower;
+  return fs::IsDirectory(dir) ? dir : fs::CurrentDirectory();
 }
 
 void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& reporter,

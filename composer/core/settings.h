@@ -19,7 +19,7 @@ inline constexpr int kMinTempo = 30;
 inline constexpr int kMaxTempo = 280;
 
 struct Settings {
-  // The program's directory, in lower case, like every path below.
+  // The program's directory and the paths below, as the disk spells them.
   std::string ProgramDirectory;
   std::string HomePath;    // where relative paths are resolved
   std::string DataPath;    // the phrase database
@@ -40,7 +40,7 @@ struct Settings {
   std::string SettingsFilePath() const;
 };
 
-// The program's directory in lower case: the executable's directory when it
+// The program's directory, in its real case: the executable's directory when it
 // can be written, else $XDG_DATA_HOME/quavlet (created); the current
 // directory when neither is found.
 std::string FindProgramDirectory();

@@ -65,8 +65,10 @@ bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& st
 void LoadSetting(const std::string& line, std::string& prefix, CoreState& state, int& savedTempo) {
   std::string keyword = GetField(line, 2);
   if (keyword == "title") {
-    // Titles of old documents are Shift-JIS.
-    std::string title = std::string(platform::text::Utf8Prefix(platform::text::ToUtf8Lenient(GetField(line, 3)), kTitleLimit));
+    // Titles of old documents are Shift-JIS; ours write a double quote as
+    // U+FF02.
+    std::string title = std::string(
+        platform::text::Utf8Prefix(TitleFromSongFile(platform::text::ToUtf8Lenient(GetField(line, 3))), kTitleLimit));
     state.song.SongTitle = title;
     state.song.SavedTitle = title;
   } else if (keyword == "path") {
@@ -155,6 +157,13 @@ bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo,
     pointer.SetPointer(PointerBusy);
     std::string text;
     SaveSong(text, state);
+    if (text.empty()) {
+      // SaveSong has said why (a phrase whose name no document can hold);
+      // the old document stays as it was.
+      state.song.SavedTitle = savedTitle;
+      pointer.SetPointer(PointerDefault);
+      return false;
+    }
     // The old document stays until the new one is complete on disk.
     fs::WriteFileAtomicOrThrow(fs::Resolve(name), text);
     pointer.SetPointer(PointerDefault);

@@ -10,6 +10,8 @@ namespace composer::core {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// A double quote in a title is written as FULLWIDTH QUOTATION MARK.
+constexpr std::string_view kTitleQuote = "\xEF\xBC\x82";
 
 void Line(std::string& out, std::string_view text) {
   out += text;
@@ -22,11 +24,11 @@ void SettingLines(std::string& out, int tempo, const Settings& settings) {
 }
 
 void ResetLine(std::string& out, const Settings& settings) {
-  if (!settings.ModuleInit.empty()) Line(out, "# 0 0 " + settings.ModuleInit);
+  if (!settings.ModuleInit.empty()) Line(out, "# 0 0 " + QuotedFileName(settings.ModuleInit));
 }
 
 void Entry(std::string& out, int channel, int step, std::string_view path) {
-  Line(out, "# " + NumberText(channel) + " " + NumberText(step) + " " + std::string(path));
+  Line(out, "# " + NumberText(channel) + " " + NumberText(step) + " " + QuotedFileName(path));
 }
 
 // Tracks 6 down to 1 of a frame; `shift` moves the channels of even frames.
@@ -40,6 +42,28 @@ void FrameEntries(std::string& out, const Song& song, int frame, int step, bool 
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && LowerCase(text.substr(0, prefix.size())) == LowerCase(prefix);
+}
+
+// Runs one writer's `lines` and ends the file with the empty line. On a
+// failure it reports under `procedure` (a name that cannot be written is
+// named; anything else gets `detail`) and takes back every line it
+// appended, so a song file cut short is never merged or saved.
+template <typename Lines>
+int RunWriter(std::string& out, const ErrorReporter& reporter, std::string_view procedure,
+              const std::string& detail, Lines lines) {
+  const std::size_t start = out.size();
+  int result = -1;
+  try {
+    lines(result);
+    Line(out, "");
+    return result;
+  } catch (const UnwritableFileName& e) {
+    reporter.ReportError(e.number(), "(" + e.detail() + ")", procedure);
+  } catch (const std::exception& e) {
+    reporter.ReportError(ErrorNumberOf(e), detail, procedure);
+  }
+  out.resize(start);
+  return -1;
 }
 
 }  // namespace
@@ -62,11 +86,44 @@ std::string DocumentPath(std::string_view path, std::string_view homePath) {
   return std::string(path.substr(cut));
 }
 
+UnwritableFileName::UnwritableFileName(std::string_view path)
+    : platform::fs::Error(platform::fs::kErrBadFileName, std::string(path)) {}
+
+std::string_view WritableFileName(std::string_view path) {
+  if (path.find_first_of("\"\r\n") != std::string_view::npos) throw UnwritableFileName(path);
+  return path;
+}
+
+std::string QuotedFileName(std::string_view path) { return "\"" + std::string(WritableFileName(path)) + "\""; }
+
+std::string QuotedTitle(std::string_view title) {
+  std::string out = "\"";
+  for (char c : title) {
+    if (c == '"')
+      out += kTitleQuote;
+    else
+      out += (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  return out + "\"";
+}
+
+std::string TitleFromSongFile(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.substr(at, kTitleQuote.size()) == kTitleQuote) {
+      out += '"';
+      at += kTitleQuote.size();
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
 int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, int tempo,
              const ErrorReporter& reporter) {
-  int result = -1;
-  try {
-    if (!song.SongTitle.empty()) Line(out, "@ title \"" + song.SongTitle + "\"");
+  return RunWriter(out, reporter, "SaveSong", "", [&](int& result) {
+    if (!song.SongTitle.empty()) Line(out, "@ title " + QuotedTitle(song.SongTitle));
     // Written or not, the saved title is now the title, so a document whose
     // title was emptied counts as saved too.
     song.SavedTitle = song.SongTitle;
@@ -78,61 +135,45 @@ int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, i
         if (song.IsEmpty(row, frame)) continue;
         const std::string& path = song.CellPath[row][frame];
         if (document)
-          Entry(out, TrackChannel(row), FrameStartStep(frame), DocumentPath(path, settings.HomePath));
+          // A name that cannot be written is named in full, not as stored.
+          Entry(out, TrackChannel(row), FrameStartStep(frame),
+                DocumentPath(WritableFileName(path), settings.HomePath));
         else
           Entry(out, ShiftedChannel(row, frame), FrameStartStep(frame), path);
         result = 1;
       }
     }
-    Line(out, "");
-  } catch (const std::exception& e) {
-    reporter.ReportError(ErrorNumberOf(e), "", "SaveSong");
-    result = -1;
-  }
-  return result;
+  });
 }
 
 int SaveFrame(std::string& out, int frame, const Song& song, const Settings& settings, int tempo,
               const Texts& texts, const ErrorReporter& reporter) {
-  int result = -1;
-  try {
+  return RunWriter(out, reporter, "SaveFrame", texts.TxtFrame + NumberText(frame), [&](int& result) {
     SettingLines(out, tempo, settings);
     if (frame >= 1 && frame <= LastFrame) {
       for (int row = RowDrums; row >= RowTrack1; --row) {
         if (song.IsEmpty(row, frame)) continue;
-        Line(out, "# " + NumberText(TrackChannel(row)) + " 0 " + song.CellPath[row][frame]);
+        Line(out, "# " + NumberText(TrackChannel(row)) + " 0 " + QuotedFileName(song.CellPath[row][frame]));
         result = 1;
       }
     }
-    Line(out, "");
-  } catch (const std::exception& e) {
-    reporter.ReportError(ErrorNumberOf(e), texts.TxtFrame + NumberText(frame), "SaveFrame");
-    result = -1;
-  }
-  return result;
+  });
 }
 
 int SaveFrames(std::string& out, int first, int last, const Song& song, const Settings& settings, int tempo,
                const Texts& texts, const ErrorReporter& reporter) {
-  int result = -1;
-  try {
+  return RunWriter(out, reporter, "SaveFrames", texts.TxtFrame + NumberText(first), [&](int& result) {
     SettingLines(out, tempo, settings);
     ResetLine(out, settings);
     if (last > LastFrame) last = LastFrame;
     for (int frame = first < 1 ? 1 : first; frame <= last; ++frame)
       FrameEntries(out, song, frame, (frame - first) * FrameSteps, true, result);
-    Line(out, "");
-  } catch (const std::exception& e) {
-    reporter.ReportError(ErrorNumberOf(e), texts.TxtFrame + NumberText(first), "SaveFrames");
-    result = -1;
-  }
-  return result;
+  });
 }
 
 int SaveTrack(std::string& out, int row, int first, const Song& song, const Settings& settings, int tempo,
               const Texts& texts, const ErrorReporter& reporter) {
-  int result = -1;
-  try {
+  return RunWriter(out, reporter, "SaveTrack", texts.TxtTrack + NumberText(row), [&](int& result) {
     SettingLines(out, tempo, settings);
     if (row >= RowTrack1 && row <= RowDrums) {
       for (int frame = first < 1 ? 1 : first; frame <= LastFrame; ++frame) {
@@ -141,12 +182,7 @@ int SaveTrack(std::string& out, int row, int first, const Song& song, const Sett
         result = 1;
       }
     }
-    Line(out, "");
-  } catch (const std::exception& e) {
-    reporter.ReportError(ErrorNumberOf(e), texts.TxtTrack + NumberText(row), "SaveTrack");
-    result = -1;
-  }
-  return result;
+  });
 }
 
 }  // namespace composer::core

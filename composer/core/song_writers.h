@@ -15,12 +15,38 @@
 #include "composer/core/settings.h"
 #include "composer/core/song_model.h"
 #include "composer/core/texts.h"
+#include "platform/fs/fs.h"
 
 namespace composer::core {
 
 inline constexpr int kSaveDocument = 0;
 inline constexpr int kSaveExport = 1;
 inline constexpr int kChannelShift = 10;
+
+// Every file name and title is written in double quotes, so the merge
+// library and the document reader take blanks, '#' and '@' in them as
+// plain text. A writer that fails reports it and takes back the lines it
+// appended: the caller then holds no song file to merge or save.
+
+// A file name that holds a double quote, CR or LF, which no quoted name in
+// a song file can carry. Its detail is the name.
+class UnwritableFileName : public platform::fs::Error {
+ public:
+  explicit UnwritableFileName(std::string_view path);
+};
+
+// `path` itself, or UnwritableFileName thrown when a song file cannot hold it.
+std::string_view WritableFileName(std::string_view path);
+
+// `path` in double quotes; throws UnwritableFileName when it cannot be.
+std::string QuotedFileName(std::string_view path);
+
+// `title` in double quotes, a double quote in it written as U+FF02 (and a
+// line break, which no title line can hold, as a blank).
+std::string QuotedTitle(std::string_view title);
+
+// A title as the song file holds it, U+FF02 read back as a double quote.
+std::string TitleFromSongFile(std::string_view text);
 
 // The channel a phrase of track `row` in `frame` is written on in an
 // exported song file.

@@ -1,5 +1,6 @@
 // The cueplay command, run as a user runs it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/mci/errors.h"
 #include "platform/mci/tests/smf_writer.h"
@@ -113,6 +115,69 @@ TEST_F(CueplayTest, WavOutputHoldsSoundWhereTheNotesAre) {
   EXPECT_GT(loud2, 300);
   EXPECT_LT(quiet, loud1 / 20);
   EXPECT_LT(quiet, loud2 / 20);
+}
+
+// The sizes a WAV file's header gives: the RIFF chunk and the data chunk
+// (which this writer puts right after the 16-byte format chunk).
+struct WavSizes {
+  std::uint32_t riff = 0, data = 0;
+  std::uintmax_t file = 0;
+};
+WavSizes SizesOf(const std::string& path) {
+  WavSizes s;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(44, '\0');
+  if (!in.read(head.data(), 44)) return s;
+  s.riff = wavr::Le(head, 4, 4);
+  s.data = wavr::Le(head, 40, 4);
+  std::error_code ec;
+  s.file = fs::file_size(path, ec);
+  return s;
+}
+
+TEST_F(CueplayTest, WavOutputTellsItsSizesWhileItGrowsAndAfterAKill) {
+  smfw::Track t;
+  t.Tempo(0, 120).Program(0, 0, 0);
+  for (int beat = 0; beat < 120; ++beat) t.Note(beat * 480, 240, 0, 60, 100);  // a minute
+  std::string song = Write("long.mid", smfw::File({t.Chunk(120 * 480)}, 480));
+  std::string wav = (dir_ / "growing.wav").string();
+  const char* bin = std::getenv("QUAVLET_BIN_DIR");
+  std::string program = std::string(bin ? bin : ".") + "/cueplay";
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("QUAVLET_AUDIO", ("file:" + wav).c_str(), 1);
+    std::freopen("/dev/null", "w", stdout);
+    ::execl(program.c_str(), program.c_str(), song.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // While it plays, the header comes to count the sound written, twice.
+  WavSizes first, later;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    WavSizes now = SizesOf(wav);
+    if (now.data > 0 && first.data == 0) first = now;
+    if (first.data > 0 && now.data > first.data) {
+      later = now;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "cueplay ended before its header told a size";
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  for (const WavSizes& s : {first, later}) {
+    ASSERT_GT(s.data, 0u);
+    EXPECT_EQ(s.riff, s.data + 36);
+    EXPECT_EQ(s.data % 4, 0u);     // whole stereo frames
+    EXPECT_LE(s.data + 44, s.file);  // the sound it counts is in the file
+  }
+  // Killed, the file still reads as the sound it counts.
+  wavr::Wav w = wavr::Read(wav);
+  EXPECT_EQ(w.channels, 2);
+  EXPECT_GE(w.samples.size() * 2, later.data);
+  EXPECT_GT(w.Onset(300), 0.0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // songweld SONGFILE: merges the phrase files a song file names into one
-// Standard MIDI File, written in place of the song file.
+// Standard MIDI File, which replaces the song file.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +10,9 @@
 #include "platform/fs/fs.h"
 
 namespace {
+
+// The library's code for a song file of invalid form.
+constexpr int kSongFileInvalidForm = -104;
 
 constexpr char kUsage[] =
     "Usage: songweld SONGFILE\n"
@@ -30,8 +33,10 @@ constexpr char kUsage[] =
     "file's folder; \\ and / both separate folders, and names match\n"
     "regardless of case. A file name with blanks is written in double quotes.\n"
     "\n"
-    "On failure the song file is left as it was (unless writing the result\n"
-    "itself failed), the reason is printed and the exit status is 1.\n";
+    "The result is written beside the song file and renamed over it, so the\n"
+    "song file is always either the script or the whole result. A file that\n"
+    "is already a Standard MIDI File is refused. On failure the song file is\n"
+    "left as it was, the reason is printed and the exit status is 1.\n";
 
 }  // namespace
 
@@ -53,6 +58,14 @@ int main(int argc, char** argv) {
   if (!folder.empty() && !platform::fs::BaseName(song).empty() &&
       ::chdir(platform::fs::Resolve(folder).c_str()) == 0)
     song = platform::fs::BaseName(song);
+
+  // A Standard MIDI File is already a result, perhaps of an earlier run:
+  // merged again it would become an empty song.
+  std::string head;
+  if (platform::fs::ReadFilePrefix(song, 4, head) && head == "MThd") {
+    std::fprintf(stderr, "songweld: Song File '%s' Invarid Form. (%d)\n", song.c_str(), kSongFileInvalidForm);
+    return 1;
+  }
 
   char message[128] = "";
   int16_t rc = SONGWELD(song.c_str(), message);

@@ -28,6 +28,8 @@ inline constexpr std::int32_t kBaseTicksPerQuarter = 480;
 inline constexpr std::int32_t kBaseTicksPerStep = 120;
 // The time of a phrase that has no more events.
 inline constexpr std::int32_t kEndTime = 0x7FFFFFFF;
+// The most phrase entries a song file may hold (a 16-bit signed count).
+inline constexpr std::int32_t kMaxPhraseCount = 32767;
 
 // Widths of the text fields (characters, without the terminator). Paths
 // here are file-system paths, far longer than the 127 characters of the

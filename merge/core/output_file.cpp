@@ -1,6 +1,5 @@
 #include "merge/core/output_file.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -25,11 +24,6 @@ int WriteOutputFile(FileRecord& output) {
   SetCurrentFileName(output.path);
   if (!output.data.IsAllocated() || output.position < kOutputHeaderBytes) return kSystemError;
 
-  fs::File file;
-  if (!file.Open(output.path, fs::File::Mode::kWrite)) return kFileNotFound;
-  // Unbuffered: the single write below goes to the file as it is.
-  std::setvbuf(file.handle(), nullptr, _IONBF, 0);
-
   std::uint8_t* block = output.data.bytes();
   std::memcpy(block, "MThd", 4);
   PutBigEndian(block + 4, 6, 4);
@@ -39,13 +33,16 @@ int WriteOutputFile(FileRecord& output) {
   std::memcpy(block + 14, "MTrk", 4);
   PutBigEndian(block + 18, static_cast<std::uint32_t>(output.position - kOutputHeaderBytes), 4);
 
-  // One write for the whole file: the block already holds it, and
-  // pieces would only cost more system calls.
-  if (!file.Write(std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(output.position)))) {
-    file.Close();
-    return kCannotWrite;
-  }
-  return file.Close() ? kOk : kCannotWrite;
+  // The result is made beside the song file and renamed over it, so the
+  // song file is either the script or the whole result, never a part.
+  int error = 0;
+  if (fs::WriteFileAtomic(output.path,
+                          std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(output.position)),
+                          &error))
+    return kOk;
+  // Running out of room is a write that failed; anything else (no right to
+  // write there, not a regular file, no folder) means it could not be made.
+  return error == fs::kErrDiskFull || error == fs::kErrIoError ? kCannotWrite : kFileNotFound;
 }
 
 }  // namespace songweld

@@ -6,6 +6,7 @@
 
 #include "merge/core/current_file.h"
 #include "merge/core/file_record.h"
+#include "merge/core/text_field.h"
 #include "platform/text/text.h"
 
 namespace songweld {
@@ -25,6 +26,20 @@ const char* MessageFormat(int code) {
   }
 }
 
+// A name too long for its message is quoted by its end, where the file's
+// own name stands: "..." and at most this many of its last bytes.
+constexpr std::size_t kQuotedTailBytes = 60;
+constexpr std::string_view kElision = "...";
+
+// The current file name as `format` quotes it within the caller's buffer.
+std::string QuotedName(std::string_view format) {
+  std::string_view name = CurrentFileName();
+  // The text around the name, without "%s" and the terminator.
+  const std::size_t room = kMessageCapacity - 1 - (format.size() - 2);
+  if (name.size() <= room) return std::string(name);
+  return std::string(kElision) + LastBytes(name, kQuotedTailBytes);
+}
+
 }  // namespace
 
 void FormatResultMessage(int code, char* message) {
@@ -32,7 +47,7 @@ void FormatResultMessage(int code, char* message) {
   if (!format || !message) return;
   std::string text = (code == kSystemError || code == kMemoryShort)
                          ? std::string(format)
-                         : platform::text::Format(format, {CurrentFileName()});
+                         : platform::text::Format(format, {QuotedName(format)});
   std::size_t length = std::min(text.size(), kMessageCapacity - 1);
   std::memcpy(message, text.data(), length);
   message[length] = '\0';

@@ -27,6 +27,35 @@ std::int16_t Low16(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
 }
 
+// One step of the walk over the text: a double quote opens a quoted
+// stretch, which the step passes whole, up to and past its closing quote
+// (or to the end of the data when it is never closed); any other byte is
+// one step. Inside a stretch every byte is plain text, so a '#' or '@' in
+// a quoted title or file name starts nothing.
+std::int32_t StepOver(std::string_view text, std::int32_t position) {
+  if (ByteAt(text, position) != '"') return position + 1;
+  ++position;
+  while (position < Size(text) && ByteAt(text, position) != '"') ++position;
+  return position < Size(text) ? position + 1 : position;
+}
+
+// Walks from `from` to `to`, passing quoted stretches whole: where the walk
+// stands once it has reached `to` (beyond it when a stretch opened before
+// `to` closes after it). The tokens of an item were read by the token
+// readers; this is where the walk over the whole text carries on after
+// them, so both passes see the same quoted stretches.
+std::int32_t WalkPast(std::string_view text, std::int32_t from, std::int32_t to) {
+  while (from < to && from < Size(text)) from = StepOver(text, from);
+  return from;
+}
+
+// The next number sign at or after `position` outside quoted stretches; the
+// end of the data when there is none.
+std::int32_t NextEntrySign(std::string_view text, std::int32_t position) {
+  while (position < Size(text) && ByteAt(text, position) != '#') position = StepOver(text, position);
+  return position;
+}
+
 }  // namespace
 
 void ReadToken(std::string_view text, std::int32_t& position, std::string& token,
@@ -75,8 +104,11 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
   for (std::int32_t index = 0; index < Size(text);) {
     std::uint8_t b = ByteAt(text, index);
     if (b == '#') {
-      ++header.phraseCount;
+      // The count is a 16-bit signed field: more entries do not fit.
+      if (++header.phraseCount > kMaxPhraseCount) return kMemoryShort;
       ++index;
+    } else if (b == '"') {
+      index = StepOver(text, index);
     } else if (b == '@') {
       std::int32_t position = index + 1;
       ReadToken(text, position, keyword, kKeywordWidth);
@@ -90,8 +122,9 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
       } else if (keyword == "tpqn") {
         header.tpqn = Low16(TextToNumber(value));
       }
-      // Past the closing quote, or past the separator that ended the value.
-      index = position + 1;
+      // Past the closing quote, or past the separator that ended the value;
+      // a quote inside an unquoted token opens a stretch there as well.
+      index = WalkPast(text, index + 1, position + 1);
     } else {
       ++index;
     }
@@ -103,17 +136,21 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
     return kMemoryShort;
   }
 
-  // Pass two: one entry per number sign, in the order of the text.
+  // Pass two: one entry per number sign outside quoted stretches, in the
+  // order of the text; each search goes on after the previous entry.
   std::string name;
-  std::int32_t position = 0;
+  std::int32_t scan = 0;
   for (FileRecord& phrase : header.phraseTable) {
-    while (position < Size(text) && ByteAt(text, position) != '#') ++position;
-    if (position < Size(text)) ++position;
+    const std::int32_t sign = NextEntrySign(text, scan);
+    std::int32_t position = sign < Size(text) ? sign + 1 : sign;
     phrase.channel = Low16(ReadNumber(text, position));
     phrase.startTime = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(ReadNumber(text, position)) * static_cast<std::uint32_t>(kBaseTicksPerStep));
     ReadToken(text, position, name, kFileNameWidth);
     phrase.path = FitToWidth(prefix + name, kPathWidth);
+    // A quoted name leaves the position on its closing quote, which the
+    // walk passes with the stretch it closes.
+    scan = WalkPast(text, sign < Size(text) ? sign + 1 : sign, position);
   }
 
   // The output's ticks are 480 / tpqn base ticks long; outside 1 to 480

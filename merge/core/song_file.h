@@ -10,6 +10,14 @@
 // Only "@" and "#" mean something; every other byte outside an item is
 // free text. Settings apply to the whole file wherever they stand, and a
 // setting given twice keeps its last value.
+//
+// A double quote outside a quoted stretch opens one, which runs to the next
+// double quote (or to the end of the data). Inside it every byte is plain
+// text, in both passes over the file: a quoted title or file name may hold
+// blanks, "#" and "@".
+//
+//   @title "Live @ Joe's #2"
+//   #2 64 "/home/me/My Music/phrase/gtfunky.mid"
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,8 @@
 // The songweld command and the demo song.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -81,6 +85,72 @@ TEST(Command, TheDemoSongMergesFromACopy) {
   EXPECT_NE(out.find("System_exclusive"), std::string::npos);
   EXPECT_EQ(out.find("Time_signature"), std::string::npos);  // phrase meta events are dropped
   EXPECT_NE(out.find("End_track"), std::string::npos);
+}
+
+// A song file whose only phrase is `bass.mid` beside it.
+std::string OnePhraseSong(const TempDir& dir, const std::string& name) {
+  dir.Write("bass.mid", test::Phrase(Track().Event(0, {0x90, 40, 90}).EndOfTrack()));
+  return dir.Write(name, Entry(1, 0, "bass.mid"));
+}
+
+TEST(Command, AStandardMidiFileIsRefusedAndKept) {
+  TempDir dir;
+  std::string song = OnePhraseSong(dir, "song.sng");
+  std::string out;
+  ASSERT_EQ(RunCommand(Songweld() + " " + song, &out), 0) << out;
+  const std::string merged = dir.Read("song.sng");
+  ASSERT_EQ(merged.substr(0, 4), "MThd");
+  // Run again on its own result, it would become an empty song.
+  EXPECT_EQ(RunCommand(Songweld() + " " + song, &out), 1);
+  EXPECT_EQ(out, "songweld: Song File 'song.sng' Invarid Form. (-104)\n");
+  EXPECT_EQ(dir.Read("song.sng"), merged);
+}
+
+TEST(Command, TheResultReplacesTheSongFileWhereALinkPointsWithItsMode) {
+  TempDir dir;
+  OnePhraseSong(dir, "song.sng");
+  ASSERT_EQ(::chmod(dir.PathOf("song.sng").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("song.sng", dir.PathOf("link.sng").c_str()), 0);
+  std::string out;
+  ASSERT_EQ(RunCommand(Songweld() + " " + dir.PathOf("link.sng"), &out), 0) << out;
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.PathOf("link.sng").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::lstat(dir.PathOf("song.sng").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(dir.Read("song.sng").substr(0, 4), "MThd");
+  for (const auto& e : platform::fs::ListDirectory(dir.path()))
+    EXPECT_FALSE(platform::fs::IsReplacementTemporary(e.name)) << e.name;
+}
+
+TEST(Command, MoreEntriesThanTheCountHoldsAreMemoryShort) {
+  TempDir dir;
+  OnePhraseSong(dir, "song.sng");
+  struct Case {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"40000.sng", [] {
+         std::string s;
+         for (int i = 0; i < 40000; ++i) s += "#1 " + std::to_string(i % 64) + " bass.mid\n";
+         return s;
+       }()},
+      // 50 MB of number signs: refused at the first entry too many.
+      {"hashes.sng", std::string(50u << 20, '#')},
+  };
+  for (const Case& c : cases) {
+    std::string song = dir.Write(c.name, c.script);
+    std::string out;
+    EXPECT_EQ(RunCommand(Songweld() + " " + song, &out), 1) << c.name;
+    EXPECT_EQ(out, "songweld: Memory Short. (-100)\n") << c.name;
+    EXPECT_EQ(dir.Read(c.name), c.script) << c.name;
+  }
+  // Nothing beyond the file itself and a little working memory was held
+  // (the merge of each entry would take far more).
+  struct rusage usage;
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "kilobytes";
 }
 
 }  // namespace

@@ -245,6 +245,31 @@ TEST(Merge, PhraseNamesMatchIgnoringCaseAndEitherSeparator) {
             ExpectedSmf(480, out));
 }
 
+TEST(Merge, QuotedNamesAndTitlesHoldAnyCharacter) {
+  // The same two phrases from a plain folder and from folders whose names
+  // hold blanks, number and at signs merge into the same notes.
+  TempDir dir;
+  Track drums, bass;
+  drums.Event(0, {0x90, 36, 100}).Event(240, {0x80, 36, 0}).EndOfTrack();
+  bass.Event(0, {0x90, 40, 90}).Event(480, {0x80, 40, 0}).EndOfTrack();
+  const char* folders[] = {"plain", "My Music/#1 @ home", "a@b#c/Live @ Joe's", "\xE6\xAD\x8C #/@"};
+  Track out;
+  out.Meta(0, 0x03, "Live @ Joe's #2");
+  TempoEvent(out, 666666)
+      .Event(0, {0x99, 36, 100})
+      .Event(240, {0x89, 36, 0})
+      .Event(7440, {0x91, 40, 90})
+      .Event(480, {0x81, 40, 0})
+      .EndOfTrack();
+  for (const char* folder : folders) {
+    const std::string dr = dir.Write(std::string(folder) + "/dr @1.mid", Phrase(drums));
+    const std::string bs = dir.Write(std::string(folder) + "/#bs.mid", Phrase(bass));
+    const std::string song = "@ title \"Live @ Joe's #2\"\r\n@ tempo  90\r\n@ tpqn  480\r\n# 9  0 \"" + dr +
+                             "\"\r\n# 1  64 \"" + bs + "\"\r\n\r\n";
+    EXPECT_EQ(WeldOk(dir, song), ExpectedSmf(480, out)) << folder;
+  }
+}
+
 TEST(Merge, ASongFileWithALongHistoryOfEdits) {
   // One phrase used at several places and on several channels, with the
   // reset file first, as the composer writes it.

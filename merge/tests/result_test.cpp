@@ -6,11 +6,14 @@
 
 #include <fcntl.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "merge/core/current_file.h"
+#include "merge/core/result_message.h"
 #include "merge/tests/test_support.h"
 #include "platform/fs/fs.h"
 
@@ -81,7 +84,9 @@ TEST(Result, SongFileNameLongerThanAPathIsNotOpened) {
   std::string song = dir.path() + "/" + std::string(200, 'd') + "/" + std::string(4096, 'n');
   WeldResult r = WeldShared(song);
   EXPECT_EQ(r.code, -101);
-  EXPECT_EQ(r.message, "File '" + song.substr(0, 63) + "' Not Found.");
+  // Only the first byte past the longest path is read; the message quotes
+  // the end of what was read.
+  EXPECT_EQ(r.message, "File '..." + std::string(60, 'n') + "' Not Found.");
 }
 
 TEST(Result, LongPathsNameTheirFiles) {
@@ -269,19 +274,53 @@ TEST(Result, SystemErrors) {
   }
 }
 
-TEST(Result, MessagesQuoteAtMost63BytesOfAName) {
-  // A path prefix and a file name of up to 63 characters each make a path
-  // of up to 126.
+TEST(Result, MessagesQuoteTheNameOrItsEndWithinTheBuffer) {
+  // Each message has room for a name of 98 bytes less its own text (80 for
+  // "File '%s' Not Found.", 63 for the longest); a longer name is quoted as
+  // "..." and its last 60 bytes, which hold the file's own name.
+  const std::string kana = "\xE3\x81\x82";  // one character, three bytes
+  const std::string tail59 = std::string(56, 't') + kana;  // 59 bytes
+  struct Case {
+    int code;
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {-101, "/p/a.mid", "File '/p/a.mid' Not Found."},
+      {-101, std::string(80, 'n'), "File '" + std::string(80, 'n') + "' Not Found."},
+      {-101, "/" + std::string(80, 'n'), "File '..." + std::string(60, 'n') + "' Not Found."},
+      {-102, std::string(77, 'n'), "File '" + std::string(77, 'n') + "' Can't Read."},
+      {-103, std::string(90, 'd') + "/" + std::string(55, 'w') + ".mid",
+       "File '.../" + std::string(55, 'w') + ".mid' Can't Write."},
+      {-105, std::string(63, 'n'), "Standard MIDI File '" + std::string(63, 'n') + "' Invarid Form."},
+      {-105, std::string(64, 'n'), "Standard MIDI File '..." + std::string(60, 'n') + "' Invarid Form."},
+      {-104, std::string(100, 'n'), "Song File '..." + std::string(60, 'n') + "' Invarid Form."},
+      // The cut moves past the rest of a character it would split.
+      {-101, "/" + std::string(80, 'd') + kana + tail59, "File '..." + tail59 + "' Not Found."},
+      // Text that is not UTF-8 is cut by bytes.
+      {-101, std::string(80, 'd') + "\x82\xA0" + std::string(59, 's'),
+       "File '...\xA0" + std::string(59, 's') + "' Not Found."},
+  };
+  for (const Case& c : cases) {
+    SetCurrentFileName(c.name);
+    char message[128];
+    std::memset(message, 0x5A, sizeof message);
+    FormatResultMessage(c.code, message);
+    EXPECT_EQ(std::string(message), c.expected) << c.code << " " << c.name.size();
+    EXPECT_LE(std::strlen(message), 98u);
+    for (std::size_t i = std::strlen(message) + 1; i < sizeof message; ++i)
+      ASSERT_EQ(message[i], 0x5A) << c.expected;
+  }
+}
+
+TEST(Result, AMissingPhraseDeepDownIsNamedByItsOwnName) {
   TempDir dir;
-  const std::string prefix = dir.path() + "/" + std::string(63 - dir.path().size() - 2, 'd') + "/";
-  const std::string name = std::string(40, 'e') + "/bad.mid";
-  ASSERT_EQ(prefix.size(), 63u);
-  dir.Write((prefix + name).substr(dir.path().size() + 1), "not midi");
-  std::string song = dir.Write("song.sng", "@path " + prefix + "\n" + Entry(1, 0, name));
+  std::string deep = dir.path();
+  for (int i = 0; i < 4; ++i) deep += "/" + std::string(40, static_cast<char>('a' + i));
+  const std::string phrase = deep + "/Mein Lied #2.mid";
+  std::string song = dir.Write("song.sng", "# 2 0 \"" + phrase + "\"\r\n");
   WeldResult r = WeldShared(song);
-  EXPECT_EQ(r.code, -105);
-  EXPECT_EQ(r.message, "Standard MIDI File '" + prefix + "' Invarid Form.");
-  EXPECT_EQ(r.message.size(), 98u);  // the longest message there is
+  EXPECT_EQ(r.code, -101);
+  EXPECT_EQ(r.message, "File '..." + phrase.substr(phrase.size() - 60) + "' Not Found.");
   EXPECT_TRUE(r.tailUntouched);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -162,10 +163,44 @@ TEST(ParseSongFile, NumberSignsInsideSettingValuesAreNotCounted) {
   // The '#' of the title was taken: "x" is the channel, "#1" the step.
   EXPECT_EQ(p.header.phraseTable[0].channel, 'x' - 48);
   EXPECT_EQ(p.header.phraseTable[0].path, "0");
-  Parsed q = Parse("#1 0 \"a#b.mid\"");
-  ASSERT_EQ(q.header.phraseCount, 2);
-  EXPECT_EQ(q.header.phraseTable[0].path, "a#b.mid");
-  EXPECT_EQ(q.header.phraseTable[1].path, "");
+}
+
+TEST(ParseSongFile, QuotedStretchesArePlainTextInBothPasses) {
+  struct Case {
+    std::string text;
+    std::string title;
+    int tempo;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"#1 0 \"a#b.mid\"", "", 120, {"a#b.mid"}},
+      // An at sign in a name took the entry after it along as a setting.
+      {"#1 0 \"a@b.mid\"\n#2 0 c.mid", "", 120, {"a@b.mid", "c.mid"}},
+      {"@ title \"Live @ Joe's #2\"\n#2 0 a.mid", "Live @ Joe's #2", 120, {"a.mid"}},
+      {"@title \"x #1 @tempo 50\"\n@tempo 90\n#2 0 a.mid", "x #1 @tempo 50", 90, {"a.mid"}},
+      {"#2 64 \"/home/me/My Music/#1 @ b/gt funky.mid\"\r\n#9 0 \"/d/dr.mid\"", "", 120,
+       {"/home/me/My Music/#1 @ b/gt funky.mid", "/d/dr.mid"}},
+      // A quote in free text opens a stretch too.
+      {"say \"hi #1 0 a.mid\"\n#3 0 b.mid", "", 120, {"b.mid"}},
+      // Never closed: the stretch runs to the end of the data.
+      {"#1 0 \"a.mid\n#2 0 b.mid\n@tempo 60", "", 120, {"a.mid\n#2 0 b.mid\n@tempo 60"}},
+      {"@title \"open #1 0 a.mid", "open #1 0 a.mid", 120, {}},
+      // A quote inside an unquoted token opens a stretch in both passes
+      // alike, so the entry counted is the entry read.
+      {"@title a\"b c\"#1 0 x.mid", "a\"b", 120, {"x.mid"}},
+      {"#1 0 a\"b.mid #2 0 \"c.mid\n#3 0 d.mid", "", 120, {"a\"b.mid", "d.mid"}},
+      // Quoted Japanese passes through.
+      {"@title \"\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91 #1\"\n#1 0 \"\xE6\xAD\x8C/a.mid\"", "\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91 #1",
+       120, {"\xE6\xAD\x8C/a.mid"}},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(c.text);
+    ASSERT_EQ(p.code, 0) << c.text;
+    EXPECT_EQ(p.header.title, c.title) << c.text;
+    EXPECT_EQ(p.header.tempo, c.tempo) << c.text;
+    ASSERT_EQ(p.header.phraseCount, static_cast<std::int32_t>(c.paths.size())) << c.text;
+    for (std::size_t k = 0; k < c.paths.size(); ++k)
+      EXPECT_EQ(p.header.phraseTable[k].path, c.paths[k]) << c.text << " entry " << k;
+  }
 }
 
 TEST(ParseSongFile, LargeFilesAreReadToTheEnd) {
@@ -184,6 +219,18 @@ TEST(ParseSongFile, ResolutionOutsideOneTo480IsInvalid) {
   for (const char* text : {"@tpqn 1", "@tpqn 480", "@tpqn 65632"}) {  // 65632 is 96 in 16 bits
     EXPECT_EQ(Parse(text).code, 0) << text;
   }
+}
+
+TEST(ParseSongFile, TheEntriesAreCountedInSixteenSignedBits) {
+  std::string entries;
+  for (int i = 0; i < kMaxPhraseCount; ++i) entries += "#1 0 a.mid\n";
+  Parsed most = Parse(entries);
+  EXPECT_EQ(most.code, kOk);
+  EXPECT_EQ(most.header.phraseCount, 32767);
+  EXPECT_EQ(most.header.phraseTable.size(), 32767u);
+  Parsed more = Parse(entries + "#");
+  EXPECT_EQ(more.code, kMemoryShort);
+  EXPECT_TRUE(more.header.phraseTable.empty());
 }
 
 }  // namespace

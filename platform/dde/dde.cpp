@@ -161,6 +161,10 @@ std::atomic<int> gSocketSequence{0};
 // Connections a server holds at most; more are turned away.
 constexpr std::size_t kMaxPeers = 64;
 
+// Answers queued for one client beyond which the server reads no more of
+// its commands until it has taken some.
+constexpr std::size_t kMaxQueuedOutput = 64 * 1024;
+
 }  // namespace
 
 std::string Encode(const Message& m) {
@@ -427,7 +431,10 @@ void Server::Serve(milliseconds timeout, Handler& handler) {
     ids.push_back(0);
   }
   for (auto& [id, peer] : peers_) {
-    fds.push_back({peer.fd, POLLIN, 0});
+    short events = 0;
+    if (peer.output.size() < kMaxQueuedOutput) events |= POLLIN;
+    if (!peer.output.empty()) events |= POLLOUT;
+    fds.push_back({peer.fd, events, 0});
     ids.push_back(id);
   }
   if (fds.empty()) return;
@@ -449,6 +456,11 @@ void Server::Serve(milliseconds timeout, Handler& handler) {
     auto it = peers_.find(ids[i]);
     if (it == peers_.end()) continue;
     Peer& peer = it->second;
+    if ((fds[i].revents & POLLOUT) && !Flush(peer)) {
+      Drop(ids[i], handler);
+      continue;
+    }
+    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     bool alive = Receive(peer.fd, peer.input);
     std::deque<Message> messages;
     if (!SplitFrames(peer.input, ids[i], messages)) alive = false;
@@ -475,7 +487,7 @@ void Server::Handle(PeerId id, Peer& peer, const Message& m, Handler& handler) {
       reply.type = WM_DDE_ACK;
       reply.application = application_;
       reply.topic = topic_;
-      if (!SendAll(peer.fd, Encode(reply))) Drop(id, handler);
+      if (!Queue(peer, reply)) Drop(id, handler);
       return;
     case WM_DDE_EXECUTE:
       if (!peer.open) {
@@ -485,11 +497,11 @@ void Server::Handle(PeerId id, Peer& peer, const Message& m, Handler& handler) {
       reply.type = WM_DDE_ACK;
       reply.status = handler.OnExecute(id, m.text);
       reply.text = m.text;
-      if (!SendAll(peer.fd, Encode(reply))) Drop(id, handler);
+      if (!Queue(peer, reply)) Drop(id, handler);
       return;
     case WM_DDE_TERMINATE:
       reply.type = WM_DDE_TERMINATE;
-      SendAll(peer.fd, Encode(reply));
+      Queue(peer, reply);  // what it does not take at once is lost with it
       Drop(id, handler);
       return;
     default:
@@ -508,7 +520,28 @@ void Server::Drop(PeerId id, Handler& handler) {
 
 bool Server::Post(PeerId to, const Message& message) {
   auto it = peers_.find(to);
-  return it != peers_.end() && SendAll(it->second.fd, Encode(message));
+  return it != peers_.end() && Queue(it->second, message);
+}
+
+bool Server::Queue(Peer& peer, const Message& message) {
+  peer.output += Encode(message);
+  return Flush(peer);
+}
+
+bool Server::Flush(Peer& peer) {
+  std::size_t sent = 0;
+  while (sent < peer.output.size()) {
+    ssize_t n = ::send(peer.fd, peer.output.data() + sent, peer.output.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    return false;
+  }
+  peer.output.erase(0, sent);
+  return true;
 }
 
 int Server::ConversationCount() const {

@@ -133,7 +133,9 @@ class Server {
   const std::string& socketPath() const { return path_; }
 
   // Accepts, reads and answers for at most `timeout`; returns early once
-  // something was handled.
+  // something was handled. Never waits for one client: answers a client
+  // does not take yet wait in its queue, and while that queue is full its
+  // further commands wait unread, so the other clients are served on.
   void Serve(std::chrono::milliseconds timeout, Handler& handler);
 
   // Posts a message (data, terminate) to a client.
@@ -145,9 +147,14 @@ class Server {
   struct Peer {
     int fd = -1;
     std::string input;
+    std::string output;  // frames the client has not taken yet
     bool open = false;
   };
   void Handle(PeerId id, Peer& peer, const Message& message, Handler& handler);
+  // Queues a frame for a client and sends what its connection takes now;
+  // false when the connection has failed.
+  bool Queue(Peer& peer, const Message& message);
+  bool Flush(Peer& peer);
   void Drop(PeerId id, Handler& handler);
 
   int listenFd_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/fs/fs.h"
 
 #include <fcntl.h>
+#include <mntent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <utime.h>
 
+#include "platform/fs/write_all.h"
 #include "platform/text/ascii.h"
 
 namespace platform::fs {
@@ -214,8 +216,6 @@ std::string ReadFileOrThrow(std::string_view path) {
   return out;
 }
 
-namespace {
-
 bool WriteAll(int fd, std::string_view data, int* error) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -229,8 +229,6 @@ bool WriteAll(int fd, std::string_view data, int* error) {
   }
   return true;
 }
-
-}  // namespace
 
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
   std::string real = Resolve(path);
@@ -246,61 +244,6 @@ bool WriteFile(std::string_view path, std::string_view data, int* error) {
   }
   if (ok) SetError(error, kErrNone);
   return ok;
-}
-
-bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
-  std::string real = Resolve(path);
-  std::string dir = DirName(real);
-  std::string name = BaseName(real);
-  if (name.empty()) {
-    SetError(error, kErrBadFileName);
-    return false;
-  }
-  std::string tmpl = (dir.empty() ? std::string() : dir + "/") + "." + name + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  int fd = ::mkstemp(buf.data());
-  if (fd < 0) {
-    SetError(error, ErrorFor(real, errno));
-    return false;
-  }
-  std::string tmp(buf.data());
-  // Keep the permissions of the file being replaced; a new file gets the
-  // usual 0666 less the umask.
-  struct stat st;
-  mode_t mode;
-  if (::stat(real.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  (void)::fchmod(fd, mode);
-  bool ok = WriteAll(fd, data, error);
-  if (ok && ::fsync(fd) != 0) {
-    SetError(error, ErrorNumberFromErrno(errno));
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    SetError(error, ErrorNumberFromErrno(errno));
-    ok = false;
-  }
-  if (ok && ::rename(tmp.c_str(), real.c_str()) != 0) {
-    SetError(error, ErrorFor(real, errno));
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  SetError(error, kErrNone);
-  return true;
-}
-
-void WriteFileAtomicOrThrow(std::string_view path, std::string_view data) {
-  int error = 0;
-  if (!WriteFileAtomic(path, data, &error)) throw Error(error, std::string(path));
 }
 
 File::~File() { Close(); }
@@ -523,21 +466,65 @@ bool SetModificationTime(std::string_view path, std::time_t when, int* error) {
   return false;
 }
 
-std::optional<std::uint64_t> FreeSpace(std::string_view path) {
+namespace {
+
+// The path itself when it is a directory, else its nearest existing
+// parent (the current directory for a relative path that has none).
+std::string NearestExistingDirectory(std::string_view path) {
   std::string p = Resolve(path);
   if (p.empty()) p = ".";
   while (!IsDirectory(p)) {
     std::string parent = DirName(p);
-    if (parent.empty()) {
-      p = IsAbsolute(p) ? "/" : ".";
-      break;
-    }
+    if (parent.empty()) return IsAbsolute(p) ? "/" : ".";
     if (parent == p) break;
     p = parent;
   }
+  return p;
+}
+
+bool IsAtOrBelow(std::string_view path, std::string_view dir) {
+  if (dir == "/") return true;
+  return path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> FreeSpace(std::string_view path) {
+  std::string p = NearestExistingDirectory(path);
   struct statvfs sv;
   if (::statvfs(p.c_str(), &sv) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
+}
+
+std::string MountPoint(std::string_view path) {
+  char* resolved = ::realpath(NearestExistingDirectory(path).c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  const std::string real = resolved;
+  std::free(resolved);
+  // The longest mount point above it; of two at the same place the later
+  // one, which covers the earlier.
+  std::string best;
+  if (std::FILE* table = ::setmntent("/proc/self/mounts", "r")) {
+    struct mntent entry;
+    char buffer[4096];
+    while (::getmntent_r(table, &entry, buffer, sizeof buffer) != nullptr) {
+      std::string_view dir = entry.mnt_dir;
+      if (IsAtOrBelow(real, dir) && dir.size() >= best.size()) best = dir;
+    }
+    ::endmntent(table);
+  }
+  if (!best.empty()) return best;
+  // No mount table: climb while the parent lies on the same device.
+  std::string p = real;
+  struct stat here;
+  if (!StatPath(p, here)) return {};
+  while (p != "/") {
+    std::string parent = DirName(p);
+    struct stat up;
+    if (!StatPath(parent, up) || up.st_dev != here.st_dev) break;
+    p = parent;
+  }
+  return p;
 }
 
 std::string CurrentDirectory() {

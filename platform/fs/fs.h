@@ -81,9 +81,58 @@ bool WriteFile(std::string_view path, std::string_view data, int* error = nullpt
 
 // Writes a file so that it is either the old or the complete new content,
 // never anything in between: a temporary file beside it, flushed to disk,
-// then renamed over it.
+// then renamed over it. The rules of ReplacingFile apply.
 bool WriteFileAtomic(std::string_view path, std::string_view data, int* error = nullptr);
 void WriteFileAtomicOrThrow(std::string_view path, std::string_view data);
+
+// Replaces one file as a whole; every file the programs save goes through
+// it (WriteFileAtomic is the short form for content held in memory).
+//
+// Begin finds the file a path names: a symbolic link is followed to the
+// file it points at, and a link to nothing names the file to make. A
+// target that exists must be a regular file (else kErrPathFileAccess) that
+// may be written (else kErrPermissionDenied); its folder must let a file
+// be made (kErrPermissionDenied, or kErrPathNotFound when it is missing).
+// The new content goes into a temporary file beside the target, named
+// ".quavlet-<process id>-XXXXXX.tmp"; such files left by processes that
+// are gone are removed from a folder whenever it is written again. The
+// content may be written through Write, or by anything that opens
+// temporary() by name, even replacing it. Commit gives the new file the
+// old file's mode (and owner, where allowed), or the usual mode of a new
+// file, flushes it to the disk and renames it over the target. A
+// replacement that is not committed is removed by the destructor, and
+// the target stays as it was.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  bool Begin(std::string_view path, int* error = nullptr);
+  // The file that will be replaced, and where its new content is made.
+  const std::string& target() const { return target_; }
+  const std::string& temporary() const { return temporary_; }
+  // The permission bits the new file will get; SetMode changes them.
+  unsigned mode() const { return mode_; }
+  void SetMode(unsigned mode) { mode_ = mode & 07777; }
+  bool Write(std::string_view data, int* error = nullptr);
+  bool Commit(int* error = nullptr);
+  // Removes the temporary file; the target stays as it was.
+  void Abandon();
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  unsigned mode_ = 0;
+  bool existed_ = false;
+  unsigned owner_ = 0, group_ = 0;
+};
+
+// Whether `name` is a temporary file of ReplacingFile; its process id goes
+// to *pid.
+bool IsReplacementTemporary(std::string_view name, long* pid = nullptr);
 
 // An open file (stdio underneath). Closed by the destructor.
 class File {
@@ -150,6 +199,12 @@ bool SetModificationTime(std::string_view path, std::time_t when, int* error = n
 // Free bytes on the file system that holds `path` (its nearest existing
 // directory when the path itself does not exist yet).
 std::optional<std::uint64_t> FreeSpace(std::string_view path);
+
+// The mount point of the file system that holds `path` (its nearest
+// existing directory when the path itself does not exist yet), such as
+// "/home" or "/": where Windows would name a drive. Empty when the path
+// leads nowhere that can be looked up.
+std::string MountPoint(std::string_view path);
 
 std::string CurrentDirectory();
 // The directory of the running executable.

@@ -13,6 +13,7 @@
 #include "platform/fs/fs.h"
 #include "platform/mci/alsa_port.h"
 #include "platform/mci/errors.h"
+#include "platform/mci/wav_file.h"
 
 namespace platform::mci {
 
@@ -137,10 +138,12 @@ std::uint32_t Engine::Start() {
   if (port_) {
     out = Output::kMidiPort;
   } else if (toFile) {
-    fluid_settings_setstr(settings_, "audio.file.name", eff.audio.substr(5).c_str());
-    fluid_settings_setstr(settings_, "audio.file.type", "wav");
-    fileRenderer_ = new_fluid_file_renderer(synth_);
-    out = fileRenderer_ ? Output::kWavFile : Output::kNone;
+    // Written here rather than by FluidSynth's file renderer, which fills
+    // in the sizes only when it is closed: this file tells its sizes as
+    // it grows, so it can be read while the program runs, or after a crash.
+    wavFile_ = std::make_unique<WavFile>(platform::fs::Resolve(eff.audio.substr(5)), static_cast<int>(sampleRate_));
+    if (!wavFile_->IsOpen()) wavFile_.reset();
+    out = wavFile_ ? Output::kWavFile : Output::kNone;
   }
   output_ = out;
 
@@ -201,15 +204,21 @@ void Engine::RenderLoop() {
   param.sched_priority = std::clamp(priority, sched_get_priority_min(SCHED_FIFO), sched_get_priority_max(SCHED_FIFO));
   pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);  // an ordinary thread otherwise
 
-  std::vector<float> left(kBlock), right(kBlock);
+  std::vector<float> block(2 * kBlock);
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
   std::uint64_t frames = 0;
+  // The WAV file's header is brought up to date about once a second.
+  const std::uint64_t syncEvery = static_cast<std::uint64_t>(sampleRate_);
+  std::uint64_t unsynced = 0;
   while (rendering_.load(std::memory_order_relaxed)) {
     {
       std::lock_guard<std::mutex> lock(render_);
-      if (fileRenderer_) fluid_file_renderer_process_block(fileRenderer_);
-      else fluid_synth_write_float(synth_, kBlock, left.data(), 0, 1, right.data(), 0, 1);
+      fluid_synth_write_float(synth_, kBlock, block.data(), 0, 2, block.data(), 1, 2);
+    }
+    if (wavFile_ && wavFile_->Put(block.data(), kBlock) && (unsynced += kBlock) >= syncEvery) {
+      wavFile_->Sync();
+      unsynced = 0;
     }
     frames += kBlock;
     Clock::time_point due = start + std::chrono::nanoseconds(
@@ -313,8 +322,8 @@ void Engine::Shutdown() {
   if (renderThread_.joinable()) renderThread_.join();
   if (driver_) delete_fluid_audio_driver(driver_);
   driver_ = nullptr;
-  if (fileRenderer_) delete_fluid_file_renderer(fileRenderer_);
-  fileRenderer_ = nullptr;
+  if (wavFile_) wavFile_->Finish();
+  wavFile_.reset();
   port_.reset();
   delete_fluid_synth(synth_);
   synth_ = nullptr;

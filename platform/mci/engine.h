@@ -20,13 +20,13 @@
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
-typedef struct _fluid_file_renderer_t fluid_file_renderer_t;
 typedef struct _fluid_player_t fluid_player_t;
 typedef struct _fluid_midi_event_t fluid_midi_event_t;
 
 namespace platform::mci {
 
 class AlsaPort;
+class WavFile;
 
 // The settings in force: environment first, then the program's, then the
 // defaults.
@@ -95,7 +95,7 @@ class Engine {
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_audio_driver_t* driver_ = nullptr;
-  fluid_file_renderer_t* fileRenderer_ = nullptr;
+  std::unique_ptr<WavFile> wavFile_;  // the file: output, written by the render thread
   std::unique_ptr<AlsaPort> port_;
   std::thread renderThread_;
   std::atomic<bool> rendering_{false};

@@ -288,14 +288,14 @@ RenderResult Render(const std::string& midiPath, const std::string& wavPath, con
     return Fail(kSeqNoMidiPresent, "The SoundFont " + soundFont + " was not found.");
   const std::string fontPath = platform::fs::Resolve(soundFont);
 
-  const std::string partPath = wavPath + ".part";
+  // Rendered beside the target and renamed over it once complete.
+  platform::fs::ReplacingFile replacement;
+  if (!replacement.Begin(wavPath)) return Fail(kFileWrite, "The file " + wavPath + " could not be created.");
+  const std::string& partPath = replacement.temporary();
   RenderResult result;
   {
     WavFile wav(partPath, options.sampleRate);
-    if (!wav.IsOpen()) {
-      ::unlink(partPath.c_str());
-      return Fail(kFileWrite, "The file " + wavPath + " could not be created.");
-    }
+    if (!wav.IsOpen()) return Fail(kFileWrite, "The file " + wavPath + " could not be created.");
     KeyOwners owners;
     std::vector<std::unique_ptr<Part>> parts(ShareNotes(*info, PickSynthesizers(options.threads), owners));
     for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -334,7 +334,6 @@ RenderResult Render(const std::string& midiPath, const std::string& wavPath, con
     if (result.error == 0 && !wav.Finish()) result.error = kFileWrite;
   }
   if (result.error != 0) {
-    ::unlink(partPath.c_str());
     switch (result.error) {
       case kFileWrite: result.message = "The file " + wavPath + " could not be written."; break;
       case kSeqNoMidiPresent: result.message = "The SoundFont " + soundFont + " could not be loaded."; break;
@@ -345,11 +344,7 @@ RenderResult Render(const std::string& midiPath, const std::string& wavPath, con
     }
     return result;
   }
-  int renameError = 0;
-  if (!platform::fs::RenameFile(partPath, wavPath, &renameError)) {
-    ::unlink(partPath.c_str());
-    return Fail(kFileWrite, "The file " + wavPath + " could not be written.");
-  }
+  if (!replacement.Commit()) return Fail(kFileWrite, "The file " + wavPath + " could not be written.");
   if (options.progress) options.progress(1.0);
   return result;
 }

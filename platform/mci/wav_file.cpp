@@ -53,6 +53,13 @@ bool WavFile::Put(const float* interleaved, std::size_t frames) {
   return true;
 }
 
+bool WavFile::Sync() {
+  if (!file_) return false;
+  return std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0 &&
+         PutHeader(static_cast<std::uint32_t>(dataBytes_)) && std::fflush(file_) == 0 &&
+         std::fseek(file_, 0, SEEK_END) == 0;
+}
+
 bool WavFile::Finish() {
   if (!file_) return false;
   bool ok = std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0 &&

@@ -1,5 +1,5 @@
 // A 16-bit stereo PCM WAV file written block by block, its sizes filled in
-// when it is finished.
+// when it is finished, and by Sync while it grows.
 #ifndef QUAVLET_PLATFORM_MCI_WAV_FILE_H
 #define QUAVLET_PLATFORM_MCI_WAV_FILE_H
 
@@ -23,6 +23,9 @@ class WavFile {
   // rather than buzz, and appends them. False when the file cannot take
   // them: a write error, or more than the 4 GB a WAV file can count.
   bool Put(const float* interleaved, std::size_t frames);
+  // Writes what was put so far to the file and fills in the sizes for it,
+  // so the file reads whole as it stands; writing then goes on at its end.
+  bool Sync();
   // Fills in the sizes and closes the file.
   bool Finish();
 

@@ -64,9 +64,18 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
           }
           ++pos;
         } else {
+          // A command line in an argument may quote its own words (a path
+          // with a blank or a comma in it): a quoted stretch is kept as
+          // written, and nothing in it ends the argument.
           std::size_t start = pos;
           for (;;) {
             if (pos >= text.size()) return std::nullopt;
+            if (text[pos] == '"') {
+              std::size_t end = text.find('"', pos + 1);
+              if (end == std::string_view::npos) return std::nullopt;
+              pos = end + 1;
+              continue;
+            }
             if (text[pos] == ',') break;
             if (text[pos] == ')' && ClosesArguments(text, pos)) {
               closed = true;
@@ -108,6 +117,13 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   }
   if (inWord) words.push_back(std::move(word));
   return words;
+}
+
+std::string QuotePath(std::string_view path) {
+  if (path.find('"') != std::string_view::npos ||
+      path.find_first_of(" \t,()]") == std::string_view::npos)
+    return std::string(path);
+  return "\"" + std::string(path) + "\"";
 }
 
 std::optional<int> ParseNumber(std::string_view text) {

@@ -43,13 +43,14 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// Command lines are built by joining directories without quotes, so a
-// directory with a blank in it splits the path: when the whole text names
-// an existing file, it is one word.
+// Older installers join directories without quotes, so a directory with a
+// blank in it splits the path: when the whole unquoted text names an
+// existing file (a Windows program name the program beside it), it is one
+// word. Quoted words are split as quoted.
 std::vector<std::string> Words(std::string_view text) {
   text = TrimBlanks(text);
   if (text.find_first_of(" \t") != std::string_view::npos && text.find('"') == std::string_view::npos &&
-      HasSeparator(text) && platform::fs::Exists(std::string(text)))
+      HasSeparator(text) && platform::fs::IsFile(ResolveProgram(std::string(text))))
     return {std::string(text)};
   return SplitCommandLine(text);
 }
@@ -94,8 +95,14 @@ std::string IconFor(std::string_view iconPath) {
     std::size_t at = text.find_first_of(" \t");
     text = at == std::string_view::npos ? std::string_view() : TrimBlanks(text.substr(at));
   }
-  if (text.empty() || !HasSeparator(text)) return {};
-  std::string path = ResolveProgram(std::string(text));
+  // A quoted path is one word; an unquoted one may hold blanks.
+  std::string named(text);
+  if (named.find('"') != std::string::npos) {
+    std::vector<std::string> quoted = SplitCommandLine(named);
+    named = quoted.empty() ? std::string() : quoted[0];
+  }
+  if (named.empty() || !HasSeparator(named)) return {};
+  std::string path = ResolveProgram(named);
   if (!platform::fs::IsFile(path)) return {};
   auto isPicture = [](const std::string& p) {
     std::string lower = AsciiLower(p);

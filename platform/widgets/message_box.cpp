@@ -17,6 +17,11 @@ MessageBoxAnswerProvider& Provider() {
   return provider;
 }
 
+bool& ProgramJapanese() {
+  static bool japanese = false;
+  return japanese;
+}
+
 struct ButtonSpec {
   int answer;
   QMessageBox::StandardButton standard;
@@ -59,7 +64,12 @@ void SetMessageBoxAnswerProvider(MessageBoxAnswerProvider provider) {
   Provider() = std::move(provider);
 }
 
-int ShowMessageBox(const MessageBoxRequest& request) {
+void SetMessageBoxesJapanese(bool japanese) { ProgramJapanese() = japanese; }
+bool MessageBoxesJapanese() { return ProgramJapanese(); }
+
+int ShowMessageBox(const MessageBoxRequest& asked) {
+  MessageBoxRequest request = asked;
+  request.japanese = asked.japanese || ProgramJapanese();
   if (Provider()) return Provider()(request);
 
   const unsigned style = request.style;

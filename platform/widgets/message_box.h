@@ -52,6 +52,8 @@ struct MessageBoxRequest {
   QString caption;
   unsigned style = 0;
   // Japanese button texts ("はい(&Y)", "キャンセル", ...); English otherwise.
+  // A program whose language is Japanese (SetMessageBoxesJapanese) shows
+  // Japanese buttons whatever this says.
   bool japanese = false;
   // Every window of the program waits for the box, as with kMbTaskModal,
   // without that bit in the style. (A box without an owner always does.)
@@ -65,6 +67,13 @@ using MessageBoxAnswerProvider = std::function<int(const MessageBoxRequest&)>;
 
 // Installs a provider (an empty one restores the real boxes).
 void SetMessageBoxAnswerProvider(MessageBoxAnswerProvider provider);
+
+// The language of the program, as Windows takes the buttons of every
+// message box from the system's language: once a program has chosen
+// Japanese, each box it shows, from whichever module, carries the Japanese
+// buttons. The provider sees the request with `japanese` set accordingly.
+void SetMessageBoxesJapanese(bool japanese);
+bool MessageBoxesJapanese();
 
 // Shows a modal message box in the classic look and returns the answer.
 // Escape (or closing the box) answers Cancel where there is a Cancel

@@ -12,8 +12,9 @@ namespace {
 
 // The outcome for an error of the expansion itself. Running out of memory
 // is the only one the user can cure by closing other programs; a source
-// that breaks off or is garbled is treated as a missing disk (the user
-// puts in a good one); trouble writing is the destination's.
+// that was opened but breaks off, is garbled or uses an unknown method is
+// damaged (asking for the disk that is in the drive would not help);
+// trouble writing is the destination's.
 int OutcomeOfCopyError(long error) {
   switch (error) {
     case platform::lz::LZERROR_GLOBALLOC:
@@ -21,6 +22,8 @@ int OutcomeOfCopyError(long error) {
     case platform::lz::LZERROR_BADOUTHANDLE:
     case platform::lz::LZERROR_WRITE:
     case platform::lz::LZERROR_BADVALUE: return kCopyCannotCreate;
+    case platform::lz::LZERROR_READ:
+    case platform::lz::LZERROR_UNKNOWNALG: return kCopyDamaged;
     default: return kCopySourceMissing;
   }
 }
@@ -36,13 +39,8 @@ bool IsProgram(std::string_view source, const std::string& target) {
   return head == "\x7f" "ELF" || head.starts_with("#!");
 }
 
-void MakeExecutable(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return;
-  // Executable by whoever may read it.
-  mode_t mode = st.st_mode & 07777;
-  ::chmod(path.c_str(), mode | ((mode & 0444) >> 2));
-}
+// Executable by whoever may read it.
+unsigned ExecutableMode(unsigned mode) { return mode | ((mode & 0444) >> 2); }
 
 }  // namespace
 
@@ -50,7 +48,10 @@ int CopyAndExpand(std::string_view source, std::string_view destination) {
   using namespace platform::lz;
   int in = LZOpenFile(source, OF_READ);
   if (in < 0) return kCopySourceMissing;
-  int out = LZOpenFile(destination, OF_CREATE);
+  // The copy is made beside the destination and replaces it only when it
+  // is complete: a failed copy leaves what was there.
+  platform::fs::ReplacingFile replacement;
+  int out = replacement.Begin(destination) ? LZOpenFile(replacement.temporary(), OF_CREATE) : -1;
   if (out < 0) {
     LZClose(in);
     return kCopyCannotCreate;
@@ -58,17 +59,13 @@ int CopyAndExpand(std::string_view source, std::string_view destination) {
   long copied = LZCopy(in, out);
   LZClose(in);
   LZClose(out);
-  const std::string target = platform::fs::Resolve(destination);
-  if (copied < 0) {
-    platform::fs::RemoveFile(target);
-    return OutcomeOfCopyError(copied);
-  }
+  if (copied < 0) return OutcomeOfCopyError(copied);
   // The date and time of the source go to the copy.
   std::optional<std::time_t> when = platform::fs::ModificationTime(source);
   if (!when) return kCopySourceMissing;
-  if (!platform::fs::SetModificationTime(target, *when)) return kCopyCannotCreate;
-  if (IsProgram(source, target)) MakeExecutable(target);
-  return kCopied;
+  if (!platform::fs::SetModificationTime(replacement.temporary(), *when)) return kCopyCannotCreate;
+  if (IsProgram(source, replacement.temporary())) replacement.SetMode(ExecutableMode(replacement.mode()));
+  return replacement.Commit() ? kCopied : kCopyCannotCreate;
 }
 
 }  // namespace setup

@@ -13,13 +13,15 @@ enum CopyOutcome : int {
   kCopyNoMemory = 1,        // the expansion ran out of working memory
   kCopySourceMissing = 2,   // the source cannot be opened or read (another disk?)
   kCopyCannotCreate = 3,    // the destination cannot be created or written
+  kCopyDamaged = 4,         // the source is there but cannot be expanded
 };
 
-// Copies `source` to `destination` (an existing file is replaced). A
-// program (a source marked executable, or an ELF binary or script once
-// expanded) arrives executable. A copy
-// that fails after the destination was created removes the partial file,
-// so no truncated program is left behind.
+// Copies `source` to `destination` (an existing file is replaced, as
+// platform::fs::ReplacingFile replaces it). A program (a source marked
+// executable, or an ELF binary or script once expanded) arrives
+// executable. The copy is made beside the destination and renamed over it
+// once complete, so a failed copy leaves no truncated program and keeps
+// the file that was there.
 int CopyAndExpand(std::string_view source, std::string_view destination);
 
 }  // namespace setup

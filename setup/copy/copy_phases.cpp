@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <unistd.h>
+
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -46,6 +49,15 @@ std::vector<std::string> SearchFiles(const std::string& sourcePattern) {
 bool EnterOrCreate(const std::string& path) {
   if (ChangeDirectory(path)) return true;
   return platform::fs::MakeDirectory(path) && ChangeDirectory(path);
+}
+
+// The destination the user typed, made current: it and each missing
+// parent are created exactly as written, never matched to a folder whose
+// name differs in case (on Linux that is another folder).
+bool EnterOrCreateDestination(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(path, error) && ::chdir(path.c_str()) == 0;
 }
 
 // The copy phase of one run: the position in the steps.
@@ -128,7 +140,7 @@ class CopyRun {
                   const std::string& label) {
     Attempt attempt;
     attempt.outcome = CopyAndExpand(source, destination);
-    int answer = HandleCopyOutcome(dialog_, attempt.outcome, label, state_);
+    int answer = HandleCopyOutcome(dialog_, attempt.outcome, label, source, state_);
     if (answer == kAnswerCancel) {
       if (ConfirmCancel(nullptr)) {
         attempt.ended = true;
@@ -154,7 +166,7 @@ class CopyRun {
     std::vector<std::string> found = SearchFiles(sourcePattern);
     if (found.empty()) {
       attempt.outcome = kCopySourceMissing;
-      int answer = HandleCopyOutcome(dialog_, kCopySourceMissing, label, state_);
+      int answer = HandleCopyOutcome(dialog_, kCopySourceMissing, label, sourcePattern, state_);
       if (answer == kAnswerCancel && ConfirmCancel(&dialog_)) attempt.ended = true;
       return attempt;
     }
@@ -204,7 +216,7 @@ int CreateDirectories(ProgressDialog& dialog, const SetupScript& script, Install
   const std::size_t n = script.dirs.size();
   dialog.SetPosition(0, false);
   dialog.SetRange(static_cast<std::uint16_t>(n + 1), false);
-  if (!EnterOrCreate(state.installDir)) return cannotCreate(state.installDir);
+  if (!EnterOrCreateDestination(state.installDir)) return cannotCreate(state.installDir);
   dialog.SetPosition(1, true);
   for (std::size_t i = 0; i < n; ++i) {
     PumpMessages();
@@ -241,19 +253,21 @@ int CountCopySteps(const SetupScript& script, const InstallState& state, int fil
 }
 
 int HandleCopyOutcome(ProgressDialog& dialog, int outcome, const std::string& diskLabel,
-                      InstallState& state) {
+                      const std::string& source, InstallState& state) {
   const std::optional<std::string> caption = state.caption;
+  auto retryOrCancel = [&](int message, std::initializer_list<platform::text::Arg> args) {
+    return ShowSetupMessage(&dialog, message, caption, kMbIconInformation | kMbRetryCancel,
+                            args) == kIdRetry
+               ? kAnswerRetry
+               : kAnswerCancel;
+  };
   switch (outcome) {
-    case kCopyNoMemory:
-      return ShowSetupMessage(&dialog, kMsgExpandNoMemory, caption,
-                              kMbIconInformation | kMbRetryCancel) == kIdRetry
-                 ? kAnswerRetry
-                 : kAnswerCancel;
-    case kCopyCannotCreate:
-      return ShowSetupMessage(&dialog, kMsgCannotCreateFile, caption,
-                              kMbIconInformation | kMbRetryCancel) == kIdRetry
-                 ? kAnswerRetry
-                 : kAnswerCancel;
+    case kCopyNoMemory: return retryOrCancel(kMsgExpandNoMemory, {});
+    case kCopyCannotCreate: return retryOrCancel(kMsgCannotCreateFile, {});
+    case kCopyDamaged:
+      // Named as the user would write it: "disk1/./A.EX_" is "disk1/A.EX_".
+      return retryOrCancel(kMsgFileDamaged,
+                           {std::filesystem::path(source).lexically_normal().string()});
     case kCopySourceMissing: {
       InsertDiskDialog prompt(state.japanese, Q(state.caption), QuotedDiskLabel(Q(diskLabel)),
                               Q(state.sourceDir), &dialog);

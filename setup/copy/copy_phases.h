@@ -27,9 +27,10 @@ enum CopyAnswer : int {
 // and its Cancel button works; returns when none is left.
 void PumpMessages();
 
-// Creates the destination and every dir entry's subdirectory below it
-// (one level each, in script order). 1 when all exist; 0 when one cannot be
-// created (message 1004 shown) or the user cancelled.
+// Creates the destination, with every missing parent, exactly as it was
+// typed, then every dir entry's subdirectory below it (one level each, in
+// script order). 1 when all exist; 0 when one cannot be created (message
+// 1004 shown) or the user cancelled.
 int CreateDirectories(ProgressDialog& dialog, const SetupScript& script, InstallState& state);
 
 // The progress steps of the copy phase: the script's TotalFilesCount when
@@ -39,9 +40,10 @@ int CountCopySteps(const SetupScript& script, const InstallState& state, int fil
 
 // What the user is shown after a copy outcome, and the answer: nothing for
 // 0; message 1011 or 1012 with Retry and Cancel for 1 and 3; the disk
-// prompt for 2 (OK replaces the source directory).
+// prompt for 2 (OK replaces the source directory); message 1022 naming
+// `source` with Retry and Cancel for 4.
 int HandleCopyOutcome(ProgressDialog& dialog, int outcome, const std::string& diskLabel,
-                      InstallState& state);
+                      const std::string& source, InstallState& state);
 
 // Copies every file entry. 1 when all were copied, 0 when the user
 // confirmed a cancel (files copied so far stay).

@@ -83,7 +83,7 @@ void DestinationDialog::BuildJapanese() {
                            "変更してください。"),
             {24, 60, 200, 18});
   AddStatic(-1, QStringLiteral("コピー先:"), {12, 96, 40, 12});
-  directory_ = AddEdit(kDirectoryEdit, {52, 96, 184, 12}, true);
+  directory_ = AddEdit(kDirectoryEdit, {52, 96, 184, 12});
   ok_ = AddButton(kOkButton, QStringLiteral("OK"), {76, 120, 40, 16}, true);
   AddButton(kCancelButton, QStringLiteral("ｷｬﾝｾﾙ"), {128, 120, 40, 16}, false);
   AddButton(kHelpButton, QStringLiteral("ﾍﾙﾌﾟ"), {204, 120, 40, 16}, false);
@@ -96,9 +96,9 @@ void DestinationDialog::BuildEnglish() {
   AddStatic(kCaptionLine, QString(), {25, 8, 152, 8});
   AddStatic(-1, QString::fromUtf8(kCopyright), {25, 18, 167, 8});
   AddStatic(-1, QStringLiteral("Your Name:"), {8, 36, 68, 10});
-  name_ = AddEdit(kNameEdit, {80, 33, 106, 12}, false);
+  name_ = AddEdit(kNameEdit, {80, 33, 106, 12});
   AddStatic(-1, QStringLiteral("Your Organization:"), {8, 50, 66, 8});
-  organization_ = AddEdit(kOrganizationEdit, {80, 49, 106, 12}, false);
+  organization_ = AddEdit(kOrganizationEdit, {80, 49, 106, 12});
   AddStatic(-1,
             QStringLiteral("Setup will install this application into the following directory, "
                            "which it will create on your hard disk."),
@@ -108,7 +108,7 @@ void DestinationDialog::BuildEnglish() {
                            "and/or drive. Type the name of the directory below:"),
             {12, 84, 196, 18});
   AddStatic(-1, QStringLiteral("Copy to:"), {52, 107, 28, 12});
-  directory_ = AddEdit(kDirectoryEdit, {81, 106, 106, 12}, true);
+  directory_ = AddEdit(kDirectoryEdit, {81, 106, 106, 12});
   ok_ = AddButton(kOkButton, QStringLiteral("OK"), {53, 125, 32, 16}, true);
   AddButton(kCancelButton, QStringLiteral("Cancel"), {104, 125, 32, 16}, false);
   AddButton(kHelpButton, QStringLiteral("&Help"), {162, 125, 32, 16}, false);

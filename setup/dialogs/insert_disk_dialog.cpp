@@ -29,7 +29,7 @@ InsertDiskDialog::InsertDiskDialog(bool japanese, const QString& setupAppName,
     AddIcon(kDiskIconId, {16, 8, 16, 14});
     AddStatic(-1, QStringLiteral("ディスクを交換してください。"), {40, 8, 112, 8});
     AddStatic(kDiskLabel, QStringLiteral("Application Diskette"), {40, 18, 112, 8});
-    source_ = AddEdit(kSourceEdit, {16, 32, 160, 12}, true);
+    source_ = AddEdit(kSourceEdit, {16, 32, 160, 12});
     ok_ = AddButton(kOkButton, QStringLiteral("OK"), {48, 50, 40, 16}, true);
     cancel = AddButton(kCancelButton, QStringLiteral("ｷｬﾝｾﾙ"), {108, 50, 40, 16}, false);
   } else {
@@ -37,7 +37,7 @@ InsertDiskDialog::InsertDiskDialog(bool japanese, const QString& setupAppName,
     AddIcon(kDiskIconId, {4, 4, 18, 20});
     AddStatic(-1, QStringLiteral("Setup needs the following disk:"), {40, 4, 112, 8});
     AddStatic(kDiskLabel, QStringLiteral("Application Diskette"), {40, 12, 112, 12});
-    source_ = AddEdit(kSourceEdit, {16, 32, 160, 12}, true);
+    source_ = AddEdit(kSourceEdit, {16, 32, 160, 12});
     ok_ = AddButton(kOkButton, QStringLiteral("OK"), {48, 52, 39, 16}, true);
     cancel = AddButton(kCancelButton, QStringLiteral("Cancel"), {112, 52, 41, 16}, false);
   }

@@ -123,19 +123,10 @@ QLabel* SetupDialog::AddIcon(int iconId, const QRect& units) {
   return label;
 }
 
-QLineEdit* SetupDialog::AddEdit(int id, const QRect& units, bool upperCase) {
+QLineEdit* SetupDialog::AddEdit(int id, const QRect& units) {
   auto* edit = new QLineEdit(this);
   edit->setObjectName(ControlName(id));
   edit->setGeometry(UnitsToPixels(units));
-  if (upperCase) {
-    connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-      QString upper = text.toUpper();
-      if (upper == text) return;
-      int cursor = edit->cursorPosition();
-      edit->setText(upper);
-      edit->setCursorPosition(cursor);
-    });
-  }
   return edit;
 }
 

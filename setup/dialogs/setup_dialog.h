@@ -71,8 +71,9 @@ class SetupDialog : public QDialog {
                     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
   // An icon (10 the installer, 11 a disk) at the place's top left corner.
   QLabel* AddIcon(int iconId, const QRect& units);
-  // A bordered edit; `upperCase` converts typed text to upper case.
-  QLineEdit* AddEdit(int id, const QRect& units, bool upperCase);
+  // A bordered edit. What is typed stays as typed: on Linux a name in
+  // another case names another file.
+  QLineEdit* AddEdit(int id, const QRect& units);
   QPushButton* AddButton(int id, const QString& text, const QRect& units, bool isDefault);
   // Gives every control the three-dimensional look; call after adding them.
   void FinishControls();

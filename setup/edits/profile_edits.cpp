@@ -1,6 +1,7 @@
 #include "setup/edits/profile_edits.h"
 
 #include "platform/profile/profile.h"
+#include "platform/progman/association.h"
 #include "platform/text/ascii.h"
 #include "platform/text/text.h"
 
@@ -34,8 +35,9 @@ std::string ExpandValueMacro(const std::string& value, const InstallState& state
 
 void RegisterAssociations(const SetupScript& script, const InstallState& state) {
   for (const Association& a : script.associations) {
-    std::string text = platform::text::Format(
-        "%s/%s ^.%s", {state.installDir, a.programName, a.extension});
+    // The program's path in quotes when it holds a blank, so that the
+    // association still names it.
+    std::string text = progman::AssociationText(Below(state, a.programName), a.extension);
     platform::profile::WriteProfileString("Extensions", a.extension, text);
   }
 }

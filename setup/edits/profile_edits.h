@@ -21,7 +21,9 @@ std::string SetupSerial();
 // case ignored); any other value unchanged.
 std::string ExpandValueMacro(const std::string& value, const InstallState& state);
 
-// WIN.INI [Extensions] ext=<installDir>/<program> ^.ext for each association.
+// WIN.INI [Extensions] ext=<installDir>/<program> ^.ext for each
+// association (the path in quotes when it holds a blank, comma or
+// parenthesis).
 void RegisterAssociations(const SetupScript& script, const InstallState& state);
 // key=value into section of <installDir>/<profileName> for each entry.
 void WriteProfileEntries(const SetupScript& script, const InstallState& state);

@@ -155,8 +155,11 @@ RunEnd RunSetup(const RunOptions& options) {
         options.freeSpace ? options.freeSpace(state.installDir)
                           : platform::fs::FreeSpace(state.installDir);
     if (free && *free / 1024 < spaceNeeded) {
+      // Where Windows names the drive: the file system's mount point.
+      std::string drive = platform::fs::MountPoint(state.installDir);
+      if (drive.empty()) drive = state.installDir;
       ShowSetupMessage(nullptr, kMsgNotEnoughSpace, caption, kMbIconInformation | kMbTaskModal,
-                       {state.installDir.front(), static_cast<long long>(*free / 1024),
+                       {drive, static_cast<long long>(*free / 1024),
                         static_cast<long long>(spaceNeeded)});
       continue;
     }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/fs/fs.h"
+#include "platform/progman/command.h"
 #include "platform/text/ascii.h"
 #include "platform/text/text.h"
 
@@ -54,17 +55,23 @@ ItemPaths BuildItemPaths(std::string_view installDir, std::string_view programNa
                          std::string_view iconFile, const std::optional<std::string>& iconSubdir) {
   using platform::text::Format;
   std::string_view separator = EndsWithSeparator(installDir) ? "" : "/";
-  std::string prefix = IsHelpFile(programName) ? Format("WinHelp.exe %s%s", {installDir, separator})
-                                               : Format("%s%s", {installDir, separator});
-  ItemPaths paths;
-  paths.commandLine = prefix;
-  if (programSubdir && *programSubdir != ".") paths.commandLine += *programSubdir + "/";
-  paths.commandLine += programName;
+  // A help file is opened by the help engine; the path behind it, as a
+  // program's own path, is quoted when it holds a blank, a comma or a
+  // parenthesis, so that it stays one word of the command line.
+  std::string_view engine = IsHelpFile(programName) ? "WinHelp.exe " : "";
+  const std::string directory = Format("%s%s", {installDir, separator});
+  std::string program = directory;
+  if (programSubdir && *programSubdir != ".") program += *programSubdir + "/";
+  program += programName;
 
   std::string_view icon = iconFile.empty() ? programName : iconFile;
-  paths.iconPath = prefix;
-  if (iconSubdir) paths.iconPath += *iconSubdir + "/";
-  paths.iconPath += icon;
+  std::string iconPath = directory;
+  if (iconSubdir) iconPath += *iconSubdir + "/";
+  iconPath += icon;
+
+  ItemPaths paths;
+  paths.commandLine = std::string(engine) + progman::QuotePath(program);
+  paths.iconPath = std::string(engine) + progman::QuotePath(iconPath);
   return paths;
 }
 

@@ -269,6 +269,9 @@ class Parser {
       item.iconFile = TrimBlanks(f[2]);
       item.iconIndex = ParseScriptNumber(TrimBlanks(f[3]));
     }
+    // The item's program and icon are joined to the destination like the
+    // files, so they may not lead out of it either.
+    if (LeavesItsDirectory(item.programName) || LeavesItsDirectory(item.iconFile)) return false;
     s_.programItems.push_back(std::move(item));
     return true;
   }

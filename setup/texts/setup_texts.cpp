@@ -21,9 +21,9 @@ constexpr SetupString kStrings[] = {
     {1002, "ファイル'%s'が見つかりません。\nディスクの内容を確認してみてください。",
      "The %s file cannot be found.\nPlease verify the distribution diskette."},
     {1003,
-     "ドライブ %c: の空き容量は %ldKBです。\nセットアップには少なくとも %ldKBの空き容量が必要です。\n"
+     "ドライブ %s: の空き容量は %ldKBです。\nセットアップには少なくとも %ldKBの空き容量が必要です。\n"
      "他のドライブを選んでください。",
-     "Drive %c: contains %ldK of free disk space.\nSetup requires a minimum of %ldK.\n"
+     "Drive %s: contains %ldK of free disk space.\nSetup requires a minimum of %ldK.\n"
      "Please select another drive."},
     {1004,
      "ディレクトリ'%s'を作成できません。\n違うパス名、あるいは他のドライブで試してみてください。",
@@ -47,6 +47,9 @@ constexpr SetupString kStrings[] = {
      "Insufficient memory to copy file.\nClose another application or cancel Setup."},
     {1012, "コピー先にファイルを作成できません。\n再度実行するか、セットアップを中止してください。",
      "Cannot create destination file.\nTry again or cancel Setup."},
+    {1022,
+     "ディスクのファイル'%s'が壊れています。\n再度実行するか、セットアップを中止してください。",
+     "The file %s on the disk is damaged.\nTry again or cancel Setup."},
     {1014, "ディレクトリを作成中...", "Creating directories..."},
     {1015, "ファイルを複写中...", "Copying files..."},
     {1016, "ファイル複写の準備中...", "Prepare for the installation..."},

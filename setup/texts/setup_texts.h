@@ -18,7 +18,9 @@ inline constexpr int kEnglishResourceBase = 10000;
 enum SetupStringId : int {
   kMsgScriptNoMemory = 1001,
   kMsgScriptNotFound = 1002,      // %s script path
-  kMsgNotEnoughSpace = 1003,      // %c drive, %ld free KB, %ld needed KB
+  // %s the mount point of the destination's file system (where Windows
+  // names a drive letter), %ld free KB, %ld needed KB
+  kMsgNotEnoughSpace = 1003,
   kMsgCannotCreateDir = 1004,     // %s directory
   kMsgCancelQuestion = 1005,
   kMsgInstallCancelled = 1006,
@@ -26,6 +28,7 @@ enum SetupStringId : int {
   kMsgDoneWithoutGroup = 1010,
   kMsgExpandNoMemory = 1011,
   kMsgCannotCreateFile = 1012,
+  kMsgFileDamaged = 1022,         // %s the file on the disk that cannot be expanded
   kTextCreatingDirs = 1014,
   kTextCopyingFiles = 1015,
   kTextPreparing = 1016,

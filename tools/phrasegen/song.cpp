@@ -77,9 +77,10 @@ std::string WriteDocument(const SongSpec& song, const std::map<std::string, Cate
                          name + " (" + std::string(CategoryName(found->second)) +
                              ") may not lie on track " + std::to_string(track));
       }
+      // Quoted, as the composer writes its documents.
       out += "# " + Number(TrackChannel(track)) + " " +
-             Number(static_cast<int>(f) * kFrameSteps) + " " + std::string(prefix) + name +
-             ".mid\r\n";
+             Number(static_cast<int>(f) * kFrameSteps) + " \"" + std::string(prefix) + name +
+             ".mid\"\r\n";
     }
   }
   out += "\r\n";

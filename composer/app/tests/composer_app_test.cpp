@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include "composer/app/core_engines.h"
 #include "composer/core/paths.h"
 #include "composer/ui/about/frm_about.h"
+#include "composer/ui/common/pictures.h"
 #include "composer/ui/icons/frm_icons.h"
 #include "composer/ui/main/tests/fake_engines.h"
 #include "composer/ui/setting/frm_setting.h"
@@ -124,6 +127,42 @@ QString ScreenshotPath(const char* name) {
   return QStringLiteral(QUAVLET_SCREENSHOT_DIR "/") + QString::fromUtf8(name);
 }
 
+// Every real message box shown while it lives, as the user sees it: its
+// caption, text and buttons from left to right. Each is answered with its
+// last button (Cancel, No or the only OK); the first is photographed when
+// a picture name is given.
+struct BoxWatcher {
+  struct Box {
+    QString caption;
+    QString text;
+    QStringList buttons;
+  };
+  std::vector<Box> boxes;
+  const char* picture = nullptr;
+  QTimer timer;
+
+  BoxWatcher() {
+    platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [this] { Look(); });
+    timer.start();
+  }
+  void Look() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    QList<QAbstractButton*> buttons = box->buttons();
+    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+    Box seen{box->windowTitle(), box->text(), {}};
+    for (QAbstractButton* b : buttons) seen.buttons << b->text();
+    if (picture && boxes.empty()) box->grab().save(ScreenshotPath(picture));
+    boxes.push_back(seen);
+    buttons.back()->click();
+  }
+};
+
+// The boxes the composer can show, each brought up as a user meets it.
+enum class BoxKind { kSavePrompt, kReplacePrompt, kMissingPhrase, kErrorReport, kNotMidi, kMixError };
+
 }  // namespace
 
 class ComposerAppTest : public QObject {
@@ -137,6 +176,11 @@ class ComposerAppTest : public QObject {
   void aboutText();
   void japaneseStart();
   void settingsReloadPalette();
+  void settingsDialogLoadedOnce_data();
+  void settingsDialogLoadedOnce();
+  void everyBoxTakesTheLanguagesButtons_data();
+  void everyBoxTakesTheLanguagesButtons();
+  void startUpWindowPaintedBeforeTheMainWindow();
   void commandLineOptions();
   void iconSheetFromViewMenu();
   void realPlaybackAndDocuments();
@@ -171,8 +215,8 @@ void ComposerAppTest::startUpOrder() {
   QVERIFY(!QApplication::overrideCursor());
   QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : untitle1.qvl"));
   QCOMPARE(p.composer.files->CurrentFile, std::string("untitle1.qvl"));
-  QCOMPARE(p.composer.files->HelpFile, core::LowerCase(p.Path("quavlet1.hlp")));
-  QCOMPARE(p.composer.play.WorkFileA, core::JoinPath(core::LowerCase(p.dir.path().toStdString()), "temp000A.mid"));
+  QCOMPARE(p.composer.files->HelpFile, p.Path("quavlet1.hlp"));
+  QCOMPARE(p.composer.play.WorkFileA, core::JoinPath(p.dir.path().toStdString(), "temp000A.mid"));
   QCOMPARE(p.composer.files->WorkFiles[2], p.composer.play.WorkFileC);
   QCOMPARE(w.grdSongMap->property(ui::kHelpContextProperty).toInt(), 50179);
   QCOMPARE(w.grdSongMap->text(0, 40), QStringLiteral("40"));
@@ -280,7 +324,188 @@ void ComposerAppTest::settingsReloadPalette() {
   QVERIFY(seen);
   QCOMPARE(w.lstPhrase[0]->count(), 1);
   QCOMPARE(w.lstPhrase[2]->count(), 0);
-  QCOMPARE(p.composer.library.SelectedPhrase[0], core::LowerCase(other.path().toStdString()) + "/drone.mid");
+  QCOMPARE(QString::fromStdString(p.composer.library.SelectedPhrase[0]), other.path() + "/drone.mid");
+}
+
+// The settings dialog is loaded at its first showing and then hidden and
+// shown again: moved by the user, it comes back where it was left, and each
+// showing fills it again from the settings in the active language.
+void ComposerAppTest::settingsDialogLoadedOnce_data() {
+  QTest::addColumn<int>("country");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("menuText");
+  QTest::newRow("english") << 1 << "Settings of Quavlet" << "&Settings Menu";
+  QTest::newRow("japanese") << 81 << QString::fromUtf8("Quavlet の設定") << QString::fromUtf8("設定(&S) メニュー");
+}
+
+void ComposerAppTest::settingsDialogLoadedOnce() {
+  QFETCH(int, country);
+  QFETCH(QString, title);
+  QFETCH(QString, menuText);
+  Program p(country);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  struct Showing {
+    ui::FrmSetting* dialog = nullptr;
+    QPoint pos;
+    QString title;
+    QString info;
+    int tempo = 0;
+    QString tempoCaption;
+  };
+  std::vector<Showing> showings;
+  auto showOnce = [&](const std::function<void(ui::FrmSetting&)>& act) {
+    QTimer::singleShot(0, [&, act] {
+      auto* dialog = qobject_cast<ui::FrmSetting*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      showings.push_back({dialog, dialog->pos(), dialog->windowTitle(), w.sspInfo->caption(),
+                          dialog->hsbDefaultTempo->value(), dialog->lblCaption[1]->text()});
+      act(*dialog);
+      dialog->cmdCancel->click();
+    });
+    w.ShowInfo("");
+    w.mnuSetting->trigger();
+  };
+  QPoint movedTo;
+  showOnce([&](ui::FrmSetting& d) {
+    d.move(d.pos() + QPoint(37, 23));
+    movedTo = d.pos();
+    d.hsbDefaultTempo->setValue(200);  // and Cancel
+  });
+  showOnce([](ui::FrmSetting&) {});
+  QCOMPARE(showings.size(), std::size_t(2));
+  QCOMPARE(showings[1].dialog, showings[0].dialog);
+  QCOMPARE(p.composer.settingsDialog.data(), showings[0].dialog);
+  QCOMPARE(showings[1].pos, movedTo);
+  for (const Showing& s : showings) {
+    QCOMPARE(s.title, title);
+    QCOMPARE(s.info, menuText);
+    QCOMPARE(s.tempo, 120);  // refilled: Cancel kept nothing
+    QVERIFY(s.tempoCaption.endsWith(QStringLiteral(" 120")));
+  }
+  QCOMPARE(p.composer.state.settings.DefaultTempo, int16_t(120));
+  QCOMPARE(w.findChildren<ui::FrmSetting*>().size(), qsizetype(1));
+}
+
+// Every message box the composer shows carries the buttons of the
+// program's language; the save prompt is photographed in Japanese.
+void ComposerAppTest::everyBoxTakesTheLanguagesButtons_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("country");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QStringList>("buttons");
+  const QStringList yesNoCancel[2] = {{"&Yes", "&No", "Cancel"}, {"はい(&Y)", "いいえ(&N)", "キャンセル"}};
+  const QStringList yesNo[2] = {{"&Yes", "&No"}, {"はい(&Y)", "いいえ(&N)"}};
+  const QStringList ok[2] = {{"OK"}, {"OK"}};
+  const struct {
+    const char* name;
+    BoxKind kind;
+    const char* caption;
+    const QStringList* buttons;
+  } rows[] = {
+      {"save prompt", BoxKind::kSavePrompt, "Quavlet", yesNoCancel},
+      {"replace prompt", BoxKind::kReplacePrompt, "Quavlet", yesNo},
+      {"missing phrase", BoxKind::kMissingPhrase, "Quavlet", yesNo},
+      {"error report", BoxKind::kErrorReport, "Quavlet:OpenFile", ok},
+      {"not a MIDI file", BoxKind::kNotMidi, "Quavlet:GetProgChange", ok},
+      {"mix error", BoxKind::kMixError, "Quavlet:PlayFrames", ok},
+  };
+  for (const auto& r : rows) {
+    QTest::addRow("english, %s", r.name) << int(r.kind) << 1 << r.caption << r.buttons[0];
+    QTest::addRow("japanese, %s", r.name) << int(r.kind) << 81 << r.caption << r.buttons[1];
+  }
+}
+
+void ComposerAppTest::everyBoxTakesTheLanguagesButtons() {
+  QFETCH(int, kind);
+  QFETCH(int, country);
+  QFETCH(QString, caption);
+  QFETCH(QStringList, buttons);
+  const auto k = static_cast<BoxKind>(kind);
+  Program p(country, "", "", true);
+  BoxWatcher watcher;
+  if (k == BoxKind::kSavePrompt && country == 81) watcher.picture = "save-prompt-ja.png";
+  const std::string junk = p.Path("junk.mid");
+  QVERIFY(platform::fs::WriteFile(junk, "not a MIDI file at all\n"));
+  auto document = [&](const std::string& phrase) {
+    QVERIFY(platform::fs::WriteFile(p.Path("song.qvl"), "@ title \"Boxes\"\n@ tempo  120\n#  9  0 " + phrase + "\n"));
+  };
+  switch (k) {
+    case BoxKind::kSavePrompt:
+      p.Start();
+      p.composer.state.song.MapChanged = 1;
+      p.composer.window->mnuFileItem[0]->trigger();  // New asks first
+      break;
+    case BoxKind::kReplacePrompt: {
+      p.Start();
+      const std::string existing = p.Path("existing.qvl");
+      QVERIFY(platform::fs::WriteFile(existing, "@ tempo  120\n"));
+      ui::SetFileDialogRunner([&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString(existing));
+        return true;
+      });
+      p.composer.window->mnuFileItem[4]->trigger();  // Save As onto it
+      ui::SetFileDialogRunner(nullptr);
+      break;
+    }
+    case BoxKind::kMissingPhrase:
+      document(p.Path("gone.mid"));
+      p.Start("song.qvl");
+      break;
+    case BoxKind::kErrorReport:
+      p.Start("no such song.qvl");
+      break;
+    case BoxKind::kNotMidi:
+      document(junk);
+      p.Start("song.qvl");
+      break;
+    case BoxKind::kMixError: {
+      document(junk);
+      p.Start("song.qvl");
+      watcher.boxes.clear();  // the phrase's own box while loading
+      ui::PlaybackControl& control = *p.composer.playback;
+      QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus.empty() && control.LastStatus.empty(), 8000);
+      p.composer.window->sscPlayStop->click();
+      break;
+    }
+  }
+  QVERIFY(!watcher.boxes.empty());
+  const BoxWatcher::Box& box = watcher.boxes.front();
+  QCOMPARE(box.caption, caption);
+  QCOMPARE(box.buttons, buttons);
+  // Any further box on the way speaks the same language.
+  const QStringList language = country == 81 ? QStringList{"はい(&Y)", "いいえ(&N)", "キャンセル", "OK"}
+                                             : QStringList{"&Yes", "&No", "Cancel", "OK"};
+  for (const BoxWatcher::Box& b : watcher.boxes)
+    for (const QString& button : b.buttons) QVERIFY2(language.contains(button), qPrintable(b.text + ": " + button));
+}
+
+// The start-up window is on the screen, painted, before the main window is
+// made; the picture taken then is what the screen shows at that moment.
+void ComposerAppTest::startUpWindowPaintedBeforeTheMainWindow() {
+  Program p;
+  bool looked = false;
+  auto next = p.composer.onStep;
+  p.composer.onStep = [&](const char* step) {
+    if (std::string(step) == "start-up window") {
+      looked = true;
+      ui::FrmStartUp* startUp = p.composer.startUp.get();
+      QVERIFY(startUp && startUp->isVisible());
+      QVERIFY(startUp->IsPainted());
+      QVERIFY(!p.composer.window);
+      const QRect g = startUp->geometry();
+      QImage screen = startUp->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+      QVERIFY(screen.save(ScreenshotPath("startup-first-paint.png")));
+      QImage picture = quavlet::ui::LoadPicture("startup", QSize(350, 165)).toImage();
+      QCOMPARE(screen.copy(0, 0, 350, 165).convertToFormat(QImage::Format_RGB32),
+               picture.convertToFormat(QImage::Format_RGB32));
+      // The white below the picture, around the line of text.
+      QCOMPARE(screen.pixelColor(2, screen.height() - 2), QColor(Qt::white));
+    }
+    next(step);
+  };
+  p.Start();
+  QVERIFY(looked);
 }
 
 void ComposerAppTest::iconSheetFromViewMenu() {

@@ -99,6 +99,22 @@ TEST_F(PhraseLibraryTest, ScanSortsFilesIntoCategoriesInLowerCase) {
   EXPECT_TRUE(prompter.shown.empty());
 }
 
+TEST_F(PhraseLibraryTest, AnEntryNamesItsFileAsTheDiskSpellsIt) {
+  // A database of the user's own, in a folder with capitals and blanks.
+  settings.DataPath = dir + "/My Phrases #1";
+  MakeDir(settings.DataPath);
+  WriteFile(settings.DataPath + "/MyBass Line.MID", PhraseBytes(1, 33));
+  WriteFile(settings.DataPath + "/gtclean.mid", PhraseBytes(2, 27));
+  FakePalette palette;
+  ScanPhraseFiles(settings, texts, prompter, Reporter(), palette, NullPlayDevice());
+  ASSERT_EQ(palette.menus[CatBass].Count(), 1);
+  EXPECT_EQ(palette.menus[CatBass].EntryText(0), "myBass line.mid");
+  EXPECT_EQ(PhraseEntryPath(settings, palette.menus[CatBass].EntryText(0)), settings.DataPath + "/MyBass Line.MID");
+  EXPECT_EQ(PhraseEntryPath(settings, "gtClean.mid"), settings.DataPath + "/gtclean.mid");
+  // A name no longer on disk keeps the menu's spelling, in lower case.
+  EXPECT_EQ(PhraseEntryPath(settings, "gtGone.mid"), settings.DataPath + "/gtgone.mid");
+}
+
 TEST_F(PhraseLibraryTest, SetPhraseSelectsEntryZeroOrShowsNone) {
   WriteFile(settings.DataPath + "/gtb.mid", PhraseBytes(2, 27));
   WriteFile(settings.DataPath + "/gta.mid", PhraseBytes(2, 25));

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <set>
@@ -18,6 +20,7 @@
 #include "composer/core/tests/session_fixture.h"
 #include "composer/core/tests/smf_events.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/testing/as_nobody.h"
 
 namespace composer::core {
 namespace {
@@ -117,6 +120,53 @@ TEST_F(SessionTest, AFailedMergeKeepsTheOldFileAndShowsTheLibrarysMessage) {
   prompter.answers = {kIdNo};
   EXPECT_FALSE(ExportSMF(out, state, libs.songWeld));
   EXPECT_EQ(prompter.shown.size(), 3u);
+}
+
+TEST_F(SessionTest, APhraseWhoseNameNoSongFileCanHoldIsNamedAndNothingIsMerged) {
+  // Linux allows a double quote or a line break in a file name; a song file
+  // cannot carry one. Export, Play and Save say which file it is.
+  const std::string bad = Phrase("gt \"live\".mid", testing::ShortPhrase(2, 27, 64));
+  Place(1, 1, Phrase("gtclean.mid", testing::ShortPhrase(2, 27, 64)), CatGuitar);
+  Place(2, 2, bad, CatGuitar);
+  const std::string out = dir + "/export.mid";
+  WriteFile(out, "old export");
+  prompter.answers = {kIdYes};
+  EXPECT_FALSE(ExportSMF(out, state, libs.songWeld));
+  EXPECT_EQ(ReadFile(out), "old export");
+  ASSERT_EQ(prompter.shown.size(), 2u);
+  EXPECT_EQ(prompter.shown[1].title, "Quavlet:SaveSong");
+  EXPECT_EQ(prompter.shown[1].text, "This file name is illegal.\n(" + bad + ") (52)");
+  for (const auto& e : platform::fs::ListDirectory(dir)) EXPECT_NE(e.name.rfind(".qvl-", 0), 0u) << e.name;
+
+  prompter.shown.clear();
+  EXPECT_EQ(PlayFrames(1, 40, state, play, libs), -1);
+  PlayFrame(2, state, play, libs);
+  PlayTrack(2, 1, state, play, libs);
+  EXPECT_EQ(play.OpenDevice, "");
+  EXPECT_EQ(button.stopShown, 0);
+  ASSERT_EQ(prompter.shown.size(), 3u);
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:SaveFrames");
+  EXPECT_EQ(prompter.shown[1].title, "Quavlet:SaveFrame");
+  EXPECT_EQ(prompter.shown[2].title, "Quavlet:SaveTrack");
+  for (const auto& shown : prompter.shown) EXPECT_EQ(shown.text, "This file name is illegal.\n(" + bad + ") (52)");
+  // Frame 1 alone still plays.
+  prompter.shown.clear();
+  PlayFrame(1, state, play, libs);
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(button.stopShown, 1);
+
+  // The document is not written either; the old one stays.
+  const std::string doc = home + "/song.qvl";
+  WriteFile(doc, "old document");
+  int savedTempo = 120;
+  HeldCaption caption;
+  state.song.SongTitle = "New";
+  EXPECT_FALSE(SaveFile(doc, 0, state, savedTempo, caption));
+  EXPECT_EQ(ReadFile(doc), "old document");
+  EXPECT_EQ(state.song.SavedTitle, "");
+  EXPECT_EQ(caption.caption, "");
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "This file name is illegal.\n(" + bad + ") (52)");
 }
 
 TEST_F(SessionTest, AMissingLibraryIsReportedNotFatal) {
@@ -300,7 +350,7 @@ TEST_F(SessionTest, AWholeSessionThroughTheCore) {
   PhraseLibrary library;
   for (int k = 0; k < CategoryCount; ++k)
     palette.menus[k].onSelect = [&, k](int i) {
-      library.SelectedPhrase[k] = JoinPath(data, LowerCase(palette.menus[k].EntryText(i)));
+      library.SelectedPhrase[k] = PhraseEntryPath(state.settings, palette.menus[k].EntryText(i));
     };
   SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette, NullPlayDevice());
   EXPECT_EQ(library.SelectedPhrase[CatDrums], data + "/drjazz.mid");
@@ -370,7 +420,7 @@ TEST_F(SessionTest, AWholeSessionThroughTheCore) {
 }
 
 TEST_F(SessionTest, TheShippedDatabaseAndDemoSongs) {
-  const std::string program = LowerCase(testing::LibraryDirectory());
+  const std::string program = testing::LibraryDirectory();
   if (!platform::fs::IsDirectory(program + "/phrases") || !platform::fs::IsFile(program + "/quavlet.ini"))
     GTEST_SKIP() << "no shipped phrase database in " << program;
   state.settings = Settings{};
@@ -496,12 +546,78 @@ TEST_F(CommandLineTest, RendersADocumentToAudio) {
   for (const auto& e : platform::fs::ListDirectory(dir)) EXPECT_EQ(e.name.find(".part"), std::string::npos);
 }
 
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+TEST_F(CommandLineTest, ExportReplacesTheFileALinkNamesAndKeepsItsMode) {
+  std::string doc = home + "/song.qvl";
+  WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
+  WriteFile(dir + "/real.mid", "old");
+  ASSERT_EQ(::chmod((dir + "/real.mid").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("real.mid", (dir + "/link.mid").c_str()), 0);
+  ASSERT_EQ(::symlink("made.mid", (dir + "/dangling.mid").c_str()), 0);
+  bool handled = false;
+  ASSERT_EQ(Run({"--export-smf", doc, dir + "/link.mid"}, handled), 0) << err.str();
+  ASSERT_EQ(Run({"--export-smf", doc, dir + "/dangling.mid"}, handled), 0) << err.str();
+  for (const char* link : {"/link.mid", "/dangling.mid"}) EXPECT_TRUE(S_ISLNK(ModeOf(dir + link))) << link;
+  EXPECT_TRUE(ReadSmf(ReadFile(dir + "/real.mid")).valid);
+  EXPECT_TRUE(ReadSmf(ReadFile(dir + "/made.mid")).valid);
+  EXPECT_EQ(ModeOf(dir + "/real.mid") & 07777, 0600u);
+  for (const auto& e : platform::fs::ListDirectory(dir))
+    EXPECT_FALSE(platform::fs::IsReplacementTemporary(e.name)) << e.name;
+}
+
+TEST_F(CommandLineTest, ExportRefusesAPipeAndAFileItMayNotWrite) {
+  std::string doc = home + "/song.qvl";
+  WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
+  std::string fifo = dir + "/pipe.mid";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  bool handled = false;
+  EXPECT_EQ(Run({"--export-smf", doc, fifo}, handled), 1);
+  EXPECT_NE(err.str().find("(75)"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(fifo), std::string::npos) << err.str();
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+
+  // As a user who may read the document and the phrases but not write the
+  // target (or, in the second folder, make a file beside it).
+  std::string shut = dir + "/shut";
+  ASSERT_EQ(::mkdir(shut.c_str(), 0755), 0);
+  WriteFile(dir + "/ro.mid", "old");
+  WriteFile(shut + "/open.mid", "old");
+  ASSERT_EQ(::chmod((dir + "/ro.mid").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((shut + "/open.mid").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+  for (const std::string& target : {dir + "/ro.mid", shut + "/open.mid"}) {
+    std::string said;
+    int rc = platform::fs::testing::AsNobody(
+        [&](std::string& text) {
+          err.str("");
+          bool h = false;
+          int status = Run({"--export-smf", doc, target}, h);
+          text = err.str();
+          return status;
+        },
+        &said);
+    EXPECT_EQ(rc, 1) << target << ": " << said;
+    EXPECT_NE(said.find("(70)"), std::string::npos) << said;
+    EXPECT_NE(said.find(target), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(target), "old");
+  }
+  ::chmod(shut.c_str(), 0755);
+  for (const std::string& folder : {dir, shut})
+    for (const auto& e : platform::fs::ListDirectory(folder))
+      EXPECT_FALSE(platform::fs::IsReplacementTemporary(e.name)) << e.name;
+}
+
 TEST_F(CommandLineTest, FailuresAreNamedWithANonZeroStatus) {
   std::string doc = home + "/song.qvl";
   WriteFile(doc, "#  2  0 data/gtclean.mid\r\n#  3  0 data/nothere.mid\r\n");
   bool handled = false;
   EXPECT_EQ(Run({"--export-smf", doc, dir + "/x.mid"}, handled), 1);
-  EXPECT_NE(err.str().find(LowerCase(data) + "/nothere.mid"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(data + "/nothere.mid"), std::string::npos) << err.str();
   EXPECT_FALSE(platform::fs::Exists(dir + "/x.mid"));
 
   err.str("");

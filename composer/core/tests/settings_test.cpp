@@ -1,6 +1,7 @@
 #include "composer/core/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -24,7 +25,7 @@ class SettingsTest : public testing::TempDirTest {
     RecordingCaptions menu;
     RecordingMessageBar bar;
     LoadEnglishTexts(texts, menu, bar);
-    program = LowerCase(dir) + "/prog";
+    program = dir + "/prog";
     MakeDir(program);
     settings.ProgramDirectory = program;
   }
@@ -105,8 +106,8 @@ TEST_F(SettingsTest, RelativeHomePathAndDataPath) {
   EXPECT_EQ(settings.HomePath, program);
   EXPECT_EQ(settings.DataPath, program);
   ASSERT_EQ(prompter.shown.size(), 1u);
-  EXPECT_EQ(prompter.shown[0].text, "Path was not found.\n" + LowerCase(dir) +
-                                        "/absent\nData Base Directory is changed to Current Directory. (76)");
+  EXPECT_EQ(prompter.shown[0].text, "Path was not found.\n" + dir +
+                                        "/Absent\nData Base Directory is changed to Current Directory. (76)");
   EXPECT_EQ(prompter.shown[0].title, "Quavlet:LoadDatFile");
 
   // An absolute home that is gone falls back to the program's directory.
@@ -127,9 +128,8 @@ TEST_F(SettingsTest, ModuleInitResolution) {
     std::string value;  // "-" : no ModuleInit key
     std::string expected;
   };
-  std::string low = LowerCase(dir);
   for (const Case& c : {
-           Case{dir + "/elsewhere/RESET.MID", low + "/elsewhere/reset.mid"},  // exists: kept
+           Case{dir + "/elsewhere/RESET.MID", dir + "/elsewhere/reset.mid"},  // exists: kept, as on disk
            Case{"/no/such/dir/MOVED.MID", home + "/moved.mid"},  // found by name in HomePath
            Case{"moved.mid", home + "/moved.mid"},               // relative: joined to HomePath
            Case{"/no/such/x.mid", home + "/kt_reset.mid"},       // not found: the reset file
@@ -214,6 +214,28 @@ TEST_F(SettingsTest, SaveWritesEverythingAndLoadsBack) {
   EXPECT_EQ(window.rect, (PixelRect{12, 34, 560, 470}));
 }
 
+TEST_F(SettingsTest, LowerCasedPathsOfAnOldFileLoadAndAreWrittenBackAsOnDisk) {
+  // The program folder and its neighbours have capitals; an old settings
+  // file names them all in lower case.
+  program = dir + "/My Music/Quavlet Inst";
+  settings.ProgramDirectory = program;
+  MakeDir(program + "/Phrase DB");
+  Touch(program + "/KT_Reset.MID");
+  const std::string lower = LowerCase(program);
+  WriteIni("[Settings]\r\nHomePath=" + lower + "\r\nDataPath=" + lower + "/phrase db\r\nModuleInit=" + lower +
+           "/kt_reset.mid\r\n");
+  Load();
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(settings.HomePath, program);
+  EXPECT_EQ(settings.DataPath, program + "/Phrase DB");
+  EXPECT_EQ(settings.ModuleInit, program + "/KT_Reset.MID");
+  SaveDatFile(settings, reporter, window);
+  const std::string written = ReadFile(program + "/quavlet.ini");
+  EXPECT_NE(written.find("HomePath=" + program + "\r\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("DataPath=" + program + "/Phrase DB\r\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("ModuleInit=" + program + "/KT_Reset.MID\r\n"), std::string::npos) << written;
+}
+
 TEST_F(SettingsTest, SaveWithSavingOffWritesOnlyItsOwnKey) {
   const std::string before =
       "; hand-written\r\n[Settings]\r\nWindow=1 2 300 400\r\nDefaultTempo=150\r\nSaveDatFlag=1\r\n"
@@ -267,10 +289,12 @@ TEST_F(SettingsTest, LongPathsAreReadWhole) {
   EXPECT_EQ(settings.DataPath, deep);
 }
 
-TEST(ProgramDirectoryTest, IsAnExistingDirectoryInLowerCase) {
+TEST(ProgramDirectoryTest, IsAnExistingDirectoryInItsRealCase) {
   std::string dir = FindProgramDirectory();
-  EXPECT_EQ(dir, LowerCase(dir));
-  EXPECT_TRUE(platform::fs::IsDirectory(dir)) << dir;
+  // Spelled as on disk: found without any case-insensitive lookup.
+  struct stat st;
+  EXPECT_EQ(::stat(dir.c_str(), &st), 0) << dir;
+  EXPECT_TRUE(S_ISDIR(st.st_mode)) << dir;
 }
 
 TEST(GetFieldTest, Fields) {

@@ -64,9 +64,9 @@ TEST_F(DocumentTest, SavedMapReadsBackTheSame) {
   EXPECT_FALSE(IsDocumentChanged(state.song, slider.value, savedTempo));
   EXPECT_EQ(ReadFile(doc),
             "@ title \"Round Trip\"\r\n@ tempo  96\r\n@ tpqn  480\r\n"
-            "#  2  0 data/gtclean.mid\r\n"
-            "#  9  64 data/drrock.mid\r\n#  1  64 data/bsfunk.mid\r\n"
-            "#  5  2496 data/gtclean.mid\r\n\r\n");
+            "#  2  0 \"data/gtclean.mid\"\r\n"
+            "#  9  64 \"data/drrock.mid\"\r\n#  1  64 \"data/bsfunk.mid\"\r\n"
+            "#  5  2496 \"data/gtclean.mid\"\r\n\r\n");
 
   Reader r(state.settings, state.texts);
   r.state.song.CellPath[3][3] = "/stale.mid";

@@ -1,5 +1,7 @@
 #include "composer/ui/common/three_d_panel.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 namespace quavlet::ui {
@@ -63,6 +65,10 @@ int ThreeDPanel::frameWidth() const {
   if (inner_ != Bevel::kNone) w += bevelWidth_ + 1;
   return w;
 }
+
+// As paintEvent narrows the panel's rectangle: the frame, then 2 pixels
+// on each side.
+int ThreeDPanel::captionWidth() const { return std::max(0, width() - 1 - 2 * frameWidth() - 4); }
 
 QSize ThreeDPanel::sizeHint() const { return QSize(64, 24); }
 

@@ -39,6 +39,9 @@ class ThreeDPanel : public QWidget {
   int bevelWidth() const { return bevelWidth_; }
   // Total width of the frame the bevels draw, in pixels.
   int frameWidth() const;
+  // Width the caption is drawn in, inside the frame, in pixels: a longer
+  // caption is cut at its end.
+  int captionWidth() const;
 
   QSize sizeHint() const override;
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "composer/core/instruments.h"
@@ -45,6 +46,29 @@ void SetBack(QWidget* w, const QColor& c) {
   pal.setColor(QPalette::Window, c);
   w->setPalette(pal);
   w->setAutoFillBackground(true);
+}
+
+// Entries of the phrase menus are one line of their text high, without
+// the padding of the item views, as the lists are sized in lines of text.
+class OneLineItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(option.fontMetrics.height());
+    return size;
+  }
+};
+
+// A phrase menu: a hidden, sorted list of one-line entries.
+QListWidget* NewPhraseMenu(QWidget* parent) {
+  auto* list = new QListWidget(parent);
+  list->setItemDelegate(new OneLineItemDelegate(list));
+  list->setUniformItemSizes(true);
+  list->setSortingEnabled(true);
+  list->setMouseTracking(true);
+  list->hide();
+  return list;
 }
 
 // A label that shows a picture and lets the mouse through to nothing.
@@ -174,15 +198,12 @@ void FrmMain::CreateControls() {
     lblPhrase[i]->setAttribute(Qt::WA_TranslucentBackground);
     lblPhrase[i]->setMouseTracking(true);
     lblPhrase[i]->installEventFilter(this);
-    lstPhrase[i] = new QListWidget(client);
+    lstPhrase[i] = NewPhraseMenu(client);
     lstPhrase[i]->setObjectName(QStringLiteral("lstPhrase%1").arg(i));
     lstPhrase[i]->setGeometry(TwipsRect(120 + 840 * i, 930, 1335, 1650));
-    lstPhrase[i]->setSortingEnabled(true);
     lstPhrase[i]->setProperty("tag", QStringLiteral("PhraseList"));
-    lstPhrase[i]->setMouseTracking(true);
     lstPhrase[i]->installEventFilter(this);
     lstPhrase[i]->viewport()->installEventFilter(this);
-    lstPhrase[i]->hide();
     connect(lstPhrase[i], &QListWidget::itemClicked, this,
             [this, i](QListWidgetItem* item) { SelectPhraseMenuEntry(i, lstPhrase[i]->row(item)); });
     connect(lstPhrase[i], &QListWidget::itemDoubleClicked, this, [this, i](QListWidgetItem* item) {
@@ -223,14 +244,11 @@ void FrmMain::CreateControls() {
   for (int r = 0; r < core::MapRows; ++r) grdSongMap->setText(r, 0, Q(std::string(core::TrackName(r))));
   for (int c = 1; c < core::MapColumns; ++c) grdSongMap->setText(0, c, QString::number(c));
 
-  lstGrid = new QListWidget(client);
+  lstGrid = NewPhraseMenu(client);
   lstGrid->setObjectName(QStringLiteral("lstGrid"));
   lstGrid->setGeometry(TwipsRect(6000, 2280, 1335, 1380));
-  lstGrid->setSortingEnabled(true);
-  lstGrid->setMouseTracking(true);
   lstGrid->installEventFilter(this);
   lstGrid->viewport()->installEventFilter(this);
-  lstGrid->hide();
 
   sspRandom = newPanel(client, TwipsRect(120, 4380, 645, 645));
   sspRandom->setObjectName(QStringLiteral("sspRandom"));
@@ -248,7 +266,7 @@ void FrmMain::CreateControls() {
   imgTempo = NewImage(sspTempo);
   imgTempo->setGeometry(TwipsRect(1200, 130, 132, 132));
   imgTempo->setPixmap(imgBlack);
-  hsbTempo = new QScrollBar(Qt::Horizontal, sspTempo);
+  hsbTempo = new quavlet::ui::HScrollBar(sspTempo);
   hsbTempo->setObjectName(QStringLiteral("hsbTempo"));
   hsbTempo->setGeometry(TwipsRect(1440, 60, 2652, 252));
   hsbTempo->setRange(30, 280);
@@ -299,7 +317,11 @@ void FrmMain::CreateControls() {
   setTabOrder(grdSongMap, hsbTempo);
   setTabOrder(hsbTempo, sscRewind);
   setTabOrder(sscRewind, sscPlayStop);
+  // Stacking, bottom to top: the bottom row, the song map, the message bar
+  // (which a window too short for both would otherwise hide under the map)
+  // and the phrase menus over everything.
   grdSongMap->raise();
+  sspInfo->raise();
   for (auto* l : lstPhrase) l->raise();
   lstGrid->raise();
 }
@@ -349,9 +371,6 @@ void FrmMain::CreateMenus() {
     CloseTitleEditor();
     emit settingsCommand();
   });
-  connect(mnuSetting, &QAction::hovered, this, [this] {
-    ShowInfo(mnuSetting->text().toStdString() + " " + texts_.TxtMenu);
-  });
   for (QMenu* m : {mnuFile, mnuEdit, mnuVisual, mnuHelp})
     connect(m, &QMenu::aboutToShow, this, [this, m] { MenuOpening(m); });
 }
@@ -390,11 +409,11 @@ void FrmMain::SetGridSize(int scale) {
   centre20(imgEraser, sspEraser);
   centre20(imgRandom, sspRandom);
   // Phrase menus: as wide as a sample file name plus 400 twips, eight
-  // lines of text high.
+  // lines of text high inside their frame, so that eight entries show.
   auto sizeList = [this](QListWidget* list) {
     QFontMetrics fm(list->font());
     int w = fm.horizontalAdvance(QStringLiteral("wwWwwwww.mid")) + twips_.ToPixelsX(400);
-    int h = 8 * fm.height();
+    int h = 8 * fm.height() + 2 * list->frameWidth();
     list->resize(w, h);
   };
   for (auto* l : lstPhrase) sizeList(l);
@@ -447,8 +466,9 @@ void FrmMain::ResizeControls() {
   const int W = client->width();
   const int H = client->height();
   const int px32 = 32;
-  // The message bar is the last row of the window.
-  sspInfo->setGeometry(0, H - sspInfo->height(), W, sspInfo->height());
+  // The message bar is the last row of the window; in a window lower than
+  // the bar itself, its top stays in sight.
+  sspInfo->setGeometry(0, std::max(0, H - sspInfo->height()), W, sspInfo->height());
   const int gap60 = twips_.ToPixelsY(60), gap120 = twips_.ToPixelsY(120), gap180 = twips_.ToPixelsY(180);
   // 1. The bottom row follows the window's bottom while cells remain.
   int T = H - sspInfo->height() - sspRandom->height() - gap60;
@@ -525,6 +545,18 @@ void FrmMain::ShowInfo(const std::string& text) {
 
 std::string FrmMain::InfoText() const { return info_; }
 
+std::string FrmMain::PhraseMenuHint() const {
+  // A long database path loses its beginning, so that its end, the folders
+  // nearest the phrases, stays in sight; an "&" in it shows as it is.
+  const QString head = Q(texts_.HintPhraseMenu + " (");
+  const QString tail = QStringLiteral(")");
+  const QFontMetrics fm(sspInfo->font());
+  const int room = sspInfo->captionWidth() - fm.horizontalAdvance(quavlet::ui::StripMnemonics(head) + tail);
+  QString path = fm.elidedText(Q(settings_.DataPath), Qt::ElideLeft, std::max(0, room));
+  path.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return (head + path + tail).toStdString();
+}
+
 void FrmMain::ShowSongMapHint(QPoint pos) {
   if (!NowPlayingText.empty()) {
     ShowInfo(NowPlayingText);
@@ -564,12 +596,12 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
       return;
     }
     if (o == lstPhrase[i] || o == lstPhrase[i]->viewport()) {
-      ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
+      ShowInfo(PhraseMenuHint());
       return;
     }
   }
   if (o == lstGrid || o == lstGrid->viewport()) {
-    ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
+    ShowInfo(PhraseMenuHint());
   } else if (o == imgEraser) {
     ShowInfo(texts_.HintEraser);
   } else if (o == grdSongMap) {
@@ -606,7 +638,7 @@ bool FrmMain::eventFilter(QObject* o, QEvent* e) {
       Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
       if (o == grdSongMap) ShowInfo(texts_.HintSongMap);
-      else if (o == lstGrid) ShowInfo(texts_.HintPhraseMenu + " (" + settings_.DataPath + ")");
+      else if (o == lstGrid) ShowInfo(PhraseMenuHint());
       else if (o == hsbTempo) ShowInfo(texts_.HintTempo);
       else if (o == sscPlayStop) ShowInfo(texts_.HintPlayStop);
       else if (o == sscRewind) ShowInfo(texts_.HintRewind);
@@ -684,22 +716,54 @@ void FrmMain::OpenOrClosePhraseMenu(int i) {
   if (i < 0 || i >= core::CategoryCount) return;
   if (!lstPhrase[i]->isVisible() && !library_.SelectedPhrase[i].empty()) {
     sspPhrase[i]->setForeColor(kRed);
+    RememberFocusBeforeMenu();
     lstPhrase[i]->show();
     lstPhrase[i]->raise();
     lstPhrase[i]->setFocus(Qt::MouseFocusReason);
     grdSongMap->setEnabled(false);
   } else if (lstPhrase[i]->isVisible()) {
     sspPhrase[i]->setForeColor(kBlue);
-    lstPhrase[i]->hide();
     grdSongMap->setEnabled(true);
+    HideMenuReturningFocus(lstPhrase[i]);
   }
+}
+
+bool FrmMain::IsAnyPhraseMenu(const QWidget* w) const {
+  if (!w) return false;
+  if (w == lstGrid || lstGrid->isAncestorOf(w)) return true;
+  for (const QListWidget* list : lstPhrase)
+    if (w == list || list->isAncestorOf(w)) return true;
+  return false;
+}
+
+void FrmMain::RememberFocusBeforeMenu() {
+  // Moving from one menu straight into another keeps the place the first
+  // one came from.
+  QWidget* focus = focusWidget();
+  if (!IsAnyPhraseMenu(focus)) focusBeforeMenu_ = focus;
+}
+
+void FrmMain::HideMenuReturningFocus(QListWidget* menu) {
+  QWidget* focus = focusWidget();
+  const bool holdsFocus = focus && (focus == menu || menu->isAncestorOf(focus));
+  if (holdsFocus) {
+    // Hidden with the focus, the menu would pass it on along the tab
+    // order (to the tempo slider); it goes back where it came from, or to
+    // the song map.
+    QWidget* back = focusBeforeMenu_;
+    focusBeforeMenu_.clear();
+    if (!back || back == menu || !back->isVisible() || !back->isEnabled()) back = grdSongMap;
+    if (back->isVisible() && back->isEnabled()) back->setFocus(Qt::OtherFocusReason);
+    else menu->clearFocus();
+  }
+  menu->hide();
 }
 
 void FrmMain::SelectPhraseMenuEntry(int i, int row) {
   QListWidgetItem* item = lstPhrase[i]->item(row);
   if (!item) return;
   std::string name = item->text().toStdString();
-  library_.SelectedPhrase[i] = core::LowerCase(core::JoinPath(settings_.DataPath, name));
+  library_.SelectedPhrase[i] = core::PhraseEntryPath(settings_, name);
   sspPhrase[i]->setCaption(Q(core::DisplayName(name)));
   int instrument = item->data(Qt::UserRole).toInt();
   instPicture_[i] = core::IconPicture(instrument);
@@ -712,7 +776,6 @@ core::Picture FrmMain::InstPicture(int category) const {
 
 void FrmMain::ClosePhraseMenu(int i) {
   if (i < 0 || i >= core::CategoryCount) return;
-  lstPhrase[i]->hide();
   sspPhrase[i]->setForeColor(kBlue);
   // The song map stays disabled while the focus went on into another
   // phrase menu.
@@ -721,6 +784,7 @@ void FrmMain::ClosePhraseMenu(int i) {
   for (int k = 0; k < core::CategoryCount; ++k)
     if (k != i && (focus == lstPhrase[k] || (focus && focus->parentWidget() == lstPhrase[k]))) intoAnotherMenu = true;
   if (!intoAnotherMenu) grdSongMap->setEnabled(true);
+  HideMenuReturningFocus(lstPhrase[i]);
 }
 
 core::PhraseMenuView& FrmMain::PhraseMenu(int category) {
@@ -829,12 +893,14 @@ void FrmMain::SetPointer(int shape) {
 // --- core::MessagePrompter ---
 
 int FrmMain::ShowMessage(const std::string& text, int style, const std::string& title) {
-  // The composer's prompts keep every window of the program waiting.
+  // The composer's prompts keep every window of the program waiting and
+  // answer with the buttons of the current language.
   platform::widgets::MessageBoxRequest request;
   request.owner = this;
   request.text = Q(text);
   request.caption = Q(title);
   request.style = static_cast<unsigned>(style);
+  request.japanese = texts_.language == core::Language::Japanese;
   request.blockAllWindows = true;
   return platform::widgets::ShowMessageBox(request);
 }

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <array>
@@ -28,6 +29,7 @@
 #include "composer/core/views.h"
 #include "composer/ui/common/drag_manager.h"
 #include "composer/ui/common/grid.h"
+#include "composer/ui/common/h_scroll_bar.h"
 #include "composer/ui/common/three_d_button.h"
 #include "composer/ui/common/three_d_panel.h"
 #include "composer/ui/common/twips.h"
@@ -139,6 +141,9 @@ class FrmMain : public QMainWindow,
 
   // The message bar's text, as set (with "&&" for "&").
   std::string InfoText() const;
+  // "Phrase Menu:Select a Phrase (DataPath)", the path cut from the left
+  // to what the message bar can show.
+  std::string PhraseMenuHint() const;
   // Moves the play-position pointer to x in sspGrid (its middle at x + 7).
   void MovePointer(int x);
   // Phrase menus and the palette.
@@ -149,6 +154,11 @@ class FrmMain : public QMainWindow,
   // The picture of a category's palette icon (the selected phrase's
   // instrument icon, "none" without one, empty before the loader ran).
   core::Picture InstPicture(int category) const;
+  // The phrase menus (the palette's and the song map's cell menu) hand the
+  // keyboard focus back where it was before one opened: remember it just
+  // before a menu takes it, and hide a menu through HideMenuReturningFocus.
+  void RememberFocusBeforeMenu();
+  void HideMenuReturningFocus(QListWidget* menu);
   // Title editor.
   void ToggleTitleEditor();
   void CloseTitleEditor();
@@ -216,6 +226,7 @@ class FrmMain : public QMainWindow,
   void ShowHoverMessage(QObject* control, QPoint pos);
   void ShowSongMapHint(QPoint gridPos);
   void MenuOpening(QMenu* menu);
+  bool IsAnyPhraseMenu(const QWidget* w) const;
   QRect TwipsRect(double l, double t, double w, double h) const;
   int HeaderRowHeight() const;
   int HeaderColumnWidth() const;
@@ -232,6 +243,8 @@ class FrmMain : public QMainWindow,
   quavlet::ui::Twips twips_;
   quavlet::ui::DragManager* drag_ = nullptr;
   std::string info_;
+  // Where the keyboard focus was before the open phrase menu took it.
+  QPointer<QWidget> focusBeforeMenu_;
   bool japanese_ = false;
   // The window still has its design size (no placement was applied).
   bool designSize_ = true;

@@ -140,13 +140,11 @@ void SongMapEditor::OpenCellMenu(int t, int f) {
   if (song_.IsEmpty(t, f)) return;
   Grid* grid = window_.grdSongMap;
   QListWidget* menu = window_.lstGrid;
-  grid->setEnabled(false);
   int category = std::clamp<int>(song_.CellCategory[t][f], 0, core::CategoryCount - 1);
   fillingMenu_ = true;
   int copied = core::CopyPhraseMenu(window_.PhraseMenu(category), window_.CellMenu());
   if (copied == 0) {
     fillingMenu_ = false;
-    grid->setEnabled(true);
     return;
   }
   menu->setCurrentRow(-1);
@@ -158,9 +156,13 @@ void SongMapEditor::OpenCellMenu(int t, int f) {
   int x = std::clamp(window_.ColumnLeft(f), 0, std::max(0, client->width() - menu->width()));
   int y = std::clamp(window_.RowBottom(t), 0, std::max(0, client->height() - menu->height()));
   menu->move(x, y);
+  // The menu takes the focus before the song map is disabled, which would
+  // pass it on along the tab order.
+  window_.RememberFocusBeforeMenu();
   menu->show();
   menu->raise();
   menu->setFocus(Qt::MouseFocusReason);
+  grid->setEnabled(false);
   fillingMenu_ = false;
 }
 
@@ -168,7 +170,7 @@ void SongMapEditor::ChooseCellMenuEntry(int entry) {
   if (!IsCellMenuOpen() || entry < 0 || entry >= window_.CellMenu().Count()) return;
   const int t = menuRow_, f = menuColumn_;
   if (!core::IsMapCell(t, f)) return;
-  std::string path = core::LowerCase(core::JoinPath(settings_.DataPath, window_.CellMenu().EntryText(entry)));
+  std::string path = core::PhraseEntryPath(settings_, window_.CellMenu().EntryText(entry));
   if (song_.CellPath[t][f] == path) return;
   // The cell keeps the category it was placed under.
   SetCell(t, f, CellContent{path, song_.CellCategory[t][f], core::IconPicture(window_.CellMenu().EntryData(entry))});
@@ -177,8 +179,8 @@ void SongMapEditor::ChooseCellMenuEntry(int entry) {
 
 void SongMapEditor::CloseCellMenu() {
   if (!IsCellMenuOpen()) return;
-  window_.lstGrid->hide();
   window_.grdSongMap->setEnabled(true);
+  window_.HideMenuReturningFocus(window_.lstGrid);
 }
 
 // --- dragging over and dropping on the grid ---

@@ -49,7 +49,7 @@ FrmSetting::FrmSetting(QWidget* parent)
   dirData->setSortingEnabled(true);
   dirData->sortByColumn(0, Qt::AscendingOrder);
   dirData->setRootIndex(model_->index(QStringLiteral("/")));
-  hsbDefaultTempo = new QScrollBar(Qt::Horizontal, this);
+  hsbDefaultTempo = new quavlet::ui::HScrollBar(this);
   hsbDefaultTempo->setObjectName(QStringLiteral("hsbDefaultTempo"));
   hsbDefaultTempo->setGeometry(t.Rect(120, 1320, 2652, 252));
   hsbDefaultTempo->setRange(30, 280);
@@ -184,17 +184,17 @@ void FrmSetting::Fill(const core::Settings& settings, core::Texts& texts) {
 }
 
 bool FrmSetting::Edit(core::Settings& settings, core::Texts& texts) {
-  std::string before = core::LowerCase(settings.DataPath);
+  std::string before = settings.DataPath;
   Fill(settings, texts);
   editing_ = &settings;
   exec();
   editing_ = nullptr;
-  return core::LowerCase(settings.DataPath) != before;
+  return settings.DataPath != before;
 }
 
 void FrmSetting::Ok() {
   if (editing_) {
-    editing_->DataPath = core::LowerCase(lblDataPath->text().toStdString());
+    editing_->DataPath = lblDataPath->text().toStdString();
     editing_->DefaultTempo = static_cast<int16_t>(hsbDefaultTempo->value());
     for (QRadioButton* o : optTPQN)
       if (o->isChecked()) editing_->TPQN = static_cast<int16_t>(o->property("tag").toInt());

@@ -18,6 +18,7 @@
 #include "composer/core/settings.h"
 #include "composer/core/texts.h"
 #include "composer/core/views.h"
+#include "composer/ui/common/h_scroll_bar.h"
 
 namespace composer::ui {
 

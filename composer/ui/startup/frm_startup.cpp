@@ -1,7 +1,10 @@
 #include "composer/ui/startup/frm_startup.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "composer/ui/common/pictures.h"
 #include "composer/ui/common/twips.h"
@@ -42,6 +45,30 @@ void FrmStartUp::Arrange() {
     QRect g = s->geometry();
     move(g.x() + g.width() / 2 - width() / 2, g.y() + g.height() / 2 - height() / 2);
   }
+}
+
+void FrmStartUp::ShowPainted(std::chrono::milliseconds limit) {
+  show();
+  repaint();
+  if (painted_) return;
+  QEventLoop wait;
+  connect(this, &FrmStartUp::painted, &wait, &QEventLoop::quit);
+  QTimer::singleShot(limit, &wait, &QEventLoop::quit);
+  wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FrmStartUp::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // Only a window the window system has exposed shows what is painted (a
+  // paint before that stays in the backing store).
+  if (painted_ || !windowHandle() || !windowHandle()->isExposed()) return;
+  painted_ = true;
+  emit painted();
+}
+
+void FrmStartUp::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  painted_ = false;
 }
 
 }  // namespace composer::ui

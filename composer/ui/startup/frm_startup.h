@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <chrono>
 
 namespace composer::ui {
 
@@ -18,6 +19,27 @@ class FrmStartUp : public QWidget {
   // Sizes the window around its picture and label and centres it on the
   // screen.
   void Arrange();
+
+  // Shows the window and returns once it has been painted on the screen:
+  // a window system maps a new window only after a round trip (and a
+  // window manager's placement), and a repaint before that paints nothing,
+  // so the start would go on behind a blank box. Waits at most `limit`
+  // (a display that never shows the window must not stop the program).
+  void ShowPainted(std::chrono::milliseconds limit = std::chrono::seconds(2));
+
+  // The window has been painted while exposed, that is on the screen,
+  // since it was shown.
+  bool IsPainted() const { return painted_; }
+
+ signals:
+  void painted();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  bool painted_ = false;
 };
 
 }  // namespace composer::ui

@@ -1,4 +1,5 @@
 #include "platform/dde/dde.h"
+#include "platform/dde/testing/deaf_client.h"
 #include "platform/dde/testing/private_session.h"
 #include "platform/dde/testing/thread_server.h"
 
@@ -102,6 +103,34 @@ TEST_F(DdeTest, InitiateReachesOnlyMatchingServersAndCollectsEveryAnswer) {
   EXPECT_EQ(silent.initiates, 1);
   // The one that declined left nothing behind.
   EXPECT_FALSE(client.Take(0ms));
+}
+
+using DeafClient = platform::dde::testing::DeafClient;
+
+TEST_F(DdeTest, AClientThatReadsNoAnswersBlocksNoOtherClient) {
+  ThreadServer server;
+  ASSERT_TRUE(server.listening);
+  DeafClient deaf(server.server.socketPath());
+  ASSERT_TRUE(deaf.connected());
+  // Megabytes of answers would wait for it: far more than a socket holds.
+  int sent = deaf.Flood(2000);
+  ASSERT_GT(sent, 0);
+
+  Client client;
+  ASSERT_EQ(client.Initiate("PROGMAN", "PROGMAN"), 1);
+  auto ack = client.Take(2000ms, WM_DDE_ACK);
+  ASSERT_TRUE(ack) << "the server did not answer the initiate";
+  Message exec;
+  exec.type = WM_DDE_EXECUTE;
+  exec.text = "[CreateGroup(Quavlet)]";
+  ASSERT_TRUE(client.Post(ack->peer, exec));
+  auto answer = client.Take(2000ms, WM_DDE_ACK, ack->peer);
+  ASSERT_TRUE(answer) << "the server did not answer the execute";
+  EXPECT_EQ(answer->text, exec.text);
+
+  // Once it reads, the slow client gets every answer: the initiate's and
+  // one for each execute, nothing lost.
+  EXPECT_EQ(deaf.TakeAcks(sent + 1), sent + 1);
 }
 
 TEST_F(DdeTest, NoServerMeansNoAnswer) {

@@ -1,4 +1,5 @@
 #include "platform/fs/fs.h"
+#include "platform/fs/testing/as_nobody.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace fs = platform::fs;
 
@@ -126,6 +128,173 @@ TEST_F(FsTest, AtomicWriteLeavesNoTemporaryFiles) {
   EXPECT_EQ(entries[0].name, "a.mid");
 }
 
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Names in `dir` that are temporary files of a replacement.
+int Temporaries(const std::string& dir) {
+  int n = 0;
+  for (const fs::DirEntry& e : fs::ListDirectory(dir)) n += fs::IsReplacementTemporary(e.name) ? 1 : 0;
+  return n;
+}
+
+TEST_F(FsTest, AtomicWriteFollowsLinksToTheFileTheyName) {
+  Touch("songs/real.mid", "old");
+  ASSERT_EQ(::symlink("songs/real.mid", Path("link.mid").c_str()), 0);
+  ASSERT_EQ(::symlink("link.mid", Path("link2.mid").c_str()), 0);  // a chain
+  ASSERT_EQ(::symlink("songs/made.mid", Path("dangling.mid").c_str()), 0);
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("link2.mid"), "new"));
+  EXPECT_TRUE(S_ISLNK(ModeOf(Path("link.mid"))));
+  EXPECT_TRUE(S_ISLNK(ModeOf(Path("link2.mid"))));
+  EXPECT_EQ(fs::ReadFileOrThrow(Path("songs/real.mid")), "new");
+  // A link to nothing gets its file made where it points.
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("dangling.mid"), "made"));
+  EXPECT_TRUE(S_ISLNK(ModeOf(Path("dangling.mid"))));
+  EXPECT_EQ(fs::ReadFileOrThrow(Path("songs/made.mid")), "made");
+  EXPECT_EQ(Temporaries(root_) + Temporaries(Path("songs")), 0);
+  // A loop of links names no file; a link into a missing folder no path.
+  ASSERT_EQ(::symlink("loop.mid", Path("loop.mid").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere/x.mid", Path("lost.mid").c_str()), 0);
+  int error = 0;
+  EXPECT_FALSE(fs::WriteFileAtomic(Path("loop.mid"), "x", &error));
+  EXPECT_EQ(error, fs::kErrPathFileAccess);
+  EXPECT_FALSE(fs::WriteFileAtomic(Path("lost.mid"), "x", &error));
+  EXPECT_EQ(error, fs::kErrPathNotFound);
+}
+
+TEST_F(FsTest, AtomicWriteRefusesWhatIsNoRegularFile) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(Path("folder").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("pipe", Path("to-pipe").c_str()), 0);
+  for (const char* name : {"pipe", "folder", "to-pipe", "folder/"}) {
+    int error = 0;
+    EXPECT_FALSE(fs::WriteFileAtomic(Path(name), "x", &error)) << name;
+    EXPECT_TRUE(error == fs::kErrPathFileAccess || error == fs::kErrBadFileName) << name << " " << error;
+  }
+  EXPECT_TRUE(S_ISFIFO(ModeOf(Path("pipe"))));
+  EXPECT_TRUE(S_ISDIR(ModeOf(Path("folder"))));
+  EXPECT_EQ(Temporaries(root_), 0);
+  // Root may write anything else, but a device stays a device.
+  int error = 0;
+  EXPECT_FALSE(fs::WriteFileAtomic("/dev/null", "x", &error));
+  EXPECT_EQ(error, fs::kErrPathFileAccess);
+  EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+}
+
+TEST_F(FsTest, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
+  for (mode_t mode : {0600, 0640, 0604, 0755}) {
+    Touch("doc.qvl", "old");
+    ASSERT_EQ(::chmod(Path("doc.qvl").c_str(), mode), 0);
+    ASSERT_TRUE(fs::WriteFileAtomic(Path("doc.qvl"), "new"));
+    EXPECT_EQ(ModeOf(Path("doc.qvl")) & 07777, mode);
+    EXPECT_EQ(fs::ReadFileOrThrow(Path("doc.qvl")), "new");
+  }
+  // A new file gets the usual mode: 0666 less the umask.
+  mode_t mask = ::umask(027);
+  bool ok = fs::WriteFileAtomic(Path("new.qvl"), "x");
+  ::umask(mask);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ModeOf(Path("new.qvl")) & 07777, 0640u);
+}
+
+TEST_F(FsTest, AtomicWriteRefusesWhatTheUserMayNotWrite) {
+  // The folder is the user's; the files and folders below are made for
+  // each case and checked as "nobody".
+  ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+  Touch("ro.qvl", "old");
+  ASSERT_EQ(::chmod(Path("ro.qvl").c_str(), 0444), 0);
+  Touch("shut/doc.qvl", "old");
+  ASSERT_EQ(::chmod(Path("shut").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(Path("shut/doc.qvl").c_str(), 0666), 0);
+  Touch("open/doc.qvl", "old");
+  ASSERT_EQ(::chmod(Path("open").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(Path("open/doc.qvl").c_str(), 0666), 0);
+  struct Case {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"ro.qvl", fs::kErrPermissionDenied},        // the file is read-only
+      {"shut/doc.qvl", fs::kErrPermissionDenied},  // no file may be made beside it
+      {"shut/new.qvl", fs::kErrPermissionDenied},
+      {"open/doc.qvl", fs::kErrNone},              // both allowed
+  };
+  for (const Case& c : cases) {
+    const std::string path = Path(c.name);
+    int rc = fs::testing::AsNobody([&path](std::string&) {
+      int error = -1;
+      fs::WriteFileAtomic(path, "new", &error);
+      return error;
+    });
+    EXPECT_EQ(rc, c.error) << c.name;
+  }
+  EXPECT_EQ(fs::ReadFileOrThrow(Path("ro.qvl")), "old");
+  EXPECT_EQ(fs::ReadFileOrThrow(Path("shut/doc.qvl")), "old");
+  EXPECT_EQ(fs::ReadFileOrThrow(Path("open/doc.qvl")), "new");
+  EXPECT_EQ(Temporaries(Path("open")) + Temporaries(Path("shut")) + Temporaries(root_), 0);
+  ::chmod(Path("shut").c_str(), 0755);
+}
+
+TEST_F(FsTest, TemporaryFilesNameTheirProcessAndThoseOfDeadOnesGo) {
+  fs::ReplacingFile file;
+  ASSERT_TRUE(file.Begin(Path("song.mid")));
+  long pid = 0;
+  EXPECT_TRUE(fs::IsReplacementTemporary(fs::BaseName(file.temporary()), &pid)) << file.temporary();
+  EXPECT_EQ(pid, static_cast<long>(::getpid()));
+  EXPECT_EQ(fs::DirName(file.temporary()), root_);
+
+  // A process that is gone, and one that lives (this one, and init).
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = ".quavlet-" + std::to_string(child) + "-AbC123.tmp";
+  const std::string alive = ".quavlet-1-AbC123.tmp";
+  Touch(dead);
+  Touch(alive);
+  Touch(".quavlet-notapid-AbC123.tmp");
+  Touch("other" + dead);
+  Touch("songs/" + dead);  // another folder is not written
+  file.Abandon();
+  EXPECT_FALSE(fs::Exists(file.temporary()));
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("song.mid"), "x"));
+  EXPECT_FALSE(fs::Exists(Path(dead)));
+  for (std::string kept : {alive, std::string(".quavlet-notapid-AbC123.tmp"), "other" + dead, "songs/" + dead})
+    EXPECT_TRUE(fs::Exists(Path(kept))) << kept;
+
+  struct Name {
+    const char* name;
+    bool ours;
+  } names[] = {{".quavlet-42-abcDE9.tmp", true}, {".quavlet--abcDE9.tmp", false}, {".quavlet-42-abcDE.tmp", false},
+               {".quavlet-42-abc/E9.tmp", false}, {".quavlet-42-abcDE9.tm", false}, {"quavlet-42-abcDE9.tmp", false},
+               {".quavlet-0-abcDE9.tmp", false}, {".quavlet-12345678901-abcDE9.tmp", false}};
+  for (const Name& n : names) EXPECT_EQ(fs::IsReplacementTemporary(n.name), n.ours) << n.name;
+}
+
+TEST_F(FsTest, AReplacementMayBeWrittenByNameAndIsRemovedUnlessCommitted) {
+  Touch("out.mid", "old");
+  ASSERT_EQ(::chmod(Path("out.mid").c_str(), 0640), 0);
+  {
+    fs::ReplacingFile file;
+    ASSERT_TRUE(file.Begin(Path("out.mid")));
+    EXPECT_EQ(file.mode(), 0640u);
+    // Something else replaces the temporary file by name, as the merge does.
+    ASSERT_TRUE(fs::WriteFileAtomic(file.temporary(), "merged"));
+    file.SetMode(0750);
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(fs::ReadFileOrThrow(Path("out.mid")), "merged");
+  EXPECT_EQ(ModeOf(Path("out.mid")) & 07777, 0750u);
+  {
+    fs::ReplacingFile file;
+    ASSERT_TRUE(file.Begin(Path("out.mid")));
+    ASSERT_TRUE(file.Write("never"));
+  }
+  EXPECT_EQ(fs::ReadFileOrThrow(Path("out.mid")), "merged");
+  EXPECT_EQ(Temporaries(root_), 0);
+}
+
 TEST(FsPattern, MatchesDosWildcardsIgnoringCase) {
   struct Case { const char* name; const char* pattern; bool match; } cases[] = {
       {"dr01.mid", "*.mid", true},   {"DR01.MID", "*.mid", true},  {"dr01.midi", "*.mid", false},
@@ -170,6 +339,35 @@ TEST_F(FsTest, MakesDirectoriesAndMeasuresFreeSpaceOfNearestExisting) {
   auto free = fs::FreeSpace(Path("not/yet/there"));
   ASSERT_TRUE(free.has_value());
   EXPECT_GT(*free, 0u);
+}
+
+// What df and stat call the mount point of a path ("%m").
+std::string StatMountPoint(const std::string& path) {
+  std::string command = "stat --format=%m '" + path + "' 2>/dev/null";
+  std::string out;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+TEST_F(FsTest, MountPointOfThePathOrItsNearestExistingFolder) {
+  EXPECT_EQ(fs::MountPoint("/"), "/");
+  // /proc is a file system of its own wherever this runs; a symbolic link
+  // (/proc/self) is followed.
+  EXPECT_EQ(fs::MountPoint("/proc/self/fd"), "/proc");
+  EXPECT_EQ(fs::MountPoint("/proc/no such/folder"), "/proc");
+  ASSERT_TRUE(fs::MakeDirectories(Path("My Songs")));
+  const std::string want = StatMountPoint(root_);
+  ASSERT_FALSE(want.empty());
+  for (const char* rel : {"", "My Songs", "My Songs/Quavlet Inst/bin"}) {
+    SCOPED_TRACE(rel);
+    EXPECT_EQ(fs::MountPoint(Path(rel)), want);
+  }
+  EXPECT_EQ(fs::MountPoint(".."), StatMountPoint(".."));
 }
 
 TEST_F(FsTest, ModificationTimeRoundTrips) {

@@ -1,11 +1,13 @@
-// Program Manager's command texts and desktop entries from arbitrary
-// bytes: parsing must never crash, and whatever an argument holds, the Exec
-// line made from it must read back as exactly that argument.
+// Program Manager's command texts, desktop entries and WIN.INI
+// associations from arbitrary bytes: parsing must never crash, whatever an
+// argument holds the Exec line made from it must read back as exactly that
+// argument, and a quoted path reads back whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/progman/association.h"
 #include "platform/progman/command.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
@@ -23,6 +25,20 @@ void CheckArgument(const std::string& arg) {
   Check(back && *back == argv);
 }
 
+// A path quoted for a command reads back whole from a command text and
+// from an association.
+void CheckQuotedPath(const std::string& path) {
+  if (path.empty()) return;
+  auto association = progman::ReadAssociation(progman::AssociationText(path, "qvl"));
+  Check(association && association->program == path);
+  bool plain = true;
+  for (unsigned char c : path) plain = plain && c >= 0x20 && c != 0x7f;
+  if (!plain || path.size() > 1000) return;
+  auto commands = progman::ParseCommands("[AddItem(" + progman::QuotePath(path) + ",T)]");
+  Check(commands && commands->size() == 1 && (*commands)[0].args.size() == 2 &&
+        (*commands)[0].args[0] == path);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const auto& arg : command.args) CheckArgument(arg);
     }
   }
-  for (const auto& word : progman::SplitCommandLine(text)) CheckArgument(word);
+  for (const auto& word : progman::SplitCommandLine(text)) {
+    CheckArgument(word);
+    CheckQuotedPath(word);
+  }
+  progman::ReadAssociation(text);
   progman::ReadDesktopEntry(text);
   progman::SplitExec(text);
   progman::ParseNumber(text);

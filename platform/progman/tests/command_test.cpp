@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/fs/fs.h"
+#include "platform/progman/association.h"
 #include "platform/progman/command.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
@@ -27,6 +28,14 @@ TEST(ParseCommands, ReadsCommandsAndArguments) {
       {"[AddItem(WinHelp.exe /q/README.HLP,Lies mich,WinHelp.exe /q/./README.HLP,0)]",
        {{"AddItem", {"WinHelp.exe /q/README.HLP", "Lies mich", "WinHelp.exe /q/./README.HLP", "0"}}}},
       {"[CreateGroup(音楽)]", {{"CreateGroup", {"音楽"}}}},
+      // A command line quoting its path keeps the quotes; a comma or a
+      // ')' in them ends nothing.
+      {"[AddItem(WinHelp.exe \"/h/My Songs, (new)/Q.HLP\",Help,WinHelp.exe \"/h/a,b/Q.HLP\",0)]",
+       {{"AddItem",
+         {"WinHelp.exe \"/h/My Songs, (new)/Q.HLP\"", "Help", "WinHelp.exe \"/h/a,b/Q.HLP\"", "0"}}}},
+      {"[AddItem(\"/h/My Songs/quavlet1\",Quavlet,\"/h/My Songs/./quavlet1\",0)]",
+       {{"AddItem", {"/h/My Songs/quavlet1", "Quavlet", "/h/My Songs/./quavlet1", "0"}}}},
+      {"[AddItem(x \"a)]\" y)]", {{"AddItem", {"x \"a)]\" y"}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -43,7 +52,8 @@ TEST(ParseCommands, ReadsCommandsAndArguments) {
 TEST(ParseCommands, RefusesWhatDoesNotParse) {
   for (const char* text : {"", "   ", "CreateGroup(x)", "[CreateGroup(x)", "[CreateGroup(x]",
                            "[(x)]", "[Create Group(x)]", "[CreateGroup(\"x)]", "[CreateGroup(x)]junk",
-                           "[CreateGroup(\"x\"y)]", "[CreateGroup(a\nb)]", "[AddItem(a)] [", "]"}) {
+                           "[CreateGroup(\"x\"y)]", "[CreateGroup(a\nb)]", "[AddItem(a)] [", "]",
+                           "[AddItem(WinHelp.exe \"/h/Q.HLP)]"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParseCommands(text));
   }
@@ -55,6 +65,58 @@ TEST(SplitCommandLine, BlanksSeparateQuotesGroupBackslashesStay) {
   EXPECT_EQ(SplitCommandLine("C:\\Q\\A.EXE \"x y\" z\"w v\""),
             (std::vector<std::string>{"C:\\Q\\A.EXE", "x y", "zw v"}));
   EXPECT_EQ(SplitCommandLine("\"\""), (std::vector<std::string>{""}));
+}
+
+TEST(QuotePath, QuotesWhatWouldSplitThePath) {
+  struct Case {
+    const char* path;
+    const char* quoted;
+  } cases[] = {
+      {"/opt/quavlet/quavlet1", "/opt/quavlet/quavlet1"},
+      {"/home/u/#音楽@Q's;&/x", "/home/u/#音楽@Q's;&/x"},
+      {"/home/u/My Songs/x", "\"/home/u/My Songs/x\""},
+      {"/a\tb", "\"/a\tb\""},
+      {"/a,b", "\"/a,b\""},
+      {"/p (x86)", "\"/p (x86)\""},
+      {"/p(1", "\"/p(1\""},
+      {"/p]", "\"/p]\""},
+      {"/say \"hi\"", "/say \"hi\""},  // cannot be quoted
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(QuotePath(c.path), c.quoted);
+    if (std::string_view(c.path).find('"') != std::string_view::npos) continue;
+    EXPECT_EQ(SplitCommandLine(QuotePath(c.path)), std::vector<std::string>{c.path});
+    auto commands = ParseCommands("[AddItem(" + QuotePath(c.path) + ",T)]");
+    ASSERT_TRUE(commands);
+    EXPECT_EQ((*commands)[0].args[0], c.path);
+  }
+}
+
+TEST(Association, WrittenAndReadWithQuotedPaths) {
+  EXPECT_EQ(AssociationText("/opt/q/quavlet1", "qvl"), "/opt/q/quavlet1 ^.qvl");
+  EXPECT_EQ(AssociationText("/home/u/My Songs/Quavlet Inst/quavlet1", "QVL"),
+            "\"/home/u/My Songs/Quavlet Inst/quavlet1\" ^.QVL");
+  struct Case {
+    std::string text;
+    std::string program;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"/opt/q/quavlet1 ^.qvl", "/opt/q/quavlet1", {"^.qvl"}},
+      {"\"/home/u/My Songs/q (1),x/quavlet1\" ^.qvl", "/home/u/My Songs/q (1),x/quavlet1", {"^.qvl"}},
+      {"  C:\\Q\\QUAVLET1.EXE   ^.QVL ", "C:\\Q\\QUAVLET1.EXE", {"^.QVL"}},
+      {"notepad", "notepad", {}},
+      // Unquoted with a blank in a path that does not exist: words.
+      {"/no such/prog ^.qvl", "/no", {"such/prog", "^.qvl"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto a = ReadAssociation(c.text);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->program, c.program);
+    EXPECT_EQ(a->arguments, c.arguments);
+  }
+  for (const char* text : {"", "   ", "\"\" ^.qvl"}) EXPECT_FALSE(ReadAssociation(text)) << text;
 }
 
 TEST(Exec, QuotingReadsBackAndInjectsNothing) {
@@ -116,7 +178,13 @@ TEST_F(LaunchTest, ResolvesProgramsAndHelpFiles) {
        dir_, false},
       // A directory with a blank in it, joined without quotes.
       {dir_ + "\\My Music\\BIN\\PLAYER", {dir_ + "/My Music/Bin/player"}, dir_ + "/My Music/Bin", false},
+      {dir_ + "/My Music/Bin/PLAYER.EXE", {dir_ + "/My Music/Bin/player"}, dir_ + "/My Music/Bin", false},
       {"WinHelp.exe " + dir_ + "\\README.HLP", {viewer, dir_ + "/readme.hlp"}, dir_, true},
+      // Quoted paths, as the installer writes them.
+      {"\"" + dir_ + "/My Music/Bin/PLAYER\" -x", {dir_ + "/My Music/Bin/player", "-x"},
+       dir_ + "/My Music/Bin", false},
+      {"WinHelp.exe \"" + dir_ + "/My Music/readme.hlp\"", {viewer, dir_ + "/My Music/readme.hlp"},
+       dir_ + "/My Music", true},
       {"winhelp", {viewer}, "/opt/quavlet", true},
       {"xterm -e top", {"xterm", "-e", "top"}, "", false},
   };
@@ -139,7 +207,18 @@ TEST_F(LaunchTest, IconsArePicturesThatExist) {
   EXPECT_EQ(IconFor(dir_ + "/QUAVLET1.SVG"), dir_ + "/quavlet1.svg");
   EXPECT_EQ(IconFor("WinHelp.exe " + dir_ + "/./readme.hlp"), "");
   EXPECT_EQ(IconFor(dir_ + "/missing.png"), "");
+  // A quoted path is read without its quotes, also behind the help engine.
+  EXPECT_EQ(IconFor("\"" + dir_ + "/QUAVLET1.EXE\""), dir_ + "/quavlet1.svg");
+  EXPECT_EQ(IconFor("WinHelp.exe \"" + dir_ + "/quavlet1.svg\""), dir_ + "/quavlet1.svg");
   EXPECT_EQ(IconFor(""), "");
+}
+
+// What an older installer wrote, the program path unquoted with a blank.
+TEST_F(LaunchTest, UnquotedAssociationOfAnExistingProgram) {
+  auto a = ReadAssociation(dir_ + "/My Music/Bin/player ^.qvl");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->program, dir_ + "/My Music/Bin/player");
+  EXPECT_EQ(a->arguments, std::vector<std::string>{"^.qvl"});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/dde/dde.h"
+#include "platform/dde/testing/deaf_client.h"
 #include "platform/dde/testing/private_session.h"
 #include "platform/fs/fs.h"
 #include "platform/progman/desktop.h"
@@ -202,6 +203,26 @@ TEST_F(ProgmanTest, RefusesWhatItCannotDoAndStopsWhenIdle) {
   pid_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(stdfs::is_empty(root_ + "/runtime/dde"));
+}
+
+TEST_F(ProgmanTest, AClientThatTakesNoAnswersDoesNotStallTheOthers) {
+  Start();
+  std::vector<std::string> sockets = ListeningSockets("PROGMAN", "PROGMAN");
+  ASSERT_EQ(sockets.size(), 1u);
+  // Refused at once, each of these comes back with its 4 KB of text: far
+  // more answers than a connection holds.
+  platform::dde::testing::DeafClient deaf(sockets[0], "[Nothing(" + std::string(4000, 'x') + ")]");
+  ASSERT_TRUE(deaf.connected());
+  int sent = deaf.Flood(300);
+  ASSERT_GT(sent, 0);
+
+  // The installer's own conversation goes on meanwhile.
+  Client client;
+  PeerId server = Open(client);
+  ASSERT_NE(server, 0);
+  EXPECT_TRUE(Execute(client, server, "[CreateGroup(Quavlet)]"));
+  EXPECT_TRUE(Execute(client, server, "[AddItem(" + app_ + "/quavlet1,Quavlet)]"));
+  EXPECT_EQ(deaf.TakeAcks(sent + 1), sent + 1);
 }
 
 }  // namespace

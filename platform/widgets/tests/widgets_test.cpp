@@ -87,7 +87,10 @@ class WidgetsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { SetMessageBoxAnswerProvider(nullptr); }
+  void cleanup() {
+    SetMessageBoxAnswerProvider(nullptr);
+    SetMessageBoxesJapanese(false);
+  }
 
   // Buttons, their texts in both languages, the default button and the
   // answer of the button clicked.
@@ -320,6 +323,46 @@ class WidgetsTest : public QObject {
              kIdOk);
     QVERIFY(seen.shown);
     QCOMPARE(asked.size(), std::size_t(2));
+  }
+
+  // Once the program has chosen Japanese, every box carries the Japanese
+  // buttons, also one whose request does not ask for them; the provider
+  // sees the request as it is shown. Back in English, the request decides.
+  void programLanguageGivesEveryBoxItsButtons_data() {
+    QTest::addColumn<bool>("program");
+    QTest::addColumn<bool>("request");
+    QTest::addColumn<QStringList>("buttons");
+    const QStringList english{"&Yes", "&No", "Cancel"};
+    const QStringList japanese{"はい(&Y)", "いいえ(&N)", "キャンセル"};
+    QTest::newRow("english program, english box") << false << false << english;
+    QTest::newRow("english program, japanese box") << false << true << japanese;
+    QTest::newRow("japanese program, box not asking") << true << false << japanese;
+    QTest::newRow("japanese program, japanese box") << true << true << japanese;
+  }
+  void programLanguageGivesEveryBoxItsButtons() {
+    QFETCH(bool, program);
+    QFETCH(bool, request);
+    QFETCH(QStringList, buttons);
+    SetMessageBoxesJapanese(program);
+    QCOMPARE(MessageBoxesJapanese(), program);
+    SeenBox seen;
+    OnNextBox(seen, [](QMessageBox* box) { ButtonsLeftToRight(box).back()->click(); });
+    QCOMPARE(ShowMessageBox(nullptr, QStringLiteral("Save?"), QStringLiteral("Quavlet"), kMbYesNoCancel, request),
+             kIdCancel);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.buttons, buttons);
+    std::vector<MessageBoxRequest> asked;
+    SetMessageBoxAnswerProvider([&](const MessageBoxRequest& r) {
+      asked.push_back(r);
+      return kIdYes;
+    });
+    MessageBoxRequest r;
+    r.text = QStringLiteral("Save?");
+    r.style = kMbYesNoCancel;
+    r.japanese = request;
+    QCOMPARE(ShowMessageBox(r), kIdYes);
+    QCOMPARE(asked.size(), std::size_t(1));
+    QCOMPARE(asked[0].japanese, program || request);
   }
 
   // The grey palette and the look of one window and its controls.

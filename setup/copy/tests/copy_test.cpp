@@ -154,7 +154,7 @@ class CopyTest : public QObject {
         {"MISSING.TXT", "MISSING.TXT", kCopySourceMissing},
         {"README.TXT", "blocked.txt", kCopyCannotCreate},
         {"README.TXT", "nodir/README.TXT", kCopyCannotCreate},
-        {"BROKEN.EX_", "BROKEN.EXE", kCopySourceMissing},
+        {"BROKEN.EX_", "BROKEN.EXE", kCopyDamaged},  // there, but cannot be expanded
         {"SCRIPT.EX_", "SCRIPT.EXE", kCopied},
     };
     const std::string script = "#!/bin/sh\n" + text;
@@ -327,16 +327,54 @@ class CopyTest : public QObject {
         {kCopyNoMemory, kIdCancel, kAnswerCancel, kMsgExpandNoMemory},
         {kCopyCannotCreate, kIdRetry, kAnswerRetry, kMsgCannotCreateFile},
         {kCopyCannotCreate, kIdCancel, kAnswerCancel, kMsgCannotCreateFile},
+        {kCopyDamaged, kIdRetry, kAnswerRetry, kMsgFileDamaged},
+        {kCopyDamaged, kIdCancel, kAnswerCancel, kMsgFileDamaged},
     };
+    const std::string source = "/media/Quavlet Disk 1/PLAYER.EX_";
     for (const Case& c : cases) {
       Boxes boxes;
       boxes.decide = [&c](const MessageBoxRequest&) { return c.button; };
-      QCOMPARE(HandleCopyOutcome(*dialog_, c.outcome, "One", state_), c.answer);
-      QCOMPARE(boxes.texts(), c.message ? QStringList({Text(c.message)}) : QStringList());
+      QCOMPARE(HandleCopyOutcome(*dialog_, c.outcome, "One", source, state_), c.answer);
+      QCOMPARE(boxes.texts(), c.message ? QStringList({Text(c.message, source)}) : QStringList());
       if (c.message) {
         QCOMPARE(boxes.shown[0].owner, static_cast<QWidget*>(dialog_));
         QCOMPARE(boxes.shown[0].caption, QStringLiteral("Test Setup"));
+        QCOMPARE(boxes.shown[0].style, kMbIconInformation | kMbRetryCancel);
       }
+    }
+    QCOMPARE(Text(kMsgFileDamaged, source),
+             QStringLiteral("The file /media/Quavlet Disk 1/PLAYER.EX_ on the disk is damaged.\n"
+                            "Try again or cancel Setup."));
+  }
+
+  // A compressed file that is on the disk but breaks off: message 1022
+  // naming it, not the prompt for the disk that is in the drive. Retry
+  // copies it once a good one is there; Cancel asks 1005.
+  void damagedFileOffersRetryNotTheDiskPrompt() {
+    Write(disk1_ + "/PLAYER.EXE", Content("PLAYER"));
+    Compress(disk1_ + "/PLAYER.EXE", disk1_ + "/GOOD.EX_");
+    const std::string good = Read(disk1_ + "/GOOD.EX_");
+    Write(disk1_ + "/PLAYER.EX_", good.substr(0, good.size() / 2));
+    Script("[Disks]\n1=One\n[Dirs]\n0=.\n[Files]\nPlayer, PLAYER.EX_, 0, 1\n"
+           "[File Extensions]\nEX_, EXE\n");
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    for (bool retry : {true, false}) {
+      Boxes boxes;
+      boxes.decide = [&](const MessageBoxRequest& r) {
+        if (r.text == Text(kMsgCancelQuestion)) return kIdYes;
+        if (retry) Write(disk1_ + "/PLAYER.EX_", good);
+        return retry ? kIdRetry : kIdCancel;
+      };
+      ModalAnswerQueue answers;  // no disk prompt is expected
+      QCOMPARE(CopyFiles(*dialog_, script_, state_), retry ? 1 : 0);
+      QCOMPARE(answers.unexpected(), 0);
+      QStringList want{Text(kMsgFileDamaged, disk1_ + "/PLAYER.EX_")};
+      if (!retry) want << Text(kMsgCancelQuestion);
+      QCOMPARE(boxes.texts(), want);
+      QCOMPARE(boxes.shown[0].owner, static_cast<QWidget*>(dialog_));
+      if (retry) QCOMPARE(Read(dest_ + "/PLAYER.EXE"), Content("PLAYER"));
+      Write(disk1_ + "/PLAYER.EX_", good.substr(0, good.size() / 2));
+      stdfs::remove(dest_ + "/PLAYER.EXE");
     }
   }
 
@@ -357,18 +395,23 @@ class CopyTest : public QObject {
   }
 
   void directoryPhase() {
+    Write(root_ + "/afile", "x");
     struct Case {
       const char* installDir;
       const char* dirs;
       int result;
       const char* failing;  // the path of message 1004
+      const char* made;     // a folder that is there afterwards
     } cases[] = {
-        {"dest", "0=.\n1=SONGS\n2=SONGS\\ROCK\n", 1, nullptr},
-        {"dest", "0=.\n1=A/B\n", 0, "dest/A/B"},  // its parent is not listed first
-        {"missing/dest", "0=.\n", 0, "missing/dest"},
+        {"dest", "0=.\n1=SONGS\n2=SONGS\\ROCK\n", 1, nullptr, "dest/SONGS/ROCK"},
+        {"dest", "0=.\n1=A/B\n", 0, "dest/A/B", nullptr},  // its parent is not listed first
+        // The destination's missing parents are made, the dirs' are not.
+        {"My Songs/Quavlet Inst", "0=.\n1=SONGS\n", 1, nullptr, "My Songs/Quavlet Inst/SONGS"},
+        {"new/deeper/dest", "0=.\n", 1, nullptr, "new/deeper/dest"},
+        {"afile/dest", "0=.\n", 0, "afile/dest", nullptr},  // below a file
     };
     for (const Case& c : cases) {
-      stdfs::remove_all(dest_);
+      for (const char* top : {"dest", "My Songs", "new"}) stdfs::remove_all(root_ + "/" + top);
       state_.installDir = root_ + "/" + c.installDir;
       Script(std::string("[Disks]\n1=One\n[Dirs]\n") + c.dirs);
       Boxes boxes;
@@ -379,12 +422,28 @@ class CopyTest : public QObject {
         QCOMPARE(boxes.shown[0].owner, nullptr);
       } else {
         QVERIFY(boxes.shown.empty());
-        QVERIFY(stdfs::is_directory(dest_ + "/SONGS/ROCK"));
-        QCOMPARE(int(dialog_->progressPos()), 4);
-        QCOMPARE(int(dialog_->progressRange()), 4);
+        QVERIFY2(stdfs::is_directory(root_ + "/" + c.made), c.made);
+        const int steps = int(script_.dirs.size()) + 1;
+        QCOMPARE(int(dialog_->progressPos()), steps);
+        QCOMPARE(int(dialog_->progressRange()), steps);
         QCOMPARE(dialog_->ControlText(ProgressDialog::kPhaseText), Text(kTextCreatingDirs));
+        QCOMPARE(platform::fs::CurrentDirectory(), root_ + "/" + c.made);
       }
     }
+  }
+
+  // A destination typed in another case than a folder that is there is
+  // another folder: it is made beside it and the files go there.
+  void destinationIsMadeAsTypedBesideAnotherCase() {
+    stdfs::create_directories(root_ + "/quavlet");
+    Write(disk1_ + "/Songs/A.TXT", Content("A"));
+    state_.installDir = root_ + "/Quavlet";
+    Script("[Disks]\n1=One\n[Dirs]\n0=.\n1=Songs\n[Files]\nA, A.TXT, 1, 1\n");
+    Boxes boxes;
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    QCOMPARE(CopyFiles(*dialog_, script_, state_), 1);
+    QCOMPARE(Read(root_ + "/Quavlet/Songs/A.TXT"), Content("A"));
+    QVERIFY(stdfs::is_empty(root_ + "/quavlet"));
   }
 
   void cancelledDirectoryPhaseShowsNothing() {

@@ -140,12 +140,35 @@ class SetupDialogsTest : public QObject {
     auto* edit = static_cast<QLineEdit*>(dialog.Control(101));
     edit->clear();
     QVERIFY(!dialog.Control(1)->isEnabled());
-    QTest::keyClicks(edit, QStringLiteral("music"));
-    QCOMPARE(edit->text(), QStringLiteral("MUSIC"));
+    // What is typed stays as typed, in its case.
+    QTest::keyClicks(edit, QStringLiteral("My Music"));
+    QCOMPARE(edit->text(), QStringLiteral("My Music"));
     QVERIFY(dialog.Control(1)->isEnabled());
     QTest::mouseClick(dialog.Control(1), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.installDir(), QDir::current().absoluteFilePath(QStringLiteral("MUSIC")));
+    QCOMPARE(dialog.installDir(), QDir::current().absoluteFilePath(QStringLiteral("My Music")));
+  }
+
+  // A typed destination as the installer takes it: "~/" is the home
+  // folder, another relative path lies below the current directory, and
+  // the case of every letter stays.
+  void typedDestinationsBecomeFullPaths() {
+    const QString home = QDir::homePath();
+    const QString here = QDir::currentPath();
+    const struct {
+      const char* typed;
+      QString want;
+    } cases[] = {
+        {"~/quavlet", home + QStringLiteral("/quavlet")},
+        {"~/My Songs/Quavlet Inst", home + QStringLiteral("/My Songs/Quavlet Inst")},
+        {"~", home},
+        {"~user/x", here + QStringLiteral("/~user/x")},
+        {"music", here + QStringLiteral("/music")},
+        {"Music\\Quavlet", here + QStringLiteral("/Music/Quavlet")},
+        {"/opt/Quavlet/../音楽 #1/", QStringLiteral("/opt/音楽 #1")},
+    };
+    for (const auto& c : cases)
+      QCOMPARE(FullyQualifiedPath(QString::fromUtf8(c.typed)), c.want);
   }
 
   void englishDestinationAsksForNameAndOrganization() {
@@ -219,12 +242,13 @@ class SetupDialogsTest : public QObject {
       auto* edit = static_cast<QLineEdit*>(d->Control(105));
       edit->clear();
       QVERIFY(!d->Control(1)->isEnabled());
-      QTest::keyClicks(edit, QStringLiteral("/media/disk2/"));
-      QCOMPARE(edit->text(), QStringLiteral("/MEDIA/DISK2/"));
+      // Kept as typed: on Linux /MEDIA is another folder.
+      QTest::keyClicks(edit, QStringLiteral("/media/Quavlet Disk 2/"));
+      QCOMPARE(edit->text(), QStringLiteral("/media/Quavlet Disk 2/"));
       QTest::mouseClick(d->Control(1), Qt::LeftButton);
     });
     QCOMPARE(dialog.exec(), 1);
-    QCOMPARE(dialog.sourceDir(), QStringLiteral("/MEDIA/DISK2/"));
+    QCOMPARE(dialog.sourceDir(), QStringLiteral("/media/Quavlet Disk 2/"));
     AnswerNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     QCOMPARE(dialog.exec(), 2);
   }
@@ -373,14 +397,14 @@ class SetupDialogsTest : public QObject {
     RecordedBoxes boxes;
     SetResourceBase(kEnglishResourceBase);
     ShowSetupMessage(nullptr, kMsgNotEnoughSpace, std::string("Quavlet Setup"),
-                     kMbIconInformation | kMbTaskModal, {'C', 300L, 400L});
+                     kMbIconInformation | kMbTaskModal, {"/home", 300L, 400L});
     ShowSetupMessage(nullptr, kMsgScriptNotFound, std::nullopt, kMbIconStop | kMbTaskModal,
                      {"/media/SETUPE.INF"});
     SetResourceBase(kJapaneseResourceBase);
     ShowSetupMessage(nullptr, kMsgIllegalScript, std::nullopt, kMbIconStop, {"[Dirs"});
     QCOMPARE(boxes.requests.size(), size_t(3));
     QCOMPARE(boxes.requests[0].text,
-             QStringLiteral("Drive C: contains 300K of free disk space.\n"
+             QStringLiteral("Drive /home: contains 300K of free disk space.\n"
                             "Setup requires a minimum of 400K.\nPlease select another drive."));
     QCOMPARE(boxes.requests[0].style, kMbIconInformation | kMbTaskModal);
     QCOMPARE(boxes.requests[1].caption, QStringLiteral("Error"));

@@ -9,6 +9,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/profile/profile.h"
+#include "platform/progman/association.h"
 #include "setup/edits/profile_edits.h"
 #include "setup/edits/start_document.h"
 
@@ -65,6 +66,18 @@ TEST_F(EditsTest, AssociationsGoToTheExtensionsSection) {
   RegisterAssociations(s, state_);
   EXPECT_EQ(platform::profile::GetProfileString("Extensions", "ABC", "", 256),
             root_ + "/MUSIC//PLAYER.EXE ^.ABC");
+  // A destination with a blank, a comma or a parenthesis: the program's
+  // path is quoted, and reads back whole.
+  for (std::string dir : {"/My Songs/Quavlet Inst", "/a,b", "/Quavlet (2)"}) {
+    SCOPED_TRACE(dir);
+    state_.installDir = root_ + dir;
+    RegisterAssociations(s, state_);
+    const std::string text = platform::profile::GetProfileString("Extensions", "QVL", "", 256);
+    EXPECT_EQ(text, "\"" + root_ + dir + "/QUAVLET1.EXE\" ^.QVL");
+    auto association = progman::ReadAssociation(text);
+    ASSERT_TRUE(association);
+    EXPECT_EQ(association->program, root_ + dir + "/QUAVLET1.EXE");
+  }
 }
 
 TEST_F(EditsTest, ProfileEntriesWithMacros) {

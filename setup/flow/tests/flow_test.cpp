@@ -138,7 +138,7 @@ DestinationDialog* AsDestination(QWidget* w) {
 QLineEdit* Edit(SetupDialog* d, int id) { return static_cast<QLineEdit*>(d->Control(id)); }
 void Click(SetupDialog* d, int id) { static_cast<QPushButton*>(d->Control(id))->click(); }
 
-// Types into a field as a user would (upper case where the field wants it).
+// Types into a field as a user would.
 void Type(SetupDialog* d, int id, const QString& text) {
   QLineEdit* edit = Edit(d, id);
   edit->clear();
@@ -229,10 +229,9 @@ class FlowTest : public QObject {
       const std::string lang = l.japanese ? "ja" : "en";
       SaveShot(prompt->parentWidget(), "run-progress-" + lang);
       SaveShot(prompt, "run-disk-prompt-" + lang);
-      // Typed, so in upper case: found all the same.
+      // Kept as typed.
       Type(prompt, InsertDiskDialog::kSourceEdit, QString::fromStdString(disk2_));
-      QCOMPARE(prompt->ControlText(InsertDiskDialog::kSourceEdit),
-               QString::fromStdString(disk2_).toUpper());
+      QCOMPARE(prompt->ControlText(InsertDiskDialog::kSourceEdit), QString::fromStdString(disk2_));
       Click(prompt, InsertDiskDialog::kOkButton);
     });
     pid_t document = 0;
@@ -286,10 +285,15 @@ class FlowTest : public QObject {
     QCOMPARE(Read(d + "/QUAVLET.INI"), "[Quavlet]\r\nDefaultTempo=120\r\nUser=" + name +
                                            "\r\nOrganization=" + org + "\r\nHomePath=" + d +
                                            "\r\nSerial=" + SetupSerial() + "\r\n");
+    // A path with a blank in it is quoted where it is one word of a
+    // command line.
+    auto word = [&d](const std::string& path) {
+      return d.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+    };
     QCOMPARE(Read(windows_ + "/win.ini"), std::string("[intl]\r\niCountry=") +
                                               (l.japanese ? "81" : "1") +
-                                              "\r\n\r\n[Extensions]\r\nQVL=" + d +
-                                              "/QUAVLET1.EXE ^.QVL\r\n");
+                                              "\r\n\r\n[Extensions]\r\nQVL=" +
+                                              word(d + "/QUAVLET1.EXE") + " ^.QVL\r\n");
     QCOMPARE(Read(windows_ + "/system.ini"), std::string("[mciseq.drv]\r\ndisablewarning=true\r\n"));
 
     // The group, as Program Manager lists it.
@@ -300,7 +304,8 @@ class FlowTest : public QObject {
     listed.removeFirst();
     listed.sort();
     QStringList items{QString::fromStdString("  " + l.group + "\t" + d + "/QUAVLET1.EXE"),
-                      QString::fromStdString("  Help\tWinHelp.exe " + d + "/QUAVLET1.HLP\ticon help-browser")};
+                      QString::fromStdString("  Help\tWinHelp.exe " + word(d + "/QUAVLET1.HLP") +
+                                             "\ticon help-browser")};
     items.sort();
     QCOMPARE(listed, items);
 
@@ -344,7 +349,21 @@ class FlowTest : public QObject {
   void installsInEnglish() { InstallEndToEnd(kEnglish, QString(), home_ + "/QUAVLET"); }
 
   void installsInJapanese() {
-    InstallEndToEnd(kJapanese, QStringLiteral("~/ongaku"), home_ + "/ONGAKU");
+    InstallEndToEnd(kJapanese, QStringLiteral("~/ongaku"), home_ + "/ongaku");
+  }
+
+  // Typed as a Linux user names folders: the case kept, "~/" the home
+  // folder, and the missing parent made too.
+  void installsTwoFoldersDeep_data() {
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("en") << false;
+    QTest::newRow("ja") << true;
+  }
+  void installsTwoFoldersDeep() {
+    QFETCH(bool, japanese);
+    QVERIFY(!stdfs::exists(home_ + "/My Songs"));
+    InstallEndToEnd(japanese ? kJapanese : kEnglish, QStringLiteral("~/My Songs/Quavlet Inst"),
+                    home_ + "/My Songs/Quavlet Inst");
   }
 
   void languageAndScriptByCountry() {
@@ -397,7 +416,7 @@ class FlowTest : public QObject {
     ModalAnswerQueue answers;
     answers.Add([&](QWidget* w) {
       DestinationDialog* d = AsDestination(w);
-      Type(d, DestinationDialog::kDirectoryEdit, QStringLiteral("music"));  // relative
+      Type(d, DestinationDialog::kDirectoryEdit, QStringLiteral("music"));  // relative, lower case
       Type(d, DestinationDialog::kNameEdit, QStringLiteral("Ada"));
       Type(d, DestinationDialog::kOrganizationEdit, QStringLiteral("Engines"));
       Click(d, DestinationDialog::kOkButton);
@@ -417,16 +436,19 @@ class FlowTest : public QObject {
       return 300 * 1024 + 1023;
     };
     QCOMPARE(int(RunSetup(options)), int(RunEnd::kCancelled));
-    QCOMPARE(measured, std::vector<std::string>{root_ + "/MUSIC"});
-    QCOMPARE(boxes.texts(), QStringList({Text(kMsgNotEnoughSpace, {'/', 300, 400})}));
+    QCOMPARE(measured, std::vector<std::string>{root_ + "/music"});
+    // The drive is the mount point of the file system that would hold it.
+    const std::string mount = platform::fs::MountPoint(root_);
+    QVERIFY(!mount.empty() && (root_ + "/").starts_with(mount));
+    QCOMPARE(boxes.texts(), QStringList({Text(kMsgNotEnoughSpace, {mount, 300, 400})}));
     QCOMPARE(boxes.shown[0].text,
-             QStringLiteral("Drive /: contains 300K of free disk space.\nSetup requires a minimum of "
-                            "400K.\nPlease select another drive."));
+             QString::fromStdString("Drive " + mount + ": contains 300K of free disk space.\n"
+                                    "Setup requires a minimum of 400K.\nPlease select another drive."));
     QCOMPARE(boxes.shown[0].style, kMbIconInformation | kMbTaskModal);
     QCOMPARE(again, QString::fromStdString(home_ + "/QUAVLET"));
     QCOMPARE(name, QStringLiteral("Ada"));
     QCOMPARE(org, QStringLiteral("Engines"));
-    QVERIFY(!stdfs::exists(root_ + "/MUSIC"));
+    QVERIFY(!stdfs::exists(root_ + "/music"));
   }
 
   void directoryThatCannotBeMadeReturnsToTheDialog() {
@@ -434,7 +456,9 @@ class FlowTest : public QObject {
     MakeDistribution(kEnglish);
     Boxes boxes;
     ModalAnswerQueue answers;
-    const std::string blocked = root_ + "/NOPARENT/QUAVLET";
+    // A missing parent is made; one that is a file cannot hold a folder.
+    Write(root_ + "/NOTAFOLDER", "x");
+    const std::string blocked = root_ + "/NOTAFOLDER/QUAVLET";
     answers.Add([&](QWidget* w) {
       DestinationDialog* d = AsDestination(w);
       Edit(d, DestinationDialog::kDirectoryEdit)->setText(QString::fromStdString(blocked));

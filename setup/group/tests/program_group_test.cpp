@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <thread>
 
@@ -57,6 +58,16 @@ TEST(ItemPaths, FollowTheDirEntriesOfTheScript) {
       // A file without a dir entry: nothing inserted.
       {"/opt/quavlet", "X.EXE", std::nullopt, "", std::nullopt, "/opt/quavlet/X.EXE",
        "/opt/quavlet/X.EXE"},
+      // A path with a blank, a comma or a parenthesis is one quoted word.
+      {"/home/u/My Songs/Quavlet Inst", "QUAVLET1.EXE", ".", "", ".",
+       "\"/home/u/My Songs/Quavlet Inst/QUAVLET1.EXE\"",
+       "\"/home/u/My Songs/Quavlet Inst/./QUAVLET1.EXE\""},
+      {"/home/u/My Songs/", "README.HLP", ".", "", ".", "WinHelp.exe \"/home/u/My Songs/README.HLP\"",
+       "WinHelp.exe \"/home/u/My Songs/./README.HLP\""},
+      {"/opt/a,b", "X.EXE", "BIN", "", "BIN", "\"/opt/a,b/BIN/X.EXE\"", "\"/opt/a,b/BIN/X.EXE\""},
+      {"/opt/Quavlet(1)", "X.EXE", ".", "", ".", "\"/opt/Quavlet(1)/X.EXE\"",
+       "\"/opt/Quavlet(1)/./X.EXE\""},
+      {"/opt/#音楽@Q's", "X.EXE", ".", "", ".", "/opt/#音楽@Q's/X.EXE", "/opt/#音楽@Q's/./X.EXE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
@@ -71,11 +82,15 @@ class GroupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = session_.root();
-    app_ = root_ + "/app";
+    MakeApp(root_ + "/app");
+    bin_ = platform::dde::testing::PrivateSession::BinDirectory();
+  }
+  // An installed tree at `dir`.
+  void MakeApp(const std::string& dir) {
+    app_ = dir;
     stdfs::create_directories(app_ + "/BIN");
     for (const char* f : {"quavlet1", "quavlet1.png", "readme.hlp", "BIN/songweld"})
       ASSERT_TRUE(platform::fs::WriteFile(app_ + "/" + f, "x"));
-    bin_ = platform::dde::testing::PrivateSession::BinDirectory();
   }
   void TearDown() override {
     if (started_ > 0) {
@@ -139,6 +154,36 @@ TEST_F(GroupTest, StartsProgmanWhenNobodyAnswersAndMakesTheGroup) {
     EXPECT_EQ(dir["Name"], "Music Tools");
     EXPECT_EQ(dir["X-Progman-GroupFile"], groupFile);
   }
+}
+
+// Installed below folders whose names hold what the command syntax and
+// the command line use themselves, the menu entries still start the
+// installed files.
+TEST_F(GroupTest, PathsWithBlanksCommasAndParenthesesReachTheMenuWhole) {
+  MakeApp(root_ + "/My Songs, (new)/Quavlet Inst");
+  ProgramGroup group = MusicGroup("MUSIC.GRP");
+  EXPECT_EQ(AddItemCommand(group.items[2]),
+            "[AddItem(WinHelp.exe \"" + app_ + "/README.HLP\",Read Me,WinHelp.exe \"" + app_ +
+                "/./README.HLP\",0)]");
+  EXPECT_EQ(BuildProgramGroup(group, Quick()), 1);
+  ASSERT_GT(started_, 0);
+  ASSERT_EQ(waitpid(started_, nullptr, 0), started_);
+  started_ = 0;
+  std::map<std::string, std::map<std::string, std::string>> items;
+  for (auto& e : stdfs::directory_iterator(root_ + "/data/applications")) {
+    auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(e.path().string()));
+    items[keys["Name"]] = keys;
+    EXPECT_EQ(std::system(("desktop-file-validate '" + e.path().string() + "'").c_str()), 0);
+  }
+  ASSERT_EQ(items.size(), 3u);
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(progman::SplitExec(items["Quavlet"]["Exec"]), Words{app_ + "/quavlet1"});
+  EXPECT_EQ(items["Quavlet"]["Path"], app_);
+  EXPECT_EQ(items["Quavlet"]["Icon"], app_ + "/./quavlet1.png");
+  EXPECT_EQ(progman::SplitExec(items["Song Weld"]["Exec"]), Words{app_ + "/BIN/songweld"});
+  EXPECT_EQ(progman::SplitExec(items["Read Me"]["Exec"]),
+            (Words{bin_ + "/winhelp", app_ + "/readme.hlp"}));
+  EXPECT_EQ(items["Read Me"]["Path"], app_);
 }
 
 TEST_F(GroupTest, NoServerAtAll) {

@@ -237,6 +237,12 @@ TEST(ScriptReader, RejectedLines) {
       {"[Files]\nA, /etc/passwd, -1, 1\n", "A, /etc/passwd, -1, 1"},
       {"[Private Profile]\nS, K, V, ../../x.ini\n", "S, K, V, ../../x.ini"},
       {"[Private Profile]\nS, K, V, /etc/x.ini\n", "S, K, V, /etc/x.ini"},
+      {"[PM Info]\nShell, /bin/sh\n", "Shell, /bin/sh"},
+      {"[PM Info]\nShell, ..\\..\\BIN\\SH\n", "Shell, ..\\..\\BIN\\SH"},
+      {"[PM Info]\nShell, C:\\COMMAND.COM\n", "Shell, C:\\COMMAND.COM"},
+      {"[PM Info]\nPlayer, PLAYER.EXE, ../../x.svg, 0\n", "Player, PLAYER.EXE, ../../x.svg, 0"},
+      {"[PM Info]\nPlayer, PLAYER.EXE, /usr/share/x.svg, 0\n",
+       "Player, PLAYER.EXE, /usr/share/x.svg, 0"},
   };
   // 64 kanji are 128 bytes in Shift-JIS: too long, though fewer characters.
   std::string kanji;

@@ -30,6 +30,8 @@
 
 #include "platform/fs/fs.h"
 #include "platform/profile/profile.h"
+#include "platform/progman/association.h"
+#include "platform/progman/desktop.h"
 #include "setup/dialogs/destination_dialog.h"
 #include "setup/dialogs/dialog_answering.h"
 #include "setup/dialogs/insert_disk_dialog.h"
@@ -339,11 +341,12 @@ class InstallTest : public QObject {
     QCOMPARE(fs::Resolve(Ini(ini, "Settings", "ModuleInit")), inst + "/kt_reset.mid");
   }
 
-  void Install(bool japanese) {
+  // Installs into what the user types as the destination (a "~/" path),
+  // `inst` being the folder that names.
+  void Install(bool japanese, const QString& typed, const std::string& inst) {
     QVERIFY(platform::profile::WriteProfileString("intl", "iCountry", japanese ? "81" : "1"));
     std::vector<std::string> disks = LayOutOnSmallDiskettes();
     QVERIFY(disks.size() >= 2);
-    const std::string inst = home_ + "/quavlet";  // DefDir=C:\quavlet, as offered
 
     setup::testing::RecordedBoxes boxes;
     setup::ModalAnswerQueue answers;
@@ -352,6 +355,7 @@ class InstallTest : public QObject {
       auto* d = qobject_cast<setup::DestinationDialog*>(w);
       if (!d) qFatal("expected the destination dialog");
       offered = d->ControlText(setup::DestinationDialog::kDirectoryEdit);
+      Type(d, setup::DestinationDialog::kDirectoryEdit, typed);
       if (!japanese) {
         Type(d, setup::DestinationDialog::kNameEdit, QStringLiteral("Ada Lovelace"));
         Type(d, setup::DestinationDialog::kOrganizationEdit, QStringLiteral("Analytical Engines"));
@@ -378,7 +382,7 @@ class InstallTest : public QObject {
     if (progman > 0) QCOMPARE(waitpid(progman, nullptr, 0), progman);
     QCOMPARE(answers.unexpected(), 0);
     QCOMPARE(answers.pending(), std::size_t{0});
-    QCOMPARE(offered, QString::fromStdString(inst));
+    QCOMPARE(offered, QString::fromStdString(home_ + "/quavlet"));  // DefDir=C:\quavlet
     QStringList expectedLabels;
     for (std::size_t n = 2; n <= disks.size(); ++n) {
       expectedLabels << QString::fromStdString("\"" + std::string(japanese ? "Quavlet ディスク " : "Quavlet Disk ") +
@@ -415,26 +419,48 @@ class InstallTest : public QObject {
     QCOMPARE(Ini(ini, "User", "Organization"), std::string(japanese ? "" : "Analytical Engines"));
     QCOMPARE(Ini(windows_ + "/system.ini", "mciseq.drv", "disablewarning"), std::string("true"));
     bool composer = fs::IsFile(inst + "/quavlet1");
-    QCOMPARE(Ini(windows_ + "/win.ini", "Extensions", "qvl"),
-             composer ? inst + "/quavlet1 ^.qvl" : std::string("(missing)"));
+    // The association names the installed composer, in quotes when its
+    // path holds a blank.
+    const bool blank = inst.find(' ') != std::string::npos;
+    const std::string association = Ini(windows_ + "/win.ini", "Extensions", "qvl");
+    if (composer) {
+      QCOMPARE(association, blank ? "\"" + inst + "/quavlet1\" ^.qvl" : inst + "/quavlet1 ^.qvl");
+      auto read = progman::ReadAssociation(association);
+      QVERIFY(read);
+      QCOMPARE(read->program, inst + "/quavlet1");
+    } else {
+      QCOMPARE(association, std::string("(missing)"));
+    }
 
     // The program group, as the installed Program Manager lists it.
     Outcome list = RunProgram({inst + "/progman", "--list"});
     QCOMPARE(list.status, 0);
     QVERIFY2(list.output.find("Quavlet (quavlet.grp)\n") != std::string::npos, list.output.c_str());
-    QVERIFY2(list.output.find("WinHelp.exe " + inst + "/quavlet1.hlp") != std::string::npos,
+    const std::string helpFile = inst + "/quavlet1.hlp";
+    QVERIFY2(list.output.find("WinHelp.exe " + (blank ? "\"" + helpFile + "\"" : helpFile)) !=
+                 std::string::npos,
              list.output.c_str());
-    // Its entries start the installed programs, so they keep working once
-    // the diskettes are gone: the help entry runs the installed viewer.
-    bool helpEntry = false;
+    // Its entries start the installed programs in the installed folder, so
+    // they keep working once the diskettes are gone: the help entry runs
+    // the installed viewer.
+    using Words = std::vector<std::string>;
+    bool helpEntry = false, composerEntry = false;
     for (const fs::DirEntry& e : fs::ListDirectory(root_ + "/data/applications", "*.desktop")) {
       std::string text = Read(root_ + "/data/applications/" + e.name);
-      if (text.find("quavlet1.hlp") == std::string::npos) continue;
-      helpEntry = true;
-      QVERIFY2(text.find("Exec=" + inst + "/winhelp") != std::string::npos, text.c_str());
+      auto keys = progman::ReadDesktopEntry(text);
+      auto exec = progman::SplitExec(keys["Exec"]);
+      QVERIFY2(exec, text.c_str());
       QVERIFY2(text.find(disks[0]) == std::string::npos, text.c_str());
+      QCOMPARE(keys["Path"], inst);
+      if (text.find("quavlet1.hlp") != std::string::npos) {
+        helpEntry = true;
+        QCOMPARE(*exec, (Words{inst + "/winhelp", helpFile}));
+      } else if (exec->front() == inst + "/quavlet1") {
+        composerEntry = true;
+      }
     }
     QVERIFY(helpEntry);
+    QCOMPARE(composerEntry, composer);
     if (composer) {
       QVERIFY2(list.output.find("\t" + inst + "/quavlet1") != std::string::npos, list.output.c_str());
     }
@@ -503,8 +529,17 @@ class InstallTest : public QObject {
     delete tmp_;
   }
 
-  void installsInEnglish() { Install(false); }
-  void installsInJapanese() { Install(true); }
+  // A destination typed in lower case stays so, and "~/" is the home
+  // folder.
+  void installsInEnglish() { Install(false, QStringLiteral("~/quavlet"), home_ + "/quavlet"); }
+  void installsInJapanese() { Install(true, QStringLiteral("~/quavlet"), home_ + "/quavlet"); }
+  // Two folders deep, the first one new, with blanks and capitals.
+  void installsTwoFoldersDeepInEnglish() {
+    Install(false, QStringLiteral("~/My Songs/Quavlet Inst"), home_ + "/My Songs/Quavlet Inst");
+  }
+  void installsTwoFoldersDeepInJapanese() {
+    Install(true, QStringLiteral("~/My Songs/Quavlet Inst"), home_ + "/My Songs/Quavlet Inst");
+  }
 };
 
 QTEST_MAIN(InstallTest)

@@ -174,8 +174,8 @@ TEST(WriteDocument, WritesEntriesTrackSixFirstAndChecksTheTracks) {
       ParseSong("title \"T\"\ntempo 96\nframe gtx - - - bsx drx\nframe - - - bsx - drx\n", "s");
   EXPECT_EQ(WriteDocument(song, library, "phrases/", 480, "s"),
             "@ title \"T\"\r\n@ tempo  96\r\n@ tpqn  480\r\n"
-            "#  9  0 phrases/drx.mid\r\n#  1  0 phrases/bsx.mid\r\n#  2  0 phrases/gtx.mid\r\n"
-            "#  9  64 phrases/drx.mid\r\n#  5  64 phrases/bsx.mid\r\n\r\n");
+            "#  9  0 \"phrases/drx.mid\"\r\n#  1  0 \"phrases/bsx.mid\"\r\n#  2  0 \"phrases/gtx.mid\"\r\n"
+            "#  9  64 \"phrases/drx.mid\"\r\n#  5  64 \"phrases/bsx.mid\"\r\n\r\n");
   struct Bad {
     std::string text;
     std::string message;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,7 +82,7 @@ std::vector<Document> ReadDocuments(const ShippedLayout& layout) {
       words >> first;
       if (first == "#") {
         Entry e;
-        words >> e.channel >> e.step >> e.path;
+        words >> e.channel >> e.step >> std::quoted(e.path);
         doc.entries.push_back(e);
       } else if (line.rfind("@ title \"", 0) == 0) {
         doc.title = line.substr(9, line.size() - 10);

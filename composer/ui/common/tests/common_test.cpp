@@ -8,6 +8,7 @@
 
 #include "composer/ui/common/drag_manager.h"
 #include "composer/ui/common/grid.h"
+#include "composer/ui/common/h_scroll_bar.h"
 #include "composer/ui/common/three_d_button.h"
 #include "composer/ui/common/three_d_panel.h"
 #include "composer/ui/common/twips.h"
@@ -30,6 +31,8 @@ class CommonWidgetsTest : public QObject {
   void messageBoxMapsButtonsAndAnswers_data();
   void messageBoxMapsButtonsAndAnswers();
   void messageBoxResponderAnswersWithoutShowing();
+  void scrollBarKeysGoWithTheArrows_data();
+  void scrollBarKeysGoWithTheArrows();
   void widgetsDrawBevelsAndCells();
 };
 
@@ -262,6 +265,59 @@ void CommonWidgetsTest::messageBoxResponderAnswersWithoutShowing() {
   QCOMPARE(got, int(kIdNo));
   QCOMPARE(seen.text, QStringLiteral("Save?"));
   QCOMPARE(seen.style, kMbYesNoCancel | kMbIconQuestion);
+}
+
+// A key moves the value the way the arrow button on its side, or the
+// trough, does with the mouse; in a right-to-left layout the arrows trade
+// sides and the keys with them.
+void CommonWidgetsTest::scrollBarKeysGoWithTheArrows_data() {
+  QTest::addColumn<bool>("rightToLeft");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<int>("expected");
+  const struct {
+    const char* action;
+    int leftToRight;
+    int rightToLeft;
+  } rows[] = {
+      {"right arrow", 121, 119}, {"key Right", 121, 119}, {"left arrow", 119, 121}, {"key Left", 119, 121},
+      {"key Down", 121, 121},    {"key Up", 119, 119},    {"trough right", 130, 110}, {"trough left", 110, 130},
+      {"key PageDown", 130, 130}, {"key PageUp", 110, 110}, {"key Home", 30, 30},     {"key End", 280, 280},
+  };
+  for (const auto& r : rows) {
+    QTest::addRow("%s", r.action) << false << QString::fromLatin1(r.action) << r.leftToRight;
+    QTest::addRow("right-to-left, %s", r.action) << true << QString::fromLatin1(r.action) << r.rightToLeft;
+  }
+}
+
+void CommonWidgetsTest::scrollBarKeysGoWithTheArrows() {
+  QFETCH(bool, rightToLeft);
+  QFETCH(QString, action);
+  QFETCH(int, expected);
+  HScrollBar bar;
+  bar.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  bar.setRange(30, 280);
+  bar.setSingleStep(1);
+  bar.setPageStep(10);
+  bar.setValue(120);
+  bar.resize(200, 17);
+  bar.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&bar));
+  const int y = bar.height() / 2;
+  // The arrow buttons are square at the ends; the thumb stands near the
+  // middle at 120, so the trough is hit well away from both.
+  if (action == QLatin1String("right arrow")) QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 4, y));
+  else if (action == QLatin1String("left arrow")) QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(3, y));
+  else if (action == QLatin1String("trough right")) QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 25, y));
+  else if (action == QLatin1String("trough left")) QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(24, y));
+  else {
+    const QMap<QString, Qt::Key> keys{{"key Right", Qt::Key_Right}, {"key Left", Qt::Key_Left},
+                                      {"key Down", Qt::Key_Down},   {"key Up", Qt::Key_Up},
+                                      {"key PageDown", Qt::Key_PageDown}, {"key PageUp", Qt::Key_PageUp},
+                                      {"key Home", Qt::Key_Home},   {"key End", Qt::Key_End}};
+    QVERIFY(keys.contains(action));
+    QTest::keyClick(&bar, keys.value(action));
+  }
+  QCOMPARE(bar.value(), expected);
 }
 
 int main(int argc, char** argv) {

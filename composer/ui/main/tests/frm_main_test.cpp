@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 
 #include "composer/core/texts.h"
 #include "composer/ui/main/frm_main.h"
@@ -31,6 +35,36 @@ struct Fixture {
 
 double Px(double twips) { return twips / 15.0; }
 
+// Gives each palette category in `categories` one selected phrase and
+// `entries` menu entries.
+void FillPalette(Fixture& f, std::initializer_list<int> categories, int entries = 1) {
+  f.settings.DataPath = "/data";
+  for (int i : categories) {
+    f.library.SelectedPhrase[i] = "/data/drrock0.mid";
+    for (int n = 0; n < entries; ++n) {
+      auto* item = new QListWidgetItem(QStringLiteral("drrock%1.mid").arg(n));
+      item->setData(Qt::UserRole, 1000);
+      f.window.lstPhrase[i]->addItem(item);
+    }
+  }
+}
+
+// The button texts of the next message box, left to right; the box is then
+// answered with its last button.
+QStringList ButtonsOfNextBox(const std::function<void()>& show) {
+  QStringList texts;
+  QTimer::singleShot(0, [&texts] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    QList<QAbstractButton*> buttons = box->buttons();
+    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+    for (QAbstractButton* b : buttons) texts << b->text();
+    buttons.back()->click();
+  });
+  show();
+  return texts;
+}
+
 }  // namespace
 
 class FrmMainTest : public QObject {
@@ -46,7 +80,22 @@ class FrmMainTest : public QObject {
   void titleEditorCutsAt127AndClosesOnMenu();
   void phraseMenuFocusRule();
   void menuCaptionsInBothLanguages();
+  void promptsBelongToTheWindowAndHoldEveryWindow_data();
   void promptsBelongToTheWindowAndHoldEveryWindow();
+  void promptsShowTheLanguagesButtons_data();
+  void promptsShowTheLanguagesButtons();
+  void onlyOpeningAMenuNamesIt_data();
+  void onlyOpeningAMenuNamesIt();
+  void tempoKeysGoWithTheArrows_data();
+  void tempoKeysGoWithTheArrows();
+  void focusReturnsWhenAPhraseMenuCloses_data();
+  void focusReturnsWhenAPhraseMenuCloses();
+  void messageBarStaysInSight_data();
+  void messageBarStaysInSight();
+  void phraseMenusShowEightEntries_data();
+  void phraseMenusShowEightEntries();
+  void phraseMenuHintKeepsTheEndOfThePath_data();
+  void phraseMenuHintKeepsTheEndOfThePath();
   void screenshots();
 };
 
@@ -293,6 +342,17 @@ void FrmMainTest::menuCaptionsInBothLanguages() {
 }
 
 void FrmMainTest::screenshots() {
+  {
+    // A window only 260 x 200 pixels large: the message bar in front of
+    // the song map.
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.resize(260, 200);
+    QTRY_COMPARE(f.window.size(), QSize(260, 200));
+    f.window.ShowInfo("Song Map:Drag && Drop from Phrases");
+    QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+    QVERIFY(f.window.grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/main-window-260x200.png")));
+  }
   for (bool japanese : {false, true}) {
     Fixture f(japanese);
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
@@ -311,8 +371,15 @@ void FrmMainTest::screenshots() {
 
 // The core's prompts come up over the main window, keep every window of
 // the program waiting and carry the core's style and texts unchanged.
+void FrmMainTest::promptsBelongToTheWindowAndHoldEveryWindow_data() {
+  QTest::addColumn<bool>("japanese");
+  QTest::newRow("english") << false;
+  QTest::newRow("japanese") << true;
+}
+
 void FrmMainTest::promptsBelongToTheWindowAndHoldEveryWindow() {
-  Fixture f;
+  QFETCH(bool, japanese);
+  Fixture f(japanese);
   std::vector<platform::widgets::MessageBoxRequest> asked;
   platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
     asked.push_back(r);
@@ -328,6 +395,252 @@ void FrmMainTest::promptsBelongToTheWindowAndHoldEveryWindow() {
   QCOMPARE(asked[0].style, unsigned(core::kMbYesNoCancel | core::kMbIconExclamation));
   QCOMPARE(asked[0].text, QStringLiteral("Song Map is changed."));
   QCOMPARE(asked[0].caption, QStringLiteral("Quavlet"));
+  // The buttons of the window's language.
+  QCOMPARE(asked[0].japanese, japanese);
+}
+
+// The boxes themselves, as the core's styles ask for them: the buttons are
+// the language's, however the style combines them.
+void FrmMainTest::promptsShowTheLanguagesButtons_data() {
+  QTest::addColumn<bool>("japanese");
+  QTest::addColumn<int>("style");
+  QTest::addColumn<QStringList>("buttons");
+  QTest::newRow("english, error") << false << (core::kMbOk | core::kMbIconExclamation) << QStringList{"OK"};
+  QTest::newRow("english, replace") << false << (core::kMbYesNo | core::kMbIconQuestion | 256)
+                                    << QStringList{"&Yes", "&No"};
+  QTest::newRow("english, save") << false << (core::kMbYesNoCancel | core::kMbIconQuestion)
+                                 << QStringList{"&Yes", "&No", "Cancel"};
+  QTest::newRow("japanese, error") << true << (core::kMbOk | core::kMbIconExclamation) << QStringList{"OK"};
+  QTest::newRow("japanese, replace") << true << (core::kMbYesNo | core::kMbIconQuestion | 256)
+                                     << QStringList{"はい(&Y)", "いいえ(&N)"};
+  QTest::newRow("japanese, save") << true << (core::kMbYesNoCancel | core::kMbIconQuestion)
+                                  << QStringList{"はい(&Y)", "いいえ(&N)", "キャンセル"};
+}
+
+void FrmMainTest::promptsShowTheLanguagesButtons() {
+  QFETCH(bool, japanese);
+  QFETCH(int, style);
+  QFETCH(QStringList, buttons);
+  Fixture f(japanese);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QCOMPARE(ButtonsOfNextBox([&] { f.window.ShowMessage("text", style, "Quavlet"); }), buttons);
+}
+
+// Opening one of the menus names it in the message bar; the Settings
+// command, which opens no menu, says nothing while the mouse is over it.
+void FrmMainTest::onlyOpeningAMenuNamesIt_data() {
+  QTest::addColumn<bool>("japanese");
+  QTest::addColumn<QString>("menuWord");
+  QTest::newRow("english") << false << "Menu";
+  QTest::newRow("japanese") << true << QString::fromUtf8("メニュー");
+}
+
+void FrmMainTest::onlyOpeningAMenuNamesIt() {
+  QFETCH(bool, japanese);
+  QFETCH(QString, menuWord);
+  Fixture f(japanese);
+  FrmMain& w = f.window;
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  for (QMenu* menu : {w.mnuFile, w.mnuEdit, w.mnuVisual, w.mnuHelp}) {
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QCOMPARE(w.sspInfo->caption(), menu->title() + QLatin1Char(' ') + menuWord);
+  }
+  QMetaObject::invokeMethod(w.mnuFile, "aboutToShow");
+  const std::string fileMenu = w.InfoText();
+  QTest::mouseMove(w.menuBar(), w.menuBar()->actionGeometry(w.mnuSetting).center());
+  w.mnuSetting->hover();
+  QCOMPARE(w.InfoText(), fileMenu);
+}
+
+// The tempo slider's keys move the tempo as its arrows do: Right (and
+// Down, Page Down, End) up, Left (and Up, Page Up, Home) down.
+void FrmMainTest::tempoKeysGoWithTheArrows_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("tempo");
+  QTest::newRow("right") << int(Qt::Key_Right) << 121;
+  QTest::newRow("left") << int(Qt::Key_Left) << 119;
+  QTest::newRow("page down") << int(Qt::Key_PageDown) << 130;
+  QTest::newRow("page up") << int(Qt::Key_PageUp) << 110;
+  QTest::newRow("end") << int(Qt::Key_End) << 280;
+}
+
+void FrmMainTest::tempoKeysGoWithTheArrows() {
+  QFETCH(int, key);
+  QFETCH(int, tempo);
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QScrollBar* bar = f.window.hsbTempo;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+  QCOMPARE(bar->value(), 121);  // the right arrow
+  bar->setValue(120);
+  QTest::keyClick(bar, static_cast<Qt::Key>(key));
+  QCOMPARE(bar->value(), tempo);
+}
+
+// A palette phrase menu closed in any way hands the keyboard focus back to
+// the control that had it before the menu opened (not on along the tab
+// order to the tempo slider), also after going straight through a second
+// menu.
+void FrmMainTest::focusReturnsWhenAPhraseMenuCloses_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("close");
+  for (const char* before : {"grdSongMap", "sscPlayStop"}) {
+    for (const char* close : {"Esc", "Enter", "double click", "right button", "name clicked", "through a second menu"})
+      QTest::addRow("%s, %s", before, close) << QString::fromLatin1(before) << QString::fromLatin1(close);
+  }
+}
+
+void FrmMainTest::focusReturnsWhenAPhraseMenuCloses() {
+  QFETCH(QString, before);
+  QFETCH(QString, close);
+  Fixture f;
+  FrmMain& w = f.window;
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  FillPalette(f, {0, 1});
+  auto* start = w.findChild<QWidget*>(before);
+  QVERIFY(start);
+  start->setFocus(Qt::TabFocusReason);
+  QCOMPARE(QApplication::focusWidget(), start);
+  QTest::mousePress(w.lblPhrase[0], Qt::LeftButton, {}, QPoint(3, 3));
+  QListWidget* menu = w.lstPhrase[0];
+  QVERIFY(menu->isVisible());
+  QCOMPARE(QApplication::focusWidget(), menu);
+  if (close == QLatin1String("Esc")) {
+    QTest::keyClick(menu, Qt::Key_Escape);
+  } else if (close == QLatin1String("Enter")) {
+    QTest::keyClick(menu, Qt::Key_Return);
+  } else if (close == QLatin1String("double click")) {
+    QPoint at = menu->visualItemRect(menu->item(0)).center();
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(menu->viewport(), Qt::LeftButton, {}, at);
+  } else if (close == QLatin1String("right button")) {
+    QTest::mousePress(menu->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+  } else if (close == QLatin1String("name clicked")) {
+    QTest::mousePress(w.lblPhrase[0], Qt::LeftButton, {}, QPoint(3, 3));
+  } else {
+    QTest::mousePress(w.lblPhrase[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QTRY_VERIFY(!menu->isVisible());
+    menu = w.lstPhrase[1];
+    QCOMPARE(QApplication::focusWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+  }
+  QVERIFY(!menu->isVisible());
+  QVERIFY(w.grdSongMap->isEnabled());
+  QCOMPARE(QApplication::focusWidget(), start);
+  QVERIFY(w.InfoText() != f.texts.HintTempo);
+}
+
+// However small the window, the message bar is its last row and nothing
+// covers it: what the window shows there is the bar's own picture.
+void FrmMainTest::messageBarStaysInSight_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("design size") << QSize();
+  QTest::newRow("260 x 200") << QSize(260, 200);
+  QTest::newRow("200 x 120") << QSize(200, 120);
+  QTest::newRow("640 x 90") << QSize(640, 90);
+  QTest::newRow("120 x 60") << QSize(120, 60);
+  QTest::newRow("900 x 700") << QSize(900, 700);
+}
+
+void FrmMainTest::messageBarStaysInSight() {
+  QFETCH(QSize, size);
+  Fixture f;
+  FrmMain& w = f.window;
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  if (size.isValid()) {
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+  }
+  w.ShowInfo("Song Map:Drag && Drop from Phrases");
+  const QRect bar = w.sspInfo->geometry();
+  const QRect client = w.client->rect();
+  QCOMPARE(bar.width(), client.width());
+  QCOMPARE(bar.bottom(), std::max(client.bottom(), bar.height() - 1));
+  QVERIFY(bar.top() >= 0);
+  QImage shot = w.grab().toImage();
+  QRect inWindow(w.client->mapTo(&w, bar.topLeft()), bar.size());
+  inWindow &= QRect(w.client->mapTo(&w, QPoint()), client.size());
+  QImage seen = shot.copy(inWindow);
+  QImage own = w.sspInfo->grab().toImage().copy(QRect(QPoint(), inWindow.size()));
+  QCOMPARE(seen.convertToFormat(QImage::Format_RGB32), own.convertToFormat(QImage::Format_RGB32));
+}
+
+// Eight whole entries show in a phrase menu, in the fonts of both
+// languages, and the ninth lies below them.
+void FrmMainTest::phraseMenusShowEightEntries_data() {
+  QTest::addColumn<bool>("japanese");
+  QTest::addColumn<QString>("list");
+  for (bool japanese : {false, true}) {
+    for (const char* list : {"lstPhrase3", "lstGrid"})
+      QTest::addRow("%s, %s", japanese ? "japanese" : "english", list) << japanese << QString::fromLatin1(list);
+  }
+}
+
+void FrmMainTest::phraseMenusShowEightEntries() {
+  QFETCH(bool, japanese);
+  QFETCH(QString, list);
+  Fixture f(japanese);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  auto* menu = f.window.findChild<QListWidget*>(list);
+  QVERIFY(menu);
+  for (int n = 0; n < 12; ++n) menu->addItem(QStringLiteral("gtfunk%1.mid").arg(n, 2, 10, QLatin1Char('0')));
+  menu->show();
+  menu->scrollToTop();
+  const QRect view = menu->viewport()->rect();
+  int whole = 0;
+  for (int n = 0; n < menu->count(); ++n)
+    if (view.contains(menu->visualItemRect(menu->item(n)))) ++whole;
+  QCOMPARE(whole, 8);
+  QVERIFY(menu->visualItemRect(menu->item(8)).top() >= view.bottom());
+  // Each entry is one line of the list's text high.
+  QCOMPARE(menu->visualItemRect(menu->item(0)).height(), QFontMetrics(menu->font()).height());
+}
+
+// The database path in the phrase menu's hint loses its beginning when the
+// bar is too narrow for it, never its end.
+void FrmMainTest::phraseMenuHintKeepsTheEndOfThePath_data() {
+  QTest::addColumn<bool>("japanese");
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<bool>("cut");
+  const QString deep = QStringLiteral("/home/someone/Music/Quavlet/a folder with a long name/another long folder name/"
+                                      "yet another one/database/drums and bass/phrases");
+  for (bool japanese : {false, true}) {
+    const char* lang = japanese ? "japanese" : "english";
+    QTest::addRow("%s, short", lang) << japanese << QStringLiteral("/data/phrases") << false;
+    QTest::addRow("%s, long", lang) << japanese << deep << true;
+    QTest::addRow("%s, long with &", lang) << japanese << deep + QStringLiteral("/R&B") << true;
+    QTest::addRow("%s, short with &", lang) << japanese << QStringLiteral("/data/R&B") << false;
+  }
+}
+
+void FrmMainTest::phraseMenuHintKeepsTheEndOfThePath() {
+  QFETCH(bool, japanese);
+  QFETCH(QString, path);
+  QFETCH(bool, cut);
+  Fixture f(japanese);
+  FrmMain& w = f.window;
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  f.settings.DataPath = path.toStdString();
+  FillPalette(f, {2});
+  f.settings.DataPath = path.toStdString();
+  QTest::mousePress(w.lblPhrase[2], Qt::LeftButton, {}, QPoint(3, 3));
+  QTest::mouseMove(w.lstPhrase[2]->viewport(), QPoint(5, 5));
+  const QString head = QString::fromStdString(f.texts.HintPhraseMenu) + QStringLiteral(" (");
+  const QString shown = w.sspInfo->shownCaption();
+  QCOMPARE(QString::fromStdString(w.InfoText()), w.sspInfo->caption());
+  QVERIFY2(shown.startsWith(head), qPrintable(shown));
+  QVERIFY2(shown.endsWith(path.right(12) + QLatin1Char(')')), qPrintable(shown));
+  const QString shownPath = shown.mid(head.size(), shown.size() - head.size() - 1);
+  QCOMPARE(shownPath.startsWith(QChar(0x2026)), cut);
+  if (!cut) QCOMPARE(shownPath, path);
+  else QVERIFY(path.endsWith(shownPath.mid(1)));
+  QVERIFY(QFontMetrics(w.sspInfo->font()).horizontalAdvance(shown) <= w.sspInfo->captionWidth());
+  // The cell menu's hint is the same.
+  w.ShowInfo("");
+  QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(w.lstGrid, &in);
+  QCOMPARE(w.sspInfo->shownCaption(), shown);
 }
 
 int main(int argc, char** argv) {

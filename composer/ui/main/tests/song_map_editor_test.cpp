@@ -132,6 +132,8 @@ class SongMapEditorTest : public QObject {
   void eraserBothWaysFillsTheCellClipboard();
   void cellPhraseMenuChoosesAndCloses();
   void cellPhraseMenuOpensNothingWithoutPhrases();
+  void cellPhraseMenuGivesTheFocusBack_data();
+  void cellPhraseMenuGivesTheFocusBack();
   void editMenuStatesAndCaptions();
   void frameCutPasteAndInsert();
   void mergedRangeInvalidatedOnlyWhenReached_data();
@@ -343,7 +345,7 @@ void SongMapEditorTest::cellPhraseMenuChoosesAndCloses() {
   QListWidgetItem* funky = w.lstGrid->item(1);
   QTest::mouseClick(w.lstGrid->viewport(), Qt::LeftButton, {}, w.lstGrid->visualItemRect(funky).center());
   QCOMPARE(core::FileNamePart(f.song.CellPath[2][3]), std::string("gtfunky.mid"));
-  QCOMPARE(f.song.CellPath[2][3], core::LowerCase(core::JoinPath(f.settings.DataPath, "gtFunky.mid")));
+  QCOMPARE(f.song.CellPath[2][3], core::JoinPath(f.settings.DataPath, "gtfunky.mid"));
   QCOMPARE(f.grid()->text(2, 3), QStringLiteral("gtFunky"));
   QCOMPARE(w.CellPicture(2, 3), core::IconPicture(27));
   QCOMPARE(int(f.song.CellCategory[2][3]), core::CatGuitar);
@@ -400,6 +402,54 @@ void SongMapEditorTest::cellPhraseMenuOpensNothingWithoutPhrases() {
   QVERIFY(!f.window.lstGrid->isVisible());
   QVERIFY(f.window.grdSongMap->isEnabled());
   QCOMPARE(f.song.CellPath[1][6], std::string("/elsewhere/synlead.mid"));
+}
+
+// The cell menu, opened from the song map, hands the focus back to the song
+// map however it closes (before, hiding it passed the focus on to the
+// tempo slider, whose keys then changed the tempo); a right click on an
+// empty cell leaves the focus where it is.
+void SongMapEditorTest::cellPhraseMenuGivesTheFocusBack_data() {
+  QTest::addColumn<QString>("close");
+  for (const char* close : {"Esc", "Enter", "right button", "double click", "empty cell"}) QTest::newRow(close) << close;
+}
+
+void SongMapEditorTest::cellPhraseMenuGivesTheFocusBack() {
+  QFETCH(QString, close);
+  Fixture f;
+  FrmMain& w = f.window;
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  f.DropPhrase(core::CatGuitar, 2, 3);
+  w.grdSongMap->setFocus(Qt::MouseFocusReason);
+  QCOMPARE(QApplication::focusWidget(), w.grdSongMap);
+  QListWidget* menu = w.lstGrid;
+  QTest::mousePress(f.viewport(), Qt::RightButton, {}, f.CellCentre(close == QLatin1String("empty cell") ? 4 : 2, 3));
+  if (close == QLatin1String("empty cell")) {
+    QVERIFY(!menu->isVisible());
+  } else {
+    QVERIFY(menu->isVisible());
+    QCOMPARE(QApplication::focusWidget(), menu);
+    QVERIFY(!w.grdSongMap->isEnabled());
+    if (close == QLatin1String("Esc")) {
+      QTest::keyClick(menu, Qt::Key_Escape);
+    } else if (close == QLatin1String("Enter")) {
+      QTest::keyClick(menu, Qt::Key_Return);
+    } else if (close == QLatin1String("right button")) {
+      QTest::mousePress(menu->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    } else {
+      QPoint at = menu->visualItemRect(menu->item(1)).center();
+      QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, at);
+      QMouseEvent dbl(QEvent::MouseButtonDblClick, at, menu->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(menu->viewport(), &dbl);
+    }
+  }
+  QVERIFY(!menu->isVisible());
+  QVERIFY(w.grdSongMap->isEnabled());
+  QCOMPARE(QApplication::focusWidget(), w.grdSongMap);
+  QVERIFY(w.InfoText() != f.texts.HintTempo);
+  // The keys now go to the song map, not the tempo slider.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QCOMPARE(w.hsbTempo->value(), 120);
 }
 
 void SongMapEditorTest::editMenuStatesAndCaptions() {

@@ -57,6 +57,7 @@ class FrmSettingTest : public QObject {
   void relativeDataPathShowsFullPath();
   void directoryListOpensAtTheDatabase();
   void japaneseCaptions();
+  void tempoKeysGoWithTheArrows();
 };
 
 void FrmSettingTest::fillsFromTheSettings() {
@@ -105,7 +106,7 @@ void FrmSettingTest::okStoresTheValues() {
   QCOMPARE(s.TPQN, int16_t{48});
   QCOMPARE(s.DefaultTempo, int16_t{100});
   QCOMPARE(s.RepeatPlayFlag, int16_t{1});
-  QCOMPARE(s.DataPath, chosen.toLower().toStdString());
+  QCOMPARE(s.DataPath, chosen.toStdString());  // as chosen, case and all
 }
 
 void FrmSettingTest::cancelKeepsTheDatabaseDirectory() {
@@ -203,6 +204,28 @@ void FrmSettingTest::japaneseCaptions() {
   QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Quavlet の設定"));
   QCOMPARE(dialog.cmdCancel->text(), QString::fromUtf8("ｷｬﾝｾﾙ"));
   QVERIFY(dialog.lblCaption[1]->text().startsWith(QString::fromUtf8("テンポの既定値 :")));
+}
+
+// The default tempo's keys move it as the arrows do (Right up, Left down)
+// and the caption follows.
+void FrmSettingTest::tempoKeysGoWithTheArrows() {
+  FrmSetting dialog;
+  core::Settings s;
+  s.DataPath = "/tmp";
+  core::Texts texts = EnglishTexts();
+  dialog.Fill(s, texts);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QScrollBar* bar = dialog.hsbDefaultTempo;
+  QTest::keyClick(bar, Qt::Key_Right);
+  QCOMPARE(bar->value(), 121);
+  QCOMPARE(dialog.lblCaption[1]->text(), QStringLiteral("Default Tempo : 121"));
+  QTest::keyClick(bar, Qt::Key_PageDown);
+  QCOMPARE(bar->value(), 131);
+  QTest::keyClick(bar, Qt::Key_Left);
+  QCOMPARE(bar->value(), 130);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(3, bar->height() / 2));  // the left arrow
+  QCOMPARE(bar->value(), 129);
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,211 @@
+// Replacing a whole file: the one way the programs save what they write.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "platform/fs/write_all.h"
+
+namespace platform::fs {
+
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".quavlet-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kRandomLetters = 6;
+// As many links as the kernel follows before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
+
+bool Fail(int* error, int number) {
+  if (error) *error = number;
+  return false;
+}
+
+// The file `path` names once symbolic links are followed, and its status
+// when it exists. Returns 0 or the run-time error number.
+int FollowLinks(std::string path, std::string& out, struct stat& st, bool& exists) {
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return errno == ENOTDIR ? kErrPathNotFound : ErrorNumberFromErrno(errno);
+      // Nothing there: this is the file to make, in a folder that must exist.
+      const std::string dir = DirName(path);
+      struct stat dirStatus;
+      if (!dir.empty() && (::stat(dir.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)))
+        return kErrPathNotFound;
+      exists = false;
+      out = path;
+      return kErrNone;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      out = path;
+      return kErrNone;
+    }
+    std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+    ssize_t n = ::readlink(path.c_str(), link.data(), link.size() - 1);
+    if (n < 0) return ErrorNumberFromErrno(errno);
+    if (static_cast<std::size_t>(n) >= link.size() - 1) return kErrPathFileAccess;  // changed meanwhile
+    std::string to(link.data(), static_cast<std::size_t>(n));
+    path = (!to.empty() && to[0] == '/') ? to : Join(DirName(path), to);
+  }
+  return kErrPathFileAccess;  // a loop of links
+}
+
+// Six letters or digits, different in every call and process.
+std::string RandomLetters() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 generator(std::random_device{}() ^
+                                         (static_cast<std::uint64_t>(::getpid()) << 32));
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::string out(kRandomLetters, 'A');
+  for (char& c : out) c = kAlphabet[pick(generator)];
+  return out;
+}
+
+// Removes our temporary files in `dir` whose process is gone. Only the
+// user's own regular files are touched; a process that exists (or that we
+// may not ask about) still owns its file.
+void RemoveStaleTemporaries(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  const long self = static_cast<long>(::getpid());
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    long pid = 0;
+    if (!IsReplacementTemporary(e->d_name, &pid) || pid == self) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    stale.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  for (const std::string& name : stale) {
+    const std::string path = Join(dir, name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+bool IsReplacementTemporary(std::string_view name, long* pid) {
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  name.remove_suffix(kTemporarySuffix.size());
+  std::size_t digits = 0;
+  long value = 0;
+  while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9')
+    value = value * 10 + (name[digits++] - '0');
+  if (digits == 0 || value <= 0 || name.size() != digits + 1 + kRandomLetters || name[digits] != '-') return false;
+  for (char c : name.substr(digits + 1))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  if (pid) *pid = value;
+  return true;
+}
+
+ReplacingFile::~ReplacingFile() { Abandon(); }
+
+void ReplacingFile::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool ReplacingFile::Begin(std::string_view path, int* error) {
+  Abandon();
+  target_.clear();
+  const std::string real = Resolve(path);
+  if (BaseName(real).empty()) return Fail(error, kErrBadFileName);
+
+  struct stat st;
+  int number = FollowLinks(real, target_, st, existed_);
+  if (number != kErrNone) return Fail(error, number);
+  if (existed_) {
+    if (!S_ISREG(st.st_mode)) return Fail(error, kErrPathFileAccess);
+    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+      return Fail(error, ErrorNumberFromErrno(errno));
+    mode_ = st.st_mode & 07777;
+    owner_ = st.st_uid;
+    group_ = st.st_gid;
+  }
+
+  const std::string dir = DirName(target_);
+  RemoveStaleTemporaries(dir);
+  const std::string stem = Join(dir, std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-");
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    std::string candidate = stem + RandomLetters() + std::string(kTemporarySuffix);
+    // While it is written, the new content of an existing file is for its
+    // owner only; a new file is made with the usual mode at once.
+    fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existed_ ? 0600 : 0666);
+    if (fd_ >= 0) {
+      temporary_ = std::move(candidate);
+    } else if (errno != EEXIST) {
+      return Fail(error, errno == ENOENT ? kErrPathNotFound : ErrorNumberFromErrno(errno));
+    }
+  }
+  if (fd_ < 0) return Fail(error, kErrFileExists);
+  if (!existed_) {
+    struct stat made;
+    if (::fstat(fd_, &made) != 0) {
+      int err = errno;
+      Abandon();
+      return Fail(error, ErrorNumberFromErrno(err));
+    }
+    mode_ = made.st_mode & 07777;
+  }
+  if (error) *error = kErrNone;
+  return true;
+}
+
+bool ReplacingFile::Write(std::string_view data, int* error) {
+  if (fd_ < 0) return Fail(error, kErrIoError);
+  return WriteAll(fd_, data, error);
+}
+
+bool ReplacingFile::Commit(int* error) {
+  if (temporary_.empty()) return Fail(error, kErrIoError);
+  auto failed = [this, error](int number) {
+    Abandon();
+    return Fail(error, number);
+  };
+  // Whoever wrote the content may have replaced the temporary file itself:
+  // what is flushed and renamed is the file now under its name.
+  struct stat atPath, mine;
+  if (::lstat(temporary_.c_str(), &atPath) != 0) return failed(ErrorNumberFromErrno(errno));
+  if (!S_ISREG(atPath.st_mode)) return failed(kErrPathFileAccess);
+  if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || mine.st_ino != atPath.st_ino || mine.st_dev != atPath.st_dev) {
+    int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return failed(ErrorNumberFromErrno(errno));
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  if (existed_ && (owner_ != ::geteuid() || group_ != ::getegid()))
+    (void)::fchown(fd_, owner_, group_);  // only where the system allows it
+  if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) return failed(ErrorNumberFromErrno(errno));
+  int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) return failed(ErrorNumberFromErrno(errno));
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failed(ErrorNumberFromErrno(errno));
+  temporary_.clear();
+  if (error) *error = kErrNone;
+  return true;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
+  ReplacingFile file;
+  return file.Begin(path, error) && file.Write(data, error) && file.Commit(error);
+}
+
+void WriteFileAtomicOrThrow(std::string_view path, std::string_view data) {
+  int error = 0;
+  if (!WriteFileAtomic(path, data, &error)) throw Error(error, std::string(path));
+}
+
+}  // namespace platform::fs
