@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "composer/core/numbers.h"
@@ -32,8 +33,10 @@ std::string TrimTrailingBlanks(std::string s) {
 class SettingsFile {
  public:
   explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+  // Read once for all the keys of a load; a write reads it again after.
   std::string Text(std::string_view section, std::string_view key, std::string_view def) const {
-    return profile::GetPrivateProfileString(section, key, def, kValueBuffer, path_);
+    if (!reader_) reader_.emplace(path_);
+    return reader_->GetString(section, key, def, kValueBuffer);
   }
   int16_t Number(std::string_view key, std::string_view def) const {
     return ToInt16(Val(Text("Settings", key, def)));
@@ -41,11 +44,13 @@ class SettingsFile {
   // Writes one key; false with *error set on failure.
   bool Write(std::string_view section, std::string_view key, std::string_view value,
              int* error) const {
+    reader_.reset();
     return profile::WritePrivateProfileString(section, key, value, path_, error);
   }
 
  private:
   std::string path_;
+  mutable std::optional<profile::PrivateProfileReader> reader_;
 };
 
 std::string ResetFileIn(const std::string& home) {
