@@ -35,6 +35,12 @@ set(QUAVLET_TEST_ENV
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+if(QUAVLET_SANITIZE)
+  # Instrumented code runs several times slower: the end-to-end window tests
+  # (a whole install from the diskettes, say) get a longer limit per test
+  # function than Qt Test's five minutes.
+  list(APPEND QUAVLET_TEST_ENV QTEST_FUNCTION_TIMEOUT=1200000)
+endif()
 
 # A launcher that runs a command in the test environment.
 set(QUAVLET_TEST_LAUNCHER ${CMAKE_BINARY_DIR}/test-env)

@@ -85,8 +85,11 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   // slider, so its caption, the sequencer's tempo and the timer follow.
   playback = std::make_unique<ui::PlaybackControl>(
       *window, ui::PlaybackContext{texts, state.song, library, settings, play.Mix}, *engines_.playback);
-  editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState);
+  editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState,
+                                                state.history);
   files = std::make_unique<ui::FileCommands>(*window, state, play.Mix, *engines_.documents);
+  QObject::connect(files.get(), &ui::FileCommands::documentReplaced, editor.get(),
+                   &ui::SongMapEditor::UpdateEditMenu);
   // 9.
   core::LoadDatFile(settings, texts, state.Reporter(), *window, *window);
   Step("settings");
@@ -136,10 +139,13 @@ void Composer::StartUp(const std::string& commandLineDocument, const std::string
   LoadPalette();
   Step("palette");
   // 7. The start-up document.
+  bool opened = false;
   if (!commandLineDocument.empty()) {
     files->CurrentFile = commandLineDocument;
-    engines_.documents->OpenFile(files->CurrentFile);
-  } else {
+    opened = engines_.documents->OpenFile(files->CurrentFile);
+  }
+  // A document that could not be opened leaves a new untitled one.
+  if (!opened) {
     files->CurrentFile = files->FirstFreeUntitledName();
     window->SavedTempo = state.settings.DefaultTempo;
     window->setWindowTitle(QString::fromStdString("Quavlet : " + files->CurrentFile));

@@ -1,5 +1,6 @@
 #include "composer/app/core_engines.h"
 
+#include "composer/core/audio_export.h"
 #include "composer/core/playback.h"
 #include "composer/core/song_document.h"
 #include "composer/core/song_export.h"
@@ -44,13 +45,16 @@ class MainCaption : public core::WindowCaptionView {
 class CoreDocuments : public ui::DocumentEngine {
  public:
   explicit CoreDocuments(Composer& c) : c_(c), caption_(c) {}
-  void OpenFile(const std::string& name) override {
-    core::OpenFile(name, c_.state, c_.window->SavedTempo, caption_);
+  bool OpenFile(const std::string& name) override {
+    return core::OpenFile(name, c_.state, c_.window->SavedTempo, caption_);
   }
-  void SaveFile(const std::string& name, int ask) override {
-    core::SaveFile(name, ask, c_.state, c_.window->SavedTempo, caption_);
+  bool SaveFile(const std::string& name, int ask) override {
+    return core::SaveFile(name, ask, c_.state, c_.window->SavedTempo, caption_);
   }
   void ExportSMF(const std::string& name) override { core::ExportSMF(name, c_.state, c_.libs().songWeld); }
+  bool ExportAudio(const std::string& name, core::AudioProgressView& progress) override {
+    return core::ExportAudio(name, c_.state, c_.libs().songWeld, progress);
+  }
   void ClosePlayDevice() override { core::ClosePlayDevice(c_.state, c_.play, c_.libs()); }
 
  private:

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "composer/core/audio_export.h"
 #include "composer/core/core_state.h"
 #include "composer/core/library_binding.h"
 #include "composer/core/paths.h"
@@ -64,22 +65,6 @@ class HeldTempo final : public TempoSliderView {
   int value = 120;
 };
 
-// A scratch directory removed with its files when the export ends.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    const char* tmp = ::getenv("TMPDIR");
-    std::string pattern = fs::Join(tmp && *tmp ? tmp : "/tmp", "quavlet-XXXXXX");
-    if (::mkdtemp(pattern.data())) path = pattern;
-  }
-  ~ScratchDirectory() {
-    if (path.empty()) return;
-    for (const fs::DirEntry& e : fs::ListDirectory(path)) fs::RemoveFile(fs::Join(path, e.name));
-    ::rmdir(path.c_str());
-  }
-  std::string path;
-};
-
 int Export(bool wav, const std::string& document, const std::string& output, const CommandLineEnvironment& env,
            std::ostream& out, std::ostream& err) {
   CoreState state;
@@ -114,25 +99,15 @@ int Export(bool wav, const std::string& document, const std::string& output, con
     return 0;
   }
 
-  ScratchDirectory scratch;
-  if (scratch.path.empty()) {
-    err << "quavlet1: cannot make a scratch directory for the MIDI file\n";
-    return kExitFailure;
-  }
-  std::string midi = fs::Join(scratch.path, "song.mid");
-  if (!ExportSMF(midi, state, songWeld)) return kExitFailure;
-
   platform::mci::SetSoundSettings({state.settings.SoundFont, state.settings.Audio, state.settings.MidiPort});
-  platform::mci::RenderOptions options;
-  options.soundFont = state.settings.SoundFont;
-  // The render replaces the output only once it is complete.
-  platform::mci::RenderResult rendered = platform::mci::RenderMidiToWav(midi, output, options);
-  if (rendered.error != 0) {
-    err << "quavlet1: cannot render " << document << " to " << output << ": " << rendered.message << " ("
-        << rendered.error << ")\n";
+  AudioRender r = RenderSongAudio(output, state, songWeld, NullAudioProgress(), "ExportAudio");
+  if (!r.merged) return kExitFailure;
+  if (r.render.error != 0) {
+    err << "quavlet1: cannot render " << document << " to " << output << ": " << r.render.message << " ("
+        << r.render.error << ")\n";
     return kExitFailure;
   }
-  out << "quavlet1: rendered " << document << " to " << output << " (" << rendered.audioSeconds << " s)\n";
+  out << "quavlet1: rendered " << document << " to " << output << " (" << r.render.audioSeconds << " s)\n";
   return 0;
 }
 
@@ -141,12 +116,13 @@ int Export(bool wav, const std::string& document, const std::string& output, con
 std::string CommandLineUsage() {
   return "Usage: quavlet1 [DOCUMENT.QVL]\n"
          "       quavlet1 --export-smf DOCUMENT.QVL OUT.mid\n"
-         "       quavlet1 --export-wav DOCUMENT.QVL OUT.wav\n"
+         "       quavlet1 --export-wav DOCUMENT.QVL OUT.wav|OUT.flac|OUT.ogg\n"
          "       quavlet1 --help\n"
          "\n"
          "Without options the composer opens its window, with DOCUMENT if one is named.\n"
          "  --export-smf  write the document as a Standard MIDI File, as Save SMF does\n"
-         "  --export-wav  render the document to a WAV file through the synthesizer\n"
+         "  --export-wav  render the document through the synthesizer to a WAV, FLAC or\n"
+         "                Ogg Vorbis file (by OUT's extension), from its first sound\n"
          "Both run without a window, use the settings in quavlet.ini and replace OUT.\n";
 }
 

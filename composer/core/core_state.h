@@ -4,6 +4,7 @@
 // and hands to them.
 #pragma once
 
+#include "composer/core/edit_history.h"
 #include "composer/core/error_reporter.h"
 #include "composer/core/mci_error_texts.h"
 #include "composer/core/settings.h"
@@ -17,6 +18,8 @@ struct CoreState {
   Texts texts;
   Settings settings;
   Song song;
+  // Undo and redo of the song map's edits.
+  EditHistory history;
   // Set by the windows as they are created; do-nothing views until then.
   Views views;
   // The sequencer's error texts (mciGetErrorString).

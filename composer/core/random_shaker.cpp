@@ -26,6 +26,7 @@ void FillCell(Song& song, SongMapView& grid, const PhraseMenuView& menu, const S
   grid.SetCellText(row, frame, DisplayName(path));
   song.CellPath[row][frame] = std::move(path);
   song.CellCategory[row][frame] = static_cast<int16_t>(category);
+  song.CellMissing[row][frame] = false;
 }
 
 // Bass or drums: a phrase of the category in 97 of 100 cases.
@@ -35,13 +36,14 @@ void FillSingleTrack(Song& song, SongMapView& grid, PaletteView& palette, const 
   const PhraseMenuView& menu = palette.PhraseMenu(category);
   if (random.Next() < kBassAndDrumsChance && menu.Count() > 0) {
     int entry = RandomBelow(random, menu.Count());
-    FillCell(song, grid, menu, settings, category, entry, row, frame);
-  } else {
+    if (!song.CellMissing[row][frame]) FillCell(song, grid, menu, settings, category, entry, row, frame);
+  } else if (!song.CellMissing[row][frame]) {
     ClearCell(song, grid, row, frame);
   }
 }
 
-// The filled cells of `rows` and the highest frame holding one (1 if none).
+// The cells of `rows` holding a phrase the shaker may move and the highest
+// frame holding one (1 if none).
 struct GroupExtent {
   int filled = 0;
   int lastFrame = 1;
@@ -51,7 +53,7 @@ GroupExtent Extent(const Song& song, int firstRow, int lastRow) {
   GroupExtent g;
   for (int row = firstRow; row <= lastRow; ++row)
     for (int frame = 1; frame <= LastFrame; ++frame)
-      if (!song.IsEmpty(row, frame)) {
+      if (song.IsPlayable(row, frame)) {
         ++g.filled;
         if (frame > g.lastFrame) g.lastFrame = frame;
       }
@@ -75,7 +77,7 @@ void ShakeGroup(Song& song, SongMapView& grid, RandomSource& random, int firstRo
       t1 = firstRow + RandomBelow(random, rows);
       t2 = firstRow + RandomBelow(random, rows);
     }
-    if ((f1 != f2 || t1 != t2) && !song.IsEmpty(t1, f1) && !song.IsEmpty(t2, f2)) {
+    if ((f1 != f2 || t1 != t2) && song.IsPlayable(t1, f1) && song.IsPlayable(t2, f2)) {
       SwapCells(song, grid, t1, f1, t2, f2);
       ++swaps;
     }
@@ -148,21 +150,24 @@ void MakeRandomFrame(Song& song, SongMapView& grid, PaletteView& palette, const 
       category = kFirstMelodicCategory + RandomBelow(random, 6);
     const PhraseMenuView& menu = palette.PhraseMenu(category);
     const int count = menu.Count();
+    // A phrase whose file is missing stays; the draws for its track are
+    // still made, so the other tracks get what they would have got.
+    const bool keep = song.CellMissing[row][frame];
     if (row <= melodic && count > 0) {
       int entry = RandomBelow(random, count);
-      song.CellPath[row][frame] = PhraseEntryPath(settings, menu.EntryText(entry));
+      std::string drawn = PhraseEntryPath(settings, menu.EntryText(entry));
       if (row > RowTrack1 && count > 1) {
         // One new draw for each earlier track holding the same phrase; the
         // new phrase is compared only with the tracks after it.
         for (int earlier = RowTrack1; earlier < row; ++earlier) {
-          if (song.CellPath[earlier][frame] == song.CellPath[row][frame]) {
+          if (song.CellPath[earlier][frame] == drawn) {
             entry = RandomBelow(random, count);
-            song.CellPath[row][frame] = PhraseEntryPath(settings, menu.EntryText(entry));
+            drawn = PhraseEntryPath(settings, menu.EntryText(entry));
           }
         }
       }
-      FillCell(song, grid, menu, settings, category, entry, row, frame);
-    } else {
+      if (!keep) FillCell(song, grid, menu, settings, category, entry, row, frame);
+    } else if (!keep) {
       ClearCell(song, grid, row, frame);
     }
   }
@@ -190,18 +195,21 @@ void SwapCells(Song& song, SongMapView& grid, int t1, int f1, int t2, int f2) {
   Picture buffer3 = grid.CellPicture(t2, f2);
   std::string path2 = song.CellPath[t2][f2];
   int16_t category2 = song.CellCategory[t2][f2];
+  bool missing2 = song.CellMissing[t2][f2];
 
   grid.SetCurrentCell(t2, f2);
   grid.SetCellPicture(t2, f2, buffer2);
   grid.SetCellText(t2, f2, DisplayName(song.CellPath[t1][f1]));
   song.CellPath[t2][f2] = song.CellPath[t1][f1];
   song.CellCategory[t2][f2] = song.CellCategory[t1][f1];
+  song.CellMissing[t2][f2] = song.CellMissing[t1][f1];
 
   grid.SetCurrentCell(t1, f1);
   grid.SetCellPicture(t1, f1, buffer3);
   grid.SetCellText(t1, f1, DisplayName(path2));
   song.CellPath[t1][f1] = std::move(path2);
   song.CellCategory[t1][f1] = category2;
+  song.CellMissing[t1][f1] = missing2;
 }
 
 }  // namespace composer::core

@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
@@ -33,19 +34,13 @@ std::string TrimTrailingBlanks(std::string s) {
 class SettingsFile {
  public:
   explicit SettingsFile(std::string path) : path_(std::move(path)) {}
-  // Read once for all the keys of a load; a write reads it again after.
+  // Read once for all the keys of a load.
   std::string Text(std::string_view section, std::string_view key, std::string_view def) const {
     if (!reader_) reader_.emplace(path_);
     return reader_->GetString(section, key, def, kValueBuffer);
   }
   int16_t Number(std::string_view key, std::string_view def) const {
     return ToInt16(Val(Text("Settings", key, def)));
-  }
-  // Writes one key; false with *error set on failure.
-  bool Write(std::string_view section, std::string_view key, std::string_view value,
-             int* error) const {
-    reader_.reset();
-    return profile::WritePrivateProfileString(section, key, value, path_, error);
   }
 
  private:
@@ -89,6 +84,7 @@ void ReadValues(Settings& s, const SettingsFile& file, WindowPlacementView& wind
   s.SoundFont = file.Text("Sound", "SoundFont", "");
   s.Audio = file.Text("Sound", "Audio", "");
   s.MidiPort = file.Text("Sound", "MidiPort", "");
+  s.AudioPath = TrimTrailingBlanks(file.Text("Settings", "AudioPath", ""));
 }
 
 void ResolvePaths(Settings& s, const Texts& texts, const ErrorReporter& reporter) {
@@ -178,12 +174,11 @@ void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& re
   UseBuiltInValues(settings);
 }
 
-void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
-                 const WindowPlacementView& window) {
-  SettingsFile file(settings.SettingsFilePath());
-  int error = 0;
+std::vector<platform::profile::ProfileEdit> SettingsEdits(const Settings& settings,
+                                                          const WindowPlacementView& window) {
+  std::vector<profile::ProfileEdit> edits;
   auto write = [&](std::string_view section, std::string_view key, const std::string& value) {
-    return error == 0 && file.Write(section, key, value, &error);
+    edits.push_back(profile::ProfileEdit{std::string(section), std::string(key), value});
   };
   if (settings.SaveDatFlag != 0) {
     if (!window.IsMinimized() && !window.IsMaximized()) {
@@ -198,12 +193,21 @@ void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
     write("Settings", "TPQN", std::to_string(settings.TPQN));
     write("Settings", "ModuleInit", settings.ModuleInit);
     write("Settings", "RepeatPlayFlag", std::to_string(settings.RepeatPlayFlag));
+    if (!settings.AudioPath.empty()) write("Settings", "AudioPath", settings.AudioPath);
     write("Sound", "SoundFont", settings.SoundFont);
     write("Sound", "Audio", settings.Audio);
     write("Sound", "MidiPort", settings.MidiPort);
   }
   write("Settings", "SaveDatFlag", std::to_string(settings.SaveDatFlag));
-  if (error != 0)
+  return edits;
+}
+
+void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
+                 const WindowPlacementView& window) {
+  // All keys go into the file's text at once and the file is replaced once,
+  // so an interrupted exit leaves either the old settings or the new ones.
+  int error = 0;
+  if (!profile::WritePrivateProfileStrings(SettingsEdits(settings, window), settings.SettingsFilePath(), &error))
     reporter.ReportError(error, "(" + settings.SettingsFilePath() + ")", kProcSave);
 }
 

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "composer/core/error_reporter.h"
 #include "composer/core/texts.h"
 #include "composer/core/views.h"
+#include "platform/profile/profile.h"
 
 namespace composer::core {
 
@@ -36,6 +38,9 @@ struct Settings {
   std::string SoundFont;  // key "SoundFont": path of the SoundFont
   std::string Audio;      // key "Audio": audio output
   std::string MidiPort;   // key "MidiPort": ALSA sequencer port
+  // [Settings] "AudioPath": the folder Save Audio last wrote into, as it
+  // was chosen; empty until then.
+  std::string AudioPath;
 
   std::string SettingsFilePath() const;
 };
@@ -51,8 +56,14 @@ std::string FindProgramDirectory();
 void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& reporter,
                  WindowPlacementView& window, TempoSliderView& tempoSlider);
 
-// Writes the settings back (only "SaveDatFlag" when saving is turned off)
-// and reports the first failure.
+// The key edits that write the settings back, in their order: the window's
+// placement (unless it is minimized or maximized) and the other values, or
+// only "SaveDatFlag" when saving is turned off.
+std::vector<platform::profile::ProfileEdit> SettingsEdits(const Settings& settings,
+                                                          const WindowPlacementView& window);
+
+// Writes the settings back (SettingsEdits) in one replacement of the file
+// and reports a failure.
 void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
                  const WindowPlacementView& window);
 

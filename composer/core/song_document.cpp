@@ -46,11 +46,15 @@ bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& st
     if (fs::IsDirectory(ParentPath(joined))) path = joined;
   }
   song.CellPath[row][frame] = path;
+  song.CellMissing[row][frame] = false;
   grid.SetCellText(row, frame, DisplayName(path));
   if (!fs::IsFile(path)) {
     std::string text = state.texts.ErrText53 + "(" + path + ")\n" + state.texts.MsgContinueLoading;
     int answer = state.views.prompter->ShowMessage(text, kMbYesNo | kMbIconExclamation, "Quavlet");
-    song.CellPath[row][frame].clear();
+    // The cell keeps the phrase it names, so the document is saved back as
+    // it was read; it is not played until the file is there again.
+    song.CellMissing[row][frame] = true;
+    song.CellCategory[row][frame] = static_cast<int16_t>(CategoryOfTrack(row));
     grid.SetCellPicture(row, frame, IconPicture(kInstrumentNone));
     return answer != kIdNo;
   }
@@ -84,6 +88,22 @@ void LoadSetting(const std::string& line, std::string& prefix, CoreState& state,
 }
 
 }  // namespace
+
+bool IsSongFileText(std::string_view text) {
+  if (text.empty()) return true;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    // Reading ends at a Standard MIDI File's header.
+    if (line.substr(0, 4) == "MThd") break;
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && (line[first] == '@' || line[first] == '#')) return true;
+  }
+  return false;
+}
 
 bool IsDocumentChanged(const Song& song, int tempo, int savedTempo) {
   return song.MapChanged != 0 || tempo != savedTempo || song.SongTitle != song.SavedTitle;
@@ -131,16 +151,27 @@ bool AskOverwrite(std::string_view name, const Texts& texts, MessagePrompter& pr
 bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCaptionView& caption) {
   const std::string wanted = std::string(kCaptionPrefix) + std::string(name);
   if (caption.WindowCaption() == wanted &&
-      !IsDocumentChanged(state.song, state.views.tempoSlider->Tempo(), savedTempo))
+      !IsDocumentChanged(state.song, state.views.tempoSlider->Tempo(), savedTempo)) {
+    state.history.Reset(state.song, *state.views.songMap);
     return true;
+  }
   PointerView& pointer = *state.views.pointer;
   try {
     std::string text = fs::ReadFileOrThrow(name);
+    if (!IsSongFileText(text)) {
+      // Refused before anything of the open song changes.
+      std::string message = state.texts.MsgNotSongFile;
+      std::size_t slot = message.find("%s");
+      if (slot != std::string::npos) message.replace(slot, 2, std::string(name));
+      state.views.prompter->ShowMessage(message, kMbOk | kMbIconExclamation, "Quavlet:OpenFile");
+      return false;
+    }
     pointer.SetPointer(PointerBusy);
     LoadSong(text, state, savedTempo);
     pointer.SetPointer(PointerDefault);
     caption.SetWindowCaption(wanted);
     state.song.MapChanged = 0;
+    state.history.Reset(state.song, *state.views.songMap);
     return true;
   } catch (const std::exception& e) {
     pointer.SetPointer(PointerDefault);
@@ -167,9 +198,14 @@ bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo,
     // The old document stays until the new one is complete on disk.
     fs::WriteFileAtomicOrThrow(fs::Resolve(name), text);
     pointer.SetPointer(PointerDefault);
-    caption.SetWindowCaption(std::string(kCaptionPrefix) + std::string(name));
+    const std::string saved = std::string(kCaptionPrefix) + std::string(name);
+    // Saved as another file: a document of its own with a fresh history.
+    const bool anotherFile = caption.WindowCaption() != saved;
+    caption.SetWindowCaption(saved);
     state.song.MapChanged = 0;
     savedTempo = state.views.tempoSlider->Tempo();
+    if (anotherFile) state.history.Reset(state.song, *state.views.songMap);
+    else state.history.MarkSaved(state.song, *state.views.songMap);
     return true;
   } catch (const std::exception& e) {
     state.song.SavedTitle = savedTitle;  // the title was not saved after all

@@ -34,10 +34,16 @@ inline constexpr int kTitleLimit = 127;  // characters
 // from its saved copy.
 bool IsDocumentChanged(const Song& song, int tempo, int savedTempo);
 
+// Whether a file's text may be read as a song document: an empty file, or
+// one with a line (before any "MThd" line, where reading ends) whose first
+// non-blank character is "@" or "#".
+bool IsSongFileText(std::string_view text);
+
 // Reads a document's text into the song map, the title and the tempo
 // (slider and savedTempo). Cells get their category and icon from their
 // phrase files; a missing phrase file is asked about ("Continue Loading ?"),
-// and No ends the reading.
+// and No ends the reading. A cell naming a missing file keeps its path,
+// marked missing, with the "none" icon.
 void LoadSong(std::string_view text, CoreState& state, int& savedTempo);
 
 // Writes the document (SaveSong mode 0) into `out`.
@@ -45,7 +51,8 @@ int SaveSong(std::string& out, CoreState& state);
 
 // Opens the document `name`: LoadSong, the caption, the changed flag.
 // Nothing happens when it is already open and unchanged. False when it
-// could not be read (after the report).
+// could not be read (after the report) or is no song file ("This is not a
+// Quavlet song file."): then the open song is left as it was.
 bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCaptionView& caption);
 
 // Saves the document under `name`; with `ask` not 0 an existing file is

@@ -28,6 +28,7 @@ constexpr int8_t kTrackChannel[16] = {0, 2, 3, 4, 5, 1, 9, 7, 8, 6, 10, 11, 12, 
 void MoveCell(Song& song, SongMapView& grid, int row, int from, int to) {
   song.CellPath[row][to] = song.CellPath[row][from];
   song.CellCategory[row][to] = song.CellCategory[row][from];
+  song.CellMissing[row][to] = song.CellMissing[row][from];
   Picture buffer = grid.CellPicture(row, from);
   grid.SetCellPicture(row, to, buffer);
   grid.SetCellText(row, to, DisplayName(song.CellPath[row][to]));
@@ -37,6 +38,7 @@ void MoveCell(Song& song, SongMapView& grid, int row, int from, int to) {
 
 void ClearCell(Song& song, SongMapView& grid, int row, int column) {
   song.CellPath[row][column].clear();
+  song.CellMissing[row][column] = false;
   grid.SetCellPicture(row, column, Picture());
   grid.SetCellText(row, column, std::string());
 }
@@ -48,6 +50,12 @@ std::string_view TrackName(int row) {
 bool TrackAccepts(int category, int row) {
   return category >= 0 && category < CategoryCount && row >= 1 && row < MapRows &&
          kTrackCategory[category][row] == 1;
+}
+
+int CategoryOfTrack(int row) {
+  if (row == RowDrums) return CatDrums;
+  if (row == RowBass) return CatBass;
+  return CatOthers;
 }
 
 int TrackChannel(int row) { return row >= 0 && row < 16 ? kTrackChannel[row] : -1; }

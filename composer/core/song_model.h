@@ -59,12 +59,24 @@ struct Song {
   // The category under which the phrase was placed (0-7). Emptying a cell
   // leaves it; a cell counts as empty by its path alone.
   std::array<std::array<int16_t, MapColumns>, MapRows> CellCategory{};
+  // Set for a cell whose phrase file was missing when its document was
+  // read: the cell keeps its path and is saved back with the document, but
+  // it is not played or exported and the shaker leaves it where it is.
+  // It travels with the cell's path; emptying or refilling a cell clears it.
+  std::array<std::array<bool, MapColumns>, MapRows> CellMissing{};
   std::string SongTitle;
   std::string SavedTitle;
   int MapChanged = 0;
 
   bool IsEmpty(int row, int column) const { return CellPath[row][column].empty(); }
+  // Holds a phrase whose file can be played (not empty, not missing).
+  bool IsPlayable(int row, int column) const { return !IsEmpty(row, column) && !CellMissing[row][column]; }
 };
+
+// The category a cell gets for a phrase file that could not be read: one
+// its track accepts, so that it moves and pastes within tracks of its kind
+// (drums on the drum track, bass on the bass track, others on tracks 1-4).
+int CategoryOfTrack(int row);
 
 // True for rows 1-6 and columns 1-40.
 constexpr bool IsMapCell(int row, int column) {

@@ -34,7 +34,7 @@ void Entry(std::string& out, int channel, int step, std::string_view path) {
 // Tracks 6 down to 1 of a frame; `shift` moves the channels of even frames.
 void FrameEntries(std::string& out, const Song& song, int frame, int step, bool shift, int& result) {
   for (int row = RowDrums; row >= RowTrack1; --row) {
-    if (song.IsEmpty(row, frame)) continue;
+    if (!song.IsPlayable(row, frame)) continue;
     Entry(out, shift ? ShiftedChannel(row, frame) : TrackChannel(row), step, song.CellPath[row][frame]);
     result = 1;
   }
@@ -132,7 +132,9 @@ int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, i
     if (!document) ResetLine(out, settings);
     for (int frame = 1; frame <= LastFrame; ++frame) {
       for (int row = RowDrums; row >= RowTrack1; --row) {
-        if (song.IsEmpty(row, frame)) continue;
+        // A document keeps a phrase whose file is missing; a song to be
+        // merged leaves it out.
+        if (document ? song.IsEmpty(row, frame) : !song.IsPlayable(row, frame)) continue;
         const std::string& path = song.CellPath[row][frame];
         if (document)
           // A name that cannot be written is named in full, not as stored.
@@ -152,7 +154,7 @@ int SaveFrame(std::string& out, int frame, const Song& song, const Settings& set
     SettingLines(out, tempo, settings);
     if (frame >= 1 && frame <= LastFrame) {
       for (int row = RowDrums; row >= RowTrack1; --row) {
-        if (song.IsEmpty(row, frame)) continue;
+        if (!song.IsPlayable(row, frame)) continue;
         Line(out, "# " + NumberText(TrackChannel(row)) + " 0 " + QuotedFileName(song.CellPath[row][frame]));
         result = 1;
       }
@@ -177,7 +179,7 @@ int SaveTrack(std::string& out, int row, int first, const Song& song, const Sett
     SettingLines(out, tempo, settings);
     if (row >= RowTrack1 && row <= RowDrums) {
       for (int frame = first < 1 ? 1 : first; frame <= LastFrame; ++frame) {
-        if (song.IsEmpty(row, frame)) continue;
+        if (!song.IsPlayable(row, frame)) continue;
         Entry(out, ShiftedChannel(row, frame), (frame - first) * FrameSteps, song.CellPath[row][frame]);
         result = 1;
       }

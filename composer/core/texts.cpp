@@ -59,6 +59,8 @@ const TextEntry kTexts[] = {
     {&Texts::HintNameNoPhrases, "Phrase Name:No Phrases", "フレーズ名：フレーズがありません。"},
     {&Texts::HintPhraseMenu, "Phrase Menu:Select a Phrase", "フレーズメニュー：フレーズを選択します。"},
     {&Texts::HintPlayStop, "Play/Stop:Play or Stop the Song", "プレイ／ストップ：ソングを演奏／停止します。"},
+    {&Texts::HintUndone, "Undo:An Edit on Song Map is Undone.", "元に戻す：ソングマップの編集を元に戻しました。"},
+    {&Texts::HintRedone, "Redo:An Edit on Song Map is Redone.", "やり直し：ソングマップの編集をやり直しました。"},
     {&Texts::TxtUntitled, "untitle", "無題"},
     {&Texts::TxtOpenTitle, "Open", "開く"},
     {&Texts::TxtSaveAsTitle, "Save As New File", "新規保存"},
@@ -66,6 +68,11 @@ const TextEntry kTexts[] = {
     {&Texts::FilterDocuments, "Quavlet files(*.QVL)|*.QVL|", "Quavlet ﾌｧｲﾙ(*.QVL)|*.QVL|"},
     {&Texts::FilterMidi, "MIDI files(*.MID)|*.MID|", "MIDI ﾌｧｲﾙ(*.MID)|*.MID|"},
     {&Texts::FilterAll, "All files(*.*)|*.*|", "すべてのﾌｧｲﾙ(*.*)|*.*|"},
+    {&Texts::TxtSaveAudioTitle, "Save As Audio", "オーディオとして保存"},
+    {&Texts::FilterAudio, "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|",
+     "WAV ﾌｧｲﾙ(*.WAV)|*.WAV|FLAC ﾌｧｲﾙ(*.FLAC)|*.FLAC|Ogg Vorbis ﾌｧｲﾙ(*.OGG)|*.OGG|"},
+    {&Texts::TxtRenderingAudio, "Rendering audio...", "オーディオを作成中..."},
+    {&Texts::TxtCancel, "Cancel", "ｷｬﾝｾﾙ"},
     {&Texts::TxtOverwrite, "Do you want to overwrite this file ?", "ファイルを上書きしますか？"},
     {&Texts::MsgNoSettings, "Quavlet.ini is not found.", "設定ファイルが読めませんでした。"},
     {&Texts::MsgDataDirReset, "Data Base Directory is changed to Current Directory.", "データベースのディレクトリをカレントディレクトリに変更します。"},
@@ -73,6 +80,7 @@ const TextEntry kTexts[] = {
     {&Texts::MsgNoHeaderChunk, "No Header Chanck in SMF.", "SMFのヘッダチャンクがありません。"},
     {&Texts::MsgNoTrackChunk, "No Track Chanck in SMF.", "SMFのトラックチャンクがありません。"},
     {&Texts::MsgContinueLoading, "Continue Loading ?", "読み込みを続けますか？"},
+    {&Texts::MsgNotSongFile, "This is not a Quavlet song file.(%s)", "Quavlet のソングファイルではありません。(%s)"},
 };
 
 // Error sentences by number, in the reporter's order.
@@ -123,11 +131,14 @@ const CaptionEntry kMenuCaptions[] = {
     {"mnuFileItem", 3, "&Save", "上書き保存(&S)"},
     {"mnuFileItem", 4, "Save &As", "名前を付けて保存(&A)"},
     {"mnuFileItem", 6, "Save SMF", "SMFとして保存"},
+    {"mnuFileSaveAudio", kNoIndex, "Save Audio...", "オーディオとして保存..."},
     {"mnuFileItem", 8, "E&xit Quavlet", "Quavletの終了(&X)"},
     {"mnuEdit", kNoIndex, "&Edit", "編集(&E)"},
     {"mnuEditItem", 0, "Cu&t", "切り取り(&T)"},
     {"mnuEditItem", 1, "&Copy", "コピー(&C)"},
     {"mnuEditItem", 2, "&Paste", "貼り付け(&P)"},
+    {"mnuEditUndo", kNoIndex, "Undo", "元に戻す"},
+    {"mnuEditRedo", kNoIndex, "Redo", "やり直し"},
     {"mnuVisual", kNoIndex, "&View", "表示(&V)"},
     {"mnuVisualItem", 0, "Restore Grid Size", "グリッドを元に戻す"},
     {"mnuVisualItem", 1, "Small Grid", "グリッドにアイコンのみ"},
@@ -167,7 +178,9 @@ void LoadMainTexts(Language language, Texts& texts, CaptionSink& mainMenu,
   for (const TextEntry& e : kTexts) texts.*e.member = Pick(language, e.english, e.japanese);
   messageBar.ShowInfo(texts.TxtNowLoading);
   SetMenuGroup(language, "mnuEdit", "mnuEditItem", mainMenu);
+  SetMenuGroup(language, "mnuEditUndo", "mnuEditRedo", mainMenu);
   SetMenuGroup(language, "mnuFile", "mnuFileItem", mainMenu);
+  SetMenuGroup(language, "mnuFileSaveAudio", "", mainMenu);
   SetMenuGroup(language, "mnuHelp", "mnuHelpItem", mainMenu);
   SetMenuGroup(language, "mnuSetting", "", mainMenu);
   SetMenuGroup(language, "mnuVisual", "mnuVisualItem", mainMenu);

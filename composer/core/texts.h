@@ -67,6 +67,8 @@ struct Texts {
   std::string HintNameNoPhrases;
   std::string HintPhraseMenu;
   std::string HintPlayStop;
+  std::string HintUndone;
+  std::string HintRedone;
   std::string TxtUntitled;
   std::string TxtOpenTitle;
   std::string TxtSaveAsTitle;
@@ -74,6 +76,10 @@ struct Texts {
   std::string FilterDocuments;
   std::string FilterMidi;
   std::string FilterAll;
+  std::string TxtSaveAudioTitle;
+  std::string FilterAudio;
+  std::string TxtRenderingAudio;
+  std::string TxtCancel;
   std::string TxtOverwrite;
   std::string MsgNoSettings;
   std::string MsgDataDirReset;
@@ -81,6 +87,7 @@ struct Texts {
   std::string MsgNoHeaderChunk;
   std::string MsgNoTrackChunk;
   std::string MsgContinueLoading;
+  std::string MsgNotSongFile;  // "%s" stands for the file's name
   std::string ErrText7;
   std::string ErrText52;
   std::string ErrText53;

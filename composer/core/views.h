@@ -22,6 +22,7 @@ class SongMapView {
   virtual int CurrentColumn() const = 0;
   virtual void SetCurrentCell(int row, int column) = 0;
   virtual void SetCellText(int row, int column, const std::string& text) = 0;
+  virtual std::string CellText(int row, int column) const = 0;
   virtual Picture CellPicture(int row, int column) const = 0;
   virtual void SetCellPicture(int row, int column, const Picture& picture) = 0;
   // Scrolls so that `topRow` is the first visible row and `leftColumn` the
@@ -118,6 +119,17 @@ class PlayDeviceView {
   // Closes the device when one is open; `procedure` names the caller in a
   // report should the sequencer bridge fail.
   virtual void Close(std::string_view procedure) = 0;
+};
+
+// The progress of a long piece of work (rendering a song to audio) as a
+// dialog that can be cancelled. Advance is called often while the work
+// runs, with the part done (0 to 1); its answer false cancels the work.
+class AudioProgressView {
+ public:
+  virtual ~AudioProgressView() = default;
+  virtual void Start(const std::string& text) = 0;
+  virtual bool Advance(double fraction) = 0;
+  virtual void Finish() = 0;
 };
 
 // The main window's side as one bundle; members never null.

@@ -73,5 +73,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "songweld: %s (%d)\n", message, rc);
     return 1;
   }
+  // The library leaves the result to the system's cache; a command's result
+  // is kept, so it goes to the disk before the command reports success.
+  if (!platform::fs::FlushToDisk(song)) {
+    std::fprintf(stderr, "songweld: File '%s' Can't Write. (-103)\n", song.c_str());
+    return 1;
+  }
   return 0;
 }

@@ -34,11 +34,16 @@ int WriteOutputFile(FileRecord& output) {
   PutBigEndian(block + 18, static_cast<std::uint32_t>(output.position - kOutputHeaderBytes), 4);
 
   // The result is made beside the song file and renamed over it, so the
-  // song file is either the script or the whole result, never a part.
+  // song file is either the script or the whole result, never a part. It
+  // is not flushed to the disk here: most results are play files, and the
+  // export and the command flush what they keep.
   int error = 0;
-  if (fs::WriteFileAtomic(output.path,
-                          std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(output.position)),
-                          &error))
+  fs::ReplacingFile file;
+  file.SetFlushToDisk(false);
+  if (file.Begin(output.path, &error) &&
+      file.Write(std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(output.position)),
+                 &error) &&
+      file.Commit(&error))
     return kOk;
   // Running out of room is a write that failed; anything else (no right to
   // write there, not a regular file, no folder) means it could not be made.

@@ -99,14 +99,16 @@ bool SendAll(int fd, std::string_view data) {
   return true;
 }
 
-// Reads what is waiting; false when the peer has hung up or sent too much.
+// Reads what is waiting, up to a frame's worth at a time (a peer that
+// sends without pause is read on at the next call); false when the peer
+// has hung up.
 bool Receive(int fd, std::string& input) {
   char buffer[16384];
   for (;;) {
+    if (input.size() > kMaxFrame) return true;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n > 0) {
       input.append(buffer, static_cast<std::size_t>(n));
-      if (input.size() > 2 * kMaxFrame) return false;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

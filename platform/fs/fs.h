@@ -116,6 +116,11 @@ class ReplacingFile {
   // The permission bits the new file will get; SetMode changes them.
   unsigned mode() const { return mode_; }
   void SetMode(unsigned mode) { mode_ = mode & 07777; }
+  // Whether Commit flushes the new content to the disk first (it does
+  // unless told otherwise). Without the flush the rename is still whole for
+  // every program, but after a power cut the file may be empty; a caller
+  // that flushes itself later, or writes scratch files, may skip it.
+  void SetFlushToDisk(bool flush) { flush_ = flush; }
   bool Write(std::string_view data, int* error = nullptr);
   bool Commit(int* error = nullptr);
   // Removes the temporary file; the target stays as it was.
@@ -127,8 +132,12 @@ class ReplacingFile {
   int fd_ = -1;
   unsigned mode_ = 0;
   bool existed_ = false;
+  bool flush_ = true;
   unsigned owner_ = 0, group_ = 0;
 };
+
+// Flushes a file's content to the disk.
+bool FlushToDisk(std::string_view path, int* error = nullptr);
 
 // Whether `name` is a temporary file of ReplacingFile; its process id goes
 // to *pid.

@@ -188,12 +188,23 @@ bool ReplacingFile::Commit(int* error) {
   }
   if (existed_ && (owner_ != ::geteuid() || group_ != ::getegid()))
     (void)::fchown(fd_, owner_, group_);  // only where the system allows it
-  if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) return failed(ErrorNumberFromErrno(errno));
+  if (::fchmod(fd_, mode_) != 0 || (flush_ && ::fsync(fd_) != 0)) return failed(ErrorNumberFromErrno(errno));
   int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) return failed(ErrorNumberFromErrno(errno));
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failed(ErrorNumberFromErrno(errno));
   temporary_.clear();
+  if (error) *error = kErrNone;
+  return true;
+}
+
+bool FlushToDisk(std::string_view path, int* error) {
+  int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, ErrorNumberFromErrno(errno));
+  bool ok = ::fsync(fd) == 0;
+  int err = errno;
+  ::close(fd);
+  if (!ok) return Fail(error, ErrorNumberFromErrno(err));
   if (error) *error = kErrNone;
   return true;
 }

@@ -1,5 +1,5 @@
 // Offline rendering: a Standard MIDI File played by synthesizers of its
-// own, as fast as the machine allows, into a WAV file.
+// own, as fast as the machine allows, into an audio file.
 //
 // The song's notes are shared among several synthesizers, each on a thread
 // of its own (note_sharing.h). Every one plays the whole file through its
@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -29,7 +31,7 @@
 #include "platform/mci/note_sharing.h"
 #include "platform/mci/smf_scan.h"
 #include "platform/mci/sound.h"
-#include "platform/mci/wav_file.h"
+#include "platform/mci/audio_file.h"
 
 namespace platform::mci {
 
@@ -91,7 +93,8 @@ int ForwardOwnNotes(void* data, fluid_midi_event_t* event) {
 
 // Starts one part: its synthesizer with the SoundFont, its player with the
 // song. Returns 0 or an MCI error number.
-std::uint32_t StartPart(Part& part, const std::string& soundFont, const std::string& bytes, int sampleRate) {
+std::uint32_t StartPart(Part& part, const std::string& soundFont, const std::string& bytes, int sampleRate,
+                        std::uint32_t startTick) {
   part.settings = new_fluid_settings();
   if (!part.settings) return kOutOfMemory;
   fluid_settings_setint(part.settings, "synth.dynamic-sample-loading", 1);
@@ -110,6 +113,9 @@ std::uint32_t StartPart(Part& part, const std::string& soundFont, const std::str
   part.right.assign(kRing * kRenderBlock, 0.0f);
   part.voices.assign(kRing, 0);
   part.tick.assign(kRing, 0);
+  // The player seeks before its first block: the notes before the start
+  // are left out, every other event before it is sent at once.
+  if (startTick > 0 && fluid_player_seek(part.player, static_cast<int>(startTick)) != FLUID_OK) return kInternal;
   fluid_player_play(part.player);
   return 0;
 }
@@ -118,10 +124,10 @@ std::uint32_t StartPart(Part& part, const std::string& soundFont, const std::str
 // lasts and the ring has room, and after the song only the blocks the
 // writer grants.
 void RunPart(Part& part, Meeting& meeting, const SmfInfo& info, const std::string& soundFont,
-             const std::string& bytes, int sampleRate) {
+             const std::string& bytes, int sampleRate, std::uint32_t startTick) {
   std::uint32_t error = kOutOfMemory;
   try {
-    error = StartPart(part, soundFont, bytes, sampleRate);
+    error = StartPart(part, soundFont, bytes, sampleRate, startTick);
   } catch (const std::bad_alloc&) {
   }
   {
@@ -175,11 +181,11 @@ int PickSynthesizers(int asked) {
 
 // Takes the rendered blocks in order, sums and writes them, reports
 // progress, and decides the end: the song ends with its last event; the
-// player's own wait for silence is replaced by a tail that stops as soon as
-// all is quiet, but after tailSeconds at the latest. Runs on the caller's
-// thread; the parts wait for it to stop them.
+// player's own wait for silence is replaced by a tail that ends once the
+// sum has stayed quiet for quietSeconds, or after maxTailSeconds. Runs on
+// the caller's thread; the parts wait for it to stop them.
 RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& meeting, const SmfInfo& info,
-                         const RenderOptions& options, WavFile& wav) {
+                         const RenderOptions& options, std::uint32_t startTick, AudioFile& out) {
   RenderResult result;
   std::unique_lock<std::mutex> lock(meeting.mutex);
   meeting.toWriter.wait(lock, [&] {
@@ -192,15 +198,18 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
     }
 
   std::vector<float> mix(2 * kRenderBlock);
-  const double total = std::max<std::uint32_t>(info.lengthTicks, 1);
-  const std::uint64_t tailFrames = static_cast<std::uint64_t>(options.tailSeconds * options.sampleRate);
-  std::uint64_t tail = 0;
+  const double total = std::max<double>(double(info.lengthTicks) - startTick, 1.0);
+  const auto maxTail = static_cast<std::uint64_t>(options.maxTailSeconds * options.sampleRate);
+  const auto quietFrames = static_cast<std::uint64_t>(std::max(0.0, options.quietSeconds) * options.sampleRate);
+  const float quietLevel = static_cast<float>(std::pow(10.0, options.quietDbfs / 20.0));
+  std::uint64_t tail = 0;   // frames rendered after the song's end
+  std::uint64_t quiet = 0;  // the last frames that all stayed below quietLevel
   int lastPercent = -1;
   for (std::uint64_t block = 0;; ++block) {
     // Wait until every part has rendered this block. A part that has
     // reached the song's end before it waits for a grant: while another
     // part's song goes on, the block belongs to the song; once all have
-    // reached the end, it is a block of tail if anything still sounds.
+    // reached the end, it is a block of tail.
     bool inTail = false;
     for (bool granted = false;;) {
       bool ready = true, allAtBlock = true, someoneGoesOn = false;
@@ -220,11 +229,7 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
       if (ready) break;
       if (allAtBlock && !granted) {
         if (!someoneGoesOn) {
-          int voices = 0;
-          if (block > 0)
-            for (const auto& p : parts) voices += p->voices[(block - 1) % kRing];
-          if (tail >= tailFrames || voices == 0) return result;
-          tail += kRenderBlock;
+          if (tail >= maxTail) return result;
           inTail = true;
         }
         granted = true;
@@ -236,6 +241,13 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
     const std::int64_t tick = parts[0]->tick[block % kRing];
     lock.unlock();
 
+    if (options.cancelled && options.cancelled()) {
+      result.error = kFileNotSaved;
+      result.cancelled = true;
+      result.message = "The render was cancelled.";
+      lock.lock();
+      return result;
+    }
     const std::size_t at = static_cast<std::size_t>(block % kRing) * kRenderBlock;
     std::fill(mix.begin(), mix.end(), 0.0f);
     for (const auto& p : parts) {
@@ -246,9 +258,24 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
         mix[static_cast<std::size_t>(2 * i + 1)] += r[i];
       }
     }
-    const bool written = wav.Put(mix.data(), kRenderBlock);
+    // In the tail, the audio ends where it has been quiet long enough
+    // (counting the quiet that began before the song's end).
+    std::size_t frames = kRenderBlock;
+    bool ended = false;
+    for (std::size_t i = 0; i < frames; ++i) {
+      const bool loud = std::fabs(mix[2 * i]) >= quietLevel || std::fabs(mix[2 * i + 1]) >= quietLevel;
+      quiet = loud ? 0 : quiet + 1;
+      if (inTail && quiet >= quietFrames) {
+        frames = i + 1;
+        ended = true;
+        break;
+      }
+    }
+    if (inTail) tail += frames;
+    errno = 0;
+    const bool written = out.Put(mix.data(), frames);
     if (written && !inTail && options.progress) {
-      const int percent = static_cast<int>(100.0 * static_cast<double>(tick) / total);
+      const int percent = static_cast<int>(100.0 * (double(tick) - startTick) / total);
       if (percent != lastPercent) {
         lastPercent = percent;
         options.progress(std::clamp(percent, 0, 100) / 100.0);
@@ -258,15 +285,17 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
     lock.lock();
     if (!written) {
       result.error = kFileWrite;
+      result.fileError = errno != 0 ? platform::fs::ErrorNumberFromErrno(errno) : platform::fs::kErrIoError;
       return result;
     }
     meeting.written = block + 1;
-    result.audioSeconds = double(block + 1) * kRenderBlock / options.sampleRate;
+    result.audioSeconds += double(frames) / options.sampleRate;
+    if (ended) return result;
     meeting.toWorkers.notify_all();
   }
 }
 
-RenderResult Render(const std::string& midiPath, const std::string& wavPath, const RenderOptions& options) {
+RenderResult Render(const std::string& midiPath, const std::string& audioPath, const RenderOptions& options) {
   QuietFluidLog();
   if (!platform::fs::IsFile(midiPath)) {
     if (platform::fs::Exists(midiPath)) return Fail(kInvalidFile, midiPath + " is not a Standard MIDI File that can be played.");
@@ -288,14 +317,24 @@ RenderResult Render(const std::string& midiPath, const std::string& wavPath, con
     return Fail(kSeqNoMidiPresent, "The SoundFont " + soundFont + " was not found.");
   const std::string fontPath = platform::fs::Resolve(soundFont);
 
-  // Rendered beside the target and renamed over it once complete.
-  platform::fs::ReplacingFile replacement;
-  if (!replacement.Begin(wavPath)) return Fail(kFileWrite, "The file " + wavPath + " could not be created.");
-  const std::string& partPath = replacement.temporary();
+  // Notes before the start are left out; a song shorter than that is
+  // rendered from where it ends.
+  const std::uint32_t startTick = std::min<std::uint32_t>(
+      info->lengthTicks, static_cast<std::uint32_t>(std::max(0, options.skipQuarterNotes)) *
+                             static_cast<std::uint32_t>(info->division));
+
   RenderResult result;
+  // Rendered beside the target and renamed over it once complete.
+  platform::fs::ReplacingFile target;
+  int fileError = 0;
+  if (!target.Begin(audioPath, &fileError)) {
+    result = Fail(kFileWrite, "The file " + audioPath + " could not be created.");
+    result.fileError = fileError;
+    return result;
+  }
   {
-    WavFile wav(partPath, options.sampleRate);
-    if (!wav.IsOpen()) return Fail(kFileWrite, "The file " + wavPath + " could not be created.");
+    AudioFile out(target.temporary(), options.format, options.sampleRate);
+    if (!out.IsOpen()) return Fail(kFileWrite, "The file " + audioPath + " could not be created.");
     KeyOwners owners;
     std::vector<std::unique_ptr<Part>> parts(ShareNotes(*info, PickSynthesizers(options.threads), owners));
     for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -323,19 +362,20 @@ RenderResult Render(const std::string& midiPath, const std::string& wavPath, con
     for (auto& part : parts) {
       try {
         threads.emplace_back(RunPart, std::ref(*part), std::ref(meeting), std::cref(*info), std::cref(fontPath),
-                             std::cref(bytes), options.sampleRate);
+                             std::cref(bytes), options.sampleRate, startTick);
       } catch (const std::system_error&) {
         std::lock_guard<std::mutex> lock(meeting.mutex);
         part->started = true;  // never will: the render fails
         part->error = kOutOfMemory;
       }
     }
-    result = WriteBlocks(parts, meeting, *info, options, wav);
-    if (result.error == 0 && !wav.Finish()) result.error = kFileWrite;
+    result = WriteBlocks(parts, meeting, *info, options, startTick, out);
+    if (result.error == 0 && !out.Finish()) result.error = kFileWrite;
   }
   if (result.error != 0) {
+    // The temporary file goes with `target`; an older file stays.
     switch (result.error) {
-      case kFileWrite: result.message = "The file " + wavPath + " could not be written."; break;
+      case kFileWrite: result.message = "The file " + audioPath + " could not be written."; break;
       case kSeqNoMidiPresent: result.message = "The SoundFont " + soundFont + " could not be loaded."; break;
       case kCannotLoadDriver: result.message = "The synthesizer could not be started."; break;
       case kOutOfMemory: result.message = "There is not enough memory to render the song."; break;
@@ -344,17 +384,21 @@ RenderResult Render(const std::string& midiPath, const std::string& wavPath, con
     }
     return result;
   }
-  if (!replacement.Commit()) return Fail(kFileWrite, "The file " + wavPath + " could not be written.");
+  if (!target.Commit(&fileError)) {
+    result = Fail(kFileWrite, "The file " + audioPath + " could not be written.");
+    result.fileError = fileError;
+    return result;
+  }
   if (options.progress) options.progress(1.0);
   return result;
 }
 
 }  // namespace
 
-RenderResult RenderMidiToWav(const std::string& midiPath, const std::string& wavPath,
-                             const RenderOptions& options) {
+RenderResult RenderMidiToAudio(const std::string& midiPath, const std::string& audioPath,
+                               const RenderOptions& options) {
   try {
-    return Render(midiPath, wavPath, options);
+    return Render(midiPath, audioPath, options);
   } catch (const std::bad_alloc&) {
     return Fail(kOutOfMemory, "There is not enough memory to render the song.");
   } catch (const std::exception& e) {

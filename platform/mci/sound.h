@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform::mci {
 
@@ -50,22 +51,43 @@ void SetEventObserver(std::function<void(const PlayedEvent&)> observer);
 // complete on disk. Later commands start it again.
 void ShutdownSound();
 
-// Offline rendering of a Standard MIDI File to a 16-bit stereo WAV file,
-// as fast as the machine allows.
+// The audio files the offline renderer writes, all stereo at the render's
+// sample rate: 16-bit PCM WAV, 16-bit FLAC, Ogg Vorbis.
+enum class AudioFormat { kWav, kFlac, kOggVorbis };
+// The format a file's name asks for: ".flac" FLAC, ".ogg" or ".oga" Ogg
+// Vorbis (any case), anything else WAV.
+AudioFormat AudioFormatForName(std::string_view path);
+
+// Offline rendering of a Standard MIDI File to an audio file, as fast as
+// the machine allows. The file is written beside its target and takes its
+// place only when complete: a failed or cancelled render leaves an older
+// file of that name as it was and nothing else behind.
 struct RenderOptions {
   std::string soundFont;  // empty: the same choice as the live service
+  AudioFormat format = AudioFormat::kWav;
   int sampleRate = 44100;
-  int threads = 0;          // synthesizers side by side, one thread each (at most 8); 0 picks from the machine
-  double tailSeconds = 2.0;  // at most this long for notes to ring out
+  int threads = 0;  // synthesizers side by side, one thread each (at most 8); 0 picks from the machine
+  // Quarter notes at the start that the audio leaves out: their notes are
+  // dropped, everything else (set-up, programs, tempo) takes effect at once.
+  int skipQuarterNotes = 0;
+  // After the song's last event the audio ends once the sound has stayed
+  // below quietDbfs for quietSeconds, or after maxTailSeconds at the latest.
+  double quietDbfs = -90.0;
+  double quietSeconds = 0.5;
+  double maxTailSeconds = 30.0;
   std::function<void(double fraction)> progress;  // 0..1, may be empty
+  // Asked after every block; true stops the render (result.cancelled).
+  std::function<bool()> cancelled;
 };
 struct RenderResult {
   std::uint32_t error = 0;  // 0, or an MCI error number (275, 296, 343, 349, ...)
   std::string message;      // a sentence for the user when error != 0
   double audioSeconds = 0;  // length of the written audio
+  bool cancelled = false;   // stopped by options.cancelled (error 286, file not saved)
+  int fileError = 0;        // the file layer's run-time error number (61, 70, 76, ...) when the file failed
 };
-RenderResult RenderMidiToWav(const std::string& midiPath, const std::string& wavPath,
-                             const RenderOptions& options = {});
+RenderResult RenderMidiToAudio(const std::string& midiPath, const std::string& audioPath,
+                               const RenderOptions& options = {});
 
 // The SoundFont the service and the renderer use by default.
 std::string DefaultSoundFont();

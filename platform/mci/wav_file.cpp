@@ -25,13 +25,20 @@ WavFile::~WavFile() {
   if (file_) std::fclose(file_);
 }
 
-float WavFile::Dither() {
+float Dithered16::Next() {
   auto uniform = [this] {
     seed_ = seed_ * 1664525u + 1013904223u;
     return static_cast<float>(seed_ >> 8) * (1.0f / 16777216.0f);
   };
   const float a = uniform();
   return a - uniform();
+}
+
+void Dithered16::Convert(const float* in, std::int16_t* out, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const float v = in[i] * 32767.0f + Next();
+    out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
+  }
 }
 
 bool WavFile::Put(const float* interleaved, std::size_t frames) {
@@ -41,10 +48,7 @@ bool WavFile::Put(const float* interleaved, std::size_t frames) {
   std::size_t left = frames * 2;
   while (left > 0) {
     const std::size_t n = std::min(left, kChunk);
-    for (std::size_t i = 0; i < n; ++i) {
-      const float v = interleaved[i] * 32767.0f + Dither();
-      buffer_[i] = static_cast<std::int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
-    }
+    dither_.Convert(interleaved, buffer_, n);
     if (std::fwrite(buffer_, sizeof buffer_[0], n, file_) != n) return false;
     interleaved += n;
     left -= n;

@@ -9,6 +9,17 @@
 
 namespace platform::mci {
 
+// Full-scale samples (±1) to 16 bits with a triangular dither of one step,
+// so that quiet endings fade rather than buzz.
+class Dithered16 {
+ public:
+  void Convert(const float* in, std::int16_t* out, std::size_t count);
+
+ private:
+  float Next();
+  std::uint32_t seed_ = 22222u;
+};
+
 class WavFile {
  public:
   // Creates the file and writes a header for `sampleRate`; see IsOpen.
@@ -31,12 +42,11 @@ class WavFile {
 
  private:
   bool PutHeader(std::uint32_t dataBytes);
-  float Dither();
 
   std::FILE* file_ = nullptr;
   std::uint32_t sampleRate_;
   std::uint64_t dataBytes_ = 0;
-  std::uint32_t seed_ = 22222u;
+  Dithered16 dither_;
   std::int16_t buffer_[4096];
 };
 

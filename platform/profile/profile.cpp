@@ -347,16 +347,23 @@ int ProfileNumber(std::string_view text) {
 
 namespace {
 
-bool WriteDocument(const std::string& path, std::string_view section,
-                   std::optional<std::string_view> key, std::optional<std::string_view> value,
-                   int* error) {
+bool Storable(const ProfileEdit& edit) {
+  return IniDocument::IsStorableSection(edit.section) && (!edit.key || IniDocument::IsStorableKey(*edit.key)) &&
+         (!edit.value || IniDocument::IsStorableValue(*edit.value));
+}
+
+// Applies the edits in order to the file's text and writes the result once.
+// An edit that cannot be stored ends the list: what the edits before it
+// made is still written, as single writes would have left the file.
+bool WriteDocument(const std::string& path, const std::vector<ProfileEdit>& edits, int* error) {
   auto fail = [&](int number) {
     if (error) *error = number;
     return false;
   };
-  if (!IniDocument::IsStorableSection(section)) return fail(kErrIllegalFunctionCall);
-  if (key && !IniDocument::IsStorableKey(*key)) return fail(kErrIllegalFunctionCall);
-  if (value && !IniDocument::IsStorableValue(*value)) return fail(kErrIllegalFunctionCall);
+  std::size_t storable = 0;
+  while (storable < edits.size() && Storable(edits[storable])) ++storable;
+  const int editError = storable < edits.size() ? kErrIllegalFunctionCall : fs::kErrNone;
+  if (storable == 0) return fail(editError);
 
   std::string before;
   int readError = 0;
@@ -367,13 +374,16 @@ bool WriteDocument(const std::string& path, std::string_view section,
     before.clear();
   }
   IniDocument doc = IniDocument::Parse(before);
-  if (!key) doc.RemoveSection(section);
-  else if (!value) doc.RemoveKey(section, *key);
-  else doc.Set(section, *key, *value);
+  for (std::size_t i = 0; i < storable; ++i) {
+    const ProfileEdit& edit = edits[i];
+    if (!edit.key) doc.RemoveSection(edit.section);
+    else if (!edit.value) doc.RemoveKey(edit.section, *edit.key);
+    else doc.Set(edit.section, *edit.key, *edit.value);
+  }
   std::string after = doc.Serialize();
   if (after == before && fs::Exists(path)) {
-    if (error) *error = fs::kErrNone;
-    return true;
+    if (error) *error = editError;
+    return editError == fs::kErrNone;
   }
   if (IsInWindowsDirectory(path)) {
     int mkError = 0;
@@ -381,8 +391,17 @@ bool WriteDocument(const std::string& path, std::string_view section,
   }
   int writeError = 0;
   if (!fs::WriteFileAtomic(path, after, &writeError)) return fail(writeError);
-  if (error) *error = fs::kErrNone;
-  return true;
+  if (error) *error = editError;
+  return editError == fs::kErrNone;
+}
+
+std::vector<ProfileEdit> OneEdit(std::string_view section, std::optional<std::string_view> key,
+                                 std::optional<std::string_view> value) {
+  ProfileEdit edit;
+  edit.section = std::string(section);
+  if (key) edit.key = std::string(*key);
+  if (value) edit.value = std::string(*value);
+  return {std::move(edit)};
 }
 
 }  // namespace
@@ -407,12 +426,16 @@ std::vector<std::string> GetPrivateProfileSections(std::string_view file) {
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, std::string_view file,
                                int* error) {
-  return WriteDocument(ProfilePath(file), section, key, value, error);
+  return WriteDocument(ProfilePath(file), OneEdit(section, key, value), error);
+}
+
+bool WritePrivateProfileStrings(const std::vector<ProfileEdit>& edits, std::string_view file, int* error) {
+  return WriteDocument(ProfilePath(file), edits, error);
 }
 
 bool WriteProfileString(std::string_view section, std::optional<std::string_view> key,
                         std::optional<std::string_view> value, int* error) {
-  return WriteDocument(WinIniPath(), section, key, value, error);
+  return WriteDocument(WinIniPath(), OneEdit(section, key, value), error);
 }
 
 }  // namespace platform::profile

@@ -127,6 +127,22 @@ std::vector<std::string> GetPrivateProfileSections(std::string_view file);
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, std::string_view file,
                                int* error = nullptr);
+// One key edit as WritePrivateProfileString makes it: a null value removes
+// the key, a null key the whole section.
+struct ProfileEdit {
+  std::string section;
+  std::optional<std::string> key;
+  std::optional<std::string> value;
+};
+
+// Several edits of one file written at once: the file's text gets the edits
+// in order in memory and is replaced once, atomically, with the very bytes
+// that one WritePrivateProfileString per edit would leave. An edit that
+// cannot be stored ends the list with error 5 after the edits before it are
+// written.
+bool WritePrivateProfileStrings(const std::vector<ProfileEdit>& edits, std::string_view file,
+                                int* error = nullptr);
+
 // The same on WIN.INI.
 bool WriteProfileString(std::string_view section, std::optional<std::string_view> key,
                         std::optional<std::string_view> value, int* error = nullptr);

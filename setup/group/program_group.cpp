@@ -30,8 +30,8 @@ bool EndsWithSeparator(std::string_view dir) {
 
 bool IsHelpFile(std::string_view name) {
   std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  return platform::text::EqualsIgnoringAsciiCase(name.substr(dot), ".HLP");
+  return dot != std::string_view::npos &&
+         platform::text::EqualsIgnoringAsciiCase(name.substr(dot), ".HLP");
 }
 
 // An argument holding the command syntax's own delimiters goes in double

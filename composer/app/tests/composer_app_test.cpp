@@ -16,6 +16,7 @@
 #include "composer/ui/about/frm_about.h"
 #include "composer/ui/common/pictures.h"
 #include "composer/ui/icons/frm_icons.h"
+#include "composer/ui/main/file_commands.h"
 #include "composer/ui/main/tests/fake_engines.h"
 #include "composer/ui/setting/frm_setting.h"
 #include "data/pictures/pictures.h"
@@ -184,6 +185,9 @@ class ComposerAppTest : public QObject {
   void commandLineOptions();
   void iconSheetFromViewMenu();
   void realPlaybackAndDocuments();
+  void realUndoAcrossSaveAndNewAndSaveAudio();
+  void failedSavesKeepTheDocument();
+  void nonDocumentIsRefused();
   void screenshots();
 };
 
@@ -639,6 +643,175 @@ void ComposerAppTest::realPlaybackAndDocuments() {
   QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
   QVERIFY(ini.find("DefaultTempo=120") != std::string::npos);
   QVERIFY(ini.find("Window=") != std::string::npos);
+}
+
+// The edit history as the program wires it: a save keeps it and marks the
+// saved state, New clears it; Save Audio renders through the real core.
+void ComposerAppTest::realUndoAcrossSaveAndNewAndSaveAudio() {
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  QTRY_VERIFY_WITH_TIMEOUT(p.composer.playback->PlayStatus.empty(), 8000);
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstPicture(core::CatDrums)};
+  w.SetCurrentCell(core::RowDrums, 1);
+  w.mnuEditItem[2]->trigger();  // Paste
+  QCOMPARE(p.composer.state.song.CellPath[core::RowDrums][1], drums);
+  QVERIFY(w.mnuEditUndo->isEnabled());
+  ui::SetFileDialogRunner([](QFileDialog&) { return false; });
+  w.mnuFileItem[3]->trigger();  // Save, under the untitled name
+  QVERIFY(!files.IsChanged());
+  QVERIFY(w.mnuEditUndo->isEnabled());  // the history outlives a save
+  w.mnuEditUndo->trigger();
+  QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 1));
+  QVERIFY(files.IsChanged());
+  QCOMPARE(files.SavePromptText(), std::string("Song Map is changed.\nDo you want to save changes ?\n\nuntitle1.qvl"));
+  w.mnuEditRedo->trigger();
+  QVERIFY(!files.IsChanged());  // back at the saved map
+
+  // Save Audio: the dialog's choice rendered by the core, the window's
+  // progress dialog meanwhile.
+  const std::string wav = p.Path("Drum Take #1.wav");
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(wav));
+    return true;
+  });
+  bool progressShown = false;
+  ui::AudioProgressDialog::SetWatcher([&](QProgressDialog& d) { progressShown = progressShown || d.isVisible(); });
+  w.mnuFileSaveAudio->trigger();
+  ui::AudioProgressDialog::SetWatcher(nullptr);
+  ui::SetFileDialogRunner(nullptr);
+  QVERIFY(progressShown);
+  std::string bytes;
+  QVERIFY(platform::fs::ReadFile(wav, bytes));
+  QCOMPARE(bytes.substr(0, 4), std::string("RIFF"));
+  QVERIFY(bytes.size() > 44 + 44100 * 4);  // at least a second of sound
+  QVERIFY(!files.IsChanged());  // rendering is no save and no edit
+  QCOMPARE(p.composer.state.settings.AudioPath, p.dir.path().toStdString());
+
+  // New: a fresh history.
+  files.New();
+  QVERIFY(!w.mnuEditUndo->isEnabled());
+  QVERIFY(!w.mnuEditRedo->isEnabled());
+  QVERIFY(!p.composer.state.history.CanUndo());
+}
+
+void ComposerAppTest::failedSavesKeepTheDocument() {
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  std::vector<std::string> shown;
+  // The save prompt is answered Yes, every error box OK.
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    shown.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
+    return r.caption == QStringLiteral("Quavlet") ? core::kIdYes : core::kIdOk;
+  });
+  auto dialogAnswers = [](const std::string& name) {
+    ui::SetFileDialogRunner([name](QFileDialog& d) {
+      d.selectFile(QString::fromStdString(name));
+      return true;
+    });
+  };
+  // Save As into a folder that is not there: error 76, and the document
+  // keeps its name, caption and (empty) title.
+  p.composer.state.song.CellPath[core::RowDrums][1] = drums;
+  p.composer.state.song.MapChanged = 1;
+  dialogAnswers(p.Path("no such folder/song.qvl"));
+  w.mnuFileItem[4]->trigger();
+  QCOMPARE(shown.size(), size_t(1));
+  QVERIFY(shown[0].rfind("Quavlet:SaveFile|", 0) == 0);
+  QVERIFY(shown[0].find("(76)") != std::string::npos);
+  QCOMPARE(files.CurrentFile, std::string("untitle1.qvl"));
+  QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : untitle1.qvl"));
+  QCOMPARE(p.composer.state.song.SongTitle, std::string());
+  QVERIFY(files.IsChanged());
+
+  // A document whose folder goes away: the prompt's save fails, so New,
+  // Open and Exit all stop there, the changes still in the window.
+  const std::string folder = p.Path("Songs #1 @ 曲");
+  QVERIFY(platform::fs::MakeDirectories(folder));
+  const std::string doc = folder + "/Song.qvl";
+  dialogAnswers(doc);
+  w.mnuFileItem[4]->trigger();
+  QVERIFY(platform::fs::IsFile(doc));
+  QCOMPARE(files.CurrentFile, doc);
+  QVERIFY(!files.IsChanged());
+  QVERIFY(QDir(QString::fromStdString(folder)).removeRecursively());
+  p.composer.state.song.CellPath[1][2] = drums;
+  p.composer.state.song.MapChanged = 1;
+  const std::string other = p.Path("other.qvl");
+  QVERIFY(platform::fs::WriteFile(other, "@ tempo  90\r\n\r\n"));
+  int dialogs = 0;
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    ++dialogs;
+    d.selectFile(QString::fromStdString(other));
+    return true;
+  });
+  for (int command : {0, 1, 8}) {
+    shown.clear();
+    w.mnuFileItem[command]->trigger();
+    QCOMPARE(shown.size(), size_t(2));  // the prompt, then the error
+    QVERIFY(shown[0].rfind("Quavlet|Song Map is changed.", 0) == 0);
+    QVERIFY(shown[1].rfind("Quavlet:SaveFile|", 0) == 0);
+    QVERIFY(w.isVisible());
+    QCOMPARE(files.CurrentFile, doc);
+    QCOMPARE(w.windowTitle(), QString::fromStdString("Quavlet : " + doc));
+    QCOMPARE(p.composer.state.song.CellPath[1][2], drums);
+    QCOMPARE(p.composer.state.song.MapChanged, 1);
+  }
+  QCOMPARE(dialogs, 0);  // Open stopped before its dialog
+  // With the folder back, the prompt's save goes through and Exit closes.
+  QVERIFY(platform::fs::MakeDirectories(folder));
+  shown.clear();
+  w.close();
+  QVERIFY(!w.isVisible());
+  QCOMPARE(shown.size(), size_t(1));
+  std::string text;
+  QVERIFY(platform::fs::ReadFile(doc, text));
+  QVERIFY(text.find("#  2  64 ") != std::string::npos);
+  ui::SetFileDialogRunner(nullptr);
+}
+
+void ComposerAppTest::nonDocumentIsRefused() {
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  p.composer.state.song.CellPath[core::RowDrums][3] = drums;
+  p.composer.state.song.MapChanged = 1;
+  w.SetTempo(150);
+  std::vector<std::string> shown;
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    shown.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
+    return r.caption == QStringLiteral("Quavlet") ? core::kIdNo : core::kIdOk;
+  });
+  // A Standard MIDI File named like a document.
+  const std::string midi = p.Path("groove.qvl");
+  QVERIFY(platform::fs::CopyFile(BinDir() + "/kt_reset.mid", midi));
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(midi));
+    return true;
+  });
+  w.mnuFileItem[1]->trigger();
+  ui::SetFileDialogRunner(nullptr);
+  QCOMPARE(shown.size(), size_t(2));  // the save prompt (No), then the refusal
+  QCOMPARE(shown[1], "Quavlet:OpenFile|This is not a Quavlet song file.(" + midi + ")");
+  QCOMPARE(files.CurrentFile, std::string("untitle1.qvl"));
+  QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : untitle1.qvl"));
+  QCOMPARE(p.composer.state.song.CellPath[core::RowDrums][3], drums);
+  QCOMPARE(w.Tempo(), 150);
+  QVERIFY(files.IsChanged());
+  std::string bytes;
+  QVERIFY(platform::fs::ReadFile(midi, bytes));
+  QCOMPARE(bytes.substr(0, 4), std::string("MThd"));
+  p.composer.state.song.MapChanged = 0;
+  w.SetTempo(w.SavedTempo);
 }
 
 int main(int argc, char** argv) {

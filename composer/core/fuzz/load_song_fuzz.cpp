@@ -1,5 +1,6 @@
-// Any bytes as a song document: reading never crashes, fills only the map's
-// cells with paths and never writes a file.
+// Any bytes as a song document: the check for a song file and the reading
+// never crash, reading fills only the map's cells with paths and never
+// writes a file.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,7 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.settings.DataPath = Home() + "/data";
   prompter.answer = core::kIdYes;
   int savedTempo = 0;
-  core::LoadSong(std::string_view(reinterpret_cast<const char*>(data), size), state, savedTempo);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // As opening does: a text that is no song file is refused and leaves the
+  // song as it was.
+  state.song.SongTitle = "before";
+  if (!core::IsSongFileText(text)) {
+    if (state.song.SongTitle != "before" || savedTempo != 0) __builtin_trap();
+    return 0;
+  }
+  core::LoadSong(text, state, savedTempo);
   if (slider.value < core::kMinTempo || slider.value > core::kMaxTempo) __builtin_trap();
   if (state.song.SongTitle.size() > 4 * core::kTitleLimit) __builtin_trap();
   for (int row = 0; row < core::MapRows; ++row)

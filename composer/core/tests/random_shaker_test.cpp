@@ -120,6 +120,33 @@ TEST_F(RandomFrameTest, FillsTheFirstMMelodicTracksAndReplacesTheWholeFrame) {
   }
 }
 
+TEST_F(RandomFrameTest, MissingPhrasesAreLeftAloneTheOthersFilledAsEver) {
+  Add(CatGuitar, "gtA.mid", 25);
+  Add(CatGuitar, "gtB.mid", 27);
+  Add(CatBass, "bsFunk.mid", 33);
+  Add(CatDrums, "drRock.mid", 1000);
+  // The same frame built with and without missing cells on tracks 2 and 6.
+  auto run = [&](bool missing) {
+    song = Song{};
+    Place(2, 5, "/user/gtGone.mid");
+    Place(RowDrums, 5, "/user/drGone.mid");
+    song.CellMissing[2][5] = missing;
+    song.CellMissing[RowDrums][5] = missing;
+    ScriptedRandom random({ScriptedRandom::Pick(39, 40)}, 0.25);
+    MakeRandomFrame(song, grid, palette, settings, random, 5, 1);
+    return song.CellPath;
+  };
+  const auto plain = run(false);
+  const auto kept = run(true);
+  EXPECT_EQ(kept[2][5], "/user/gtGone.mid");
+  EXPECT_EQ(kept[RowDrums][5], "/user/drGone.mid");
+  EXPECT_TRUE(song.CellMissing[2][5]);
+  EXPECT_EQ(grid.text[2][5], "old");
+  for (int row : {1, 3, 4, RowBass}) EXPECT_EQ(kept[row][5], plain[row][5]) << row;
+  EXPECT_NE(plain[2][5], "/user/gtGone.mid");
+  EXPECT_NE(plain[RowDrums][5], "/user/drGone.mid");
+}
+
 TEST_F(RandomFrameTest, ARepeatedPhraseIsDrawnAgainOncePerEarlierTrack) {
   Add(CatGuitar, "gtA.mid", 25);
   Add(CatGuitar, "gtB.mid", 27);
@@ -283,6 +310,33 @@ TEST_F(ShakeSongTest, AGroupOfOneIsLeftAlone) {
   EXPECT_EQ(random.drawn, 0);
   EXPECT_EQ(song.CellPath[RowDrums][4], "/data/drA.mid");
   EXPECT_EQ(song.CellPath[3][9], "/data/gtA.mid");
+}
+
+TEST_F(ShakeSongTest, MissingPhrasesStayWhereTheyAre) {
+  Place(1, 1, "gtA", CatGuitar);
+  Place(2, 1, "gtGone", CatOthers);
+  Place(1, 2, "gtB", CatGuitar);
+  Place(3, 2, "gtC", CatGuitar);
+  Place(RowDrums, 1, "drGone", CatDrums);
+  Place(RowDrums, 2, "drA", CatDrums);
+  song.CellMissing[2][1] = true;
+  song.CellMissing[RowDrums][1] = true;
+  bool moved = false;
+  for (int run = 0; run < 30; ++run) {
+    auto before = song.CellPath;
+    ShakeSong(song, grid, pointer, ProgramRandom());
+    moved = moved || before != song.CellPath;
+    EXPECT_EQ(song.CellPath[2][1], "/data/gtGone.mid");
+    EXPECT_TRUE(song.CellMissing[2][1]);
+    EXPECT_EQ(song.CellPath[RowDrums][1], "/data/drGone.mid");
+    EXPECT_EQ(song.CellPath[RowDrums][2], "/data/drA.mid");  // alone in its group now
+    for (int row = 1; row <= RowDrums; ++row)
+      for (int frame = 1; frame <= LastFrame; ++frame)
+        if (song.CellMissing[row][frame]) {
+          EXPECT_TRUE((row == 2 || row == RowDrums) && frame == 1);
+        }
+  }
+  EXPECT_TRUE(moved);  // the others still move
 }
 
 TEST_F(ShakeSongTest, SwapCellsExchangesEverything) {

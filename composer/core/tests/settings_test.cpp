@@ -1,13 +1,16 @@
 #include "composer/core/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "composer/core/paths.h"
 #include "composer/core/tests/fake_views.h"
 #include "composer/core/tests/temp_dir.h"
+#include "platform/profile/profile.h"
 
 namespace composer::core {
 namespace {
@@ -214,6 +217,24 @@ TEST_F(SettingsTest, SaveWritesEverythingAndLoadsBack) {
   EXPECT_EQ(window.rect, (PixelRect{12, 34, 560, 470}));
 }
 
+// The folder Save Audio last used is kept as it was chosen: its case, its
+// blanks and any character of a Linux name.
+TEST_F(SettingsTest, AudioPathIsKeptAsChosen) {
+  settings.HomePath = program;
+  settings.DataPath = program;
+  settings.SaveDatFlag = 1;
+  SaveDatFile(settings, reporter, window);
+  EXPECT_EQ(ReadFile(program + "/quavlet.ini").find("AudioPath"), std::string::npos);  // not until used
+  settings.AudioPath = "/home/Ann Lee/Music #1/曲 @Mix";
+  SaveDatFile(settings, reporter, window);
+  EXPECT_NE(ReadFile(program + "/quavlet.ini").find("\r\nAudioPath=/home/Ann Lee/Music #1/曲 @Mix\r\n"),
+            std::string::npos);
+  Settings loaded;
+  loaded.ProgramDirectory = program;
+  LoadDatFile(loaded, texts, reporter, window, slider);
+  EXPECT_EQ(loaded.AudioPath, settings.AudioPath);
+}
+
 TEST_F(SettingsTest, LowerCasedPathsOfAnOldFileLoadAndAreWrittenBackAsOnDisk) {
   // The program folder and its neighbours have capitals; an old settings
   // file names them all in lower case.
@@ -248,6 +269,87 @@ TEST_F(SettingsTest, SaveWithSavingOffWritesOnlyItsOwnKey) {
   EXPECT_EQ(ReadFile(program + "/quavlet.ini"),
             "; hand-written\r\n[Settings]\r\nWindow=1 2 300 400\r\nDefaultTempo=150\r\nSaveDatFlag=0\r\n"
             "[User]\r\nName=Me\r\n");
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+// The settings written one key at a time, as one profile write per key.
+void WriteKeyByKey(const Settings& s, const FakeWindow& window, const std::string& file) {
+  for (const platform::profile::ProfileEdit& e : SettingsEdits(s, window))
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString(e.section, *e.key, *e.value, file));
+}
+
+// How often a file of `name` was renamed into a watched directory.
+class RenameCounter {
+ public:
+  explicit RenameCounter(const std::string& dir) : fd_(::inotify_init1(IN_NONBLOCK)) {
+    if (fd_ >= 0) watch_ = ::inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+  }
+  ~RenameCounter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0 && watch_ >= 0; }
+  // Renames onto `name` and files of that name written in place.
+  int Count(const std::string& name) {
+    int count = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (char* p = buffer; p < buffer + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->len > 0 && name == e->name) ++count;
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return count;
+  }
+
+ private:
+  int fd_;
+  int watch_ = -1;
+};
+
+TEST_F(SettingsTest, SaveWritesTheFileOnceWithTheBytesOfKeyByKeyWrites) {
+  MakeDir(program + "/phr");
+  settings.HomePath = program;
+  settings.DataPath = program + "/phr";
+  settings.ModuleInit = program + "/kt_reset.mid";
+  settings.DefaultTempo = 133;
+  settings.TPQN = 96;
+  settings.RepeatPlayFlag = 1;
+  settings.Audio = "file:/tmp/out put.wav";
+  window.rect = {5, 6, 700, 500};
+  struct Case {
+    const char* start;  // nullptr: no file yet
+    int16_t saveFlag;
+    bool minimized;
+  };
+  for (const Case& c : {
+           Case{nullptr, 1, false},
+           Case{"; my settings\n[User]\nName=Ann\n\n[Settings]\nWindow=1 2 3 4\nExtra=kept\n", 1, false},
+           Case{"[SETTINGS]\r\ndefaulttempo = 90\r\n[Sound]\r\nSoundFont=/sf/a.sf2\r\n[Settings]\r\nTPQN=48", 1,
+                true},
+           Case{"\xEF\xBB\xBF;bom\r[Settings]\rSaveDatFlag=1\rWindow=9 9 9 9\r", 0, false},
+           Case{"garbage line\n=\n[Settings\n", 1, false},
+       }) {
+    const std::string ini = program + "/quavlet.ini", expected = dir + "/expected.ini";
+    platform::fs::RemoveFile(ini);
+    platform::fs::RemoveFile(expected);
+    if (c.start) {
+      WriteIni(c.start);
+      WriteFile(expected, c.start);
+    }
+    settings.SaveDatFlag = c.saveFlag;
+    window.minimized = c.minimized;
+    WriteKeyByKey(settings, window, expected);
+    // (The program's directory is named in lower case, as the settings
+    // hold it; the file system layer finds it in its real case.)
+    RenameCounter renames(platform::fs::Resolve(program));
+    ASSERT_TRUE(renames.ok());
+    SaveDatFile(settings, reporter, window);
+    EXPECT_EQ(renames.Count("quavlet.ini"), 1) << (c.start ? c.start : "(none)");
+    EXPECT_EQ(ReadFile(ini), ReadFile(expected)) << (c.start ? c.start : "(none)");
+  }
   EXPECT_TRUE(prompter.shown.empty());
 }
 

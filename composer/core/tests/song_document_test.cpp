@@ -10,6 +10,7 @@
 #include "composer/core/instruments.h"
 #include "composer/core/paths.h"
 #include "composer/core/song_export.h"
+#include "composer/core/song_writers.h"
 #include "composer/core/tests/session_fixture.h"
 #include "platform/fs/fs.h"
 #include "platform/text/text.h"
@@ -126,12 +127,101 @@ TEST_F(DocumentTest, MissingPhraseAskedYesThenNo) {
   EXPECT_EQ(prompter.shown[0].text, "This file is not found.(" + data + "/gone1.mid)\nContinue Loading ?");
   EXPECT_EQ(prompter.shown[0].style, kMbYesNo | kMbIconExclamation);
   EXPECT_EQ(prompter.shown[0].title, "Quavlet");
-  EXPECT_TRUE(state.song.IsEmpty(1, 1));
+  // The cells keep the phrases they name, shown with the "none" icon.
+  EXPECT_EQ(state.song.CellPath[1][1], data + "/gone1.mid");
+  EXPECT_TRUE(state.song.CellMissing[1][1]);
   EXPECT_EQ(grid.picture[1][1], "inst128");
   EXPECT_EQ(grid.text[1][1], "goNe1");
   EXPECT_EQ(state.song.CellPath[1][2], gt);
-  EXPECT_TRUE(state.song.IsEmpty(1, 3));
+  EXPECT_FALSE(state.song.CellMissing[1][2]);
+  EXPECT_EQ(state.song.CellPath[1][3], data + "/gone2.mid");
+  EXPECT_TRUE(state.song.CellMissing[1][3]);
   EXPECT_TRUE(state.song.IsEmpty(1, 4));  // No ended the reading
+  EXPECT_EQ(state.song.MapChanged, 0);
+  EXPECT_FALSE(IsDocumentChanged(state.song, slider.value, savedTempo));
+}
+
+TEST_F(DocumentTest, MissingPhraseIsKeptThroughSaveAndLeftOutOfMerges) {
+  const std::string doc = dir + "/kept.qvl", again = dir + "/again.qvl";
+  const std::string text =
+      "@ title \"Kept\"\r\n@ tempo  100\r\n@ tpqn  480\r\n"
+      "#  9  0 \"data/drgone.mid\"\r\n#  2  0 \"data/gtclean.mid\"\r\n"
+      "#  1  64 \"/elsewhere/bsgone.mid\"\r\n#  5  2496 \"data/gtgone.mid\"\r\n\r\n";
+  WriteFile(doc, text);
+  prompter.answers = {kIdYes, kIdYes, kIdYes};
+  int savedTempo = 0;
+  HeldCaption caption;
+  ASSERT_TRUE(OpenFile(doc, state, savedTempo, caption));
+  EXPECT_EQ(prompter.shown.size(), 3u);
+  EXPECT_EQ(state.song.MapChanged, 0);
+  EXPECT_FALSE(IsDocumentChanged(state.song, slider.value, savedTempo));
+  // Each keeps a category its track takes.
+  EXPECT_EQ(state.song.CellCategory[RowDrums][1], CatDrums);
+  EXPECT_EQ(state.song.CellCategory[RowBass][2], CatBass);
+  EXPECT_TRUE(TrackAccepts(state.song.CellCategory[4][40], 4));
+
+  // Saved back byte for byte.
+  ASSERT_TRUE(SaveFile(again, 0, state, savedTempo, caption));
+  EXPECT_EQ(ReadFile(again), text);
+
+  // Merged songs leave the missing phrases out: export, frames, one frame,
+  // one track.
+  std::string song;
+  SaveSong(song, kSaveExport, state.song, state.settings, 100, state.Reporter());
+  EXPECT_EQ(song.find("gone"), std::string::npos) << song;
+  EXPECT_NE(song.find(gt), std::string::npos);
+  std::string frames, frame, track;
+  SaveFrames(frames, 1, 40, state.song, state.settings, 100, state.texts, state.Reporter());
+  SaveFrame(frame, 1, state.song, state.settings, 100, state.texts, state.Reporter());
+  EXPECT_EQ(SaveTrack(track, RowBass, 1, state.song, state.settings, 100, state.texts, state.Reporter()), -1);
+  for (const std::string* written : {&frames, &frame, &track}) EXPECT_EQ(written->find("gone"), std::string::npos);
+  // So the export succeeds with what is there.
+  prompter.answers = {kIdYes};
+  const std::string mid = dir + "/kept.mid";
+  EXPECT_TRUE(ExportSMF(mid, state, libs.songWeld));
+  EXPECT_EQ(ReadFile(mid).substr(0, 4), "MThd");
+  // It still holds frame 40 against an inserted frame.
+  EXPECT_EQ(InsertFrame(state.song, grid, pointer, 1), -1);
+}
+
+TEST_F(DocumentTest, ANonDocumentIsRefusedLeavingTheSongAsItWas) {
+  Place(1, 3, gt, CatGuitar);
+  state.song.SongTitle = "Mine";
+  state.song.SavedTitle = "Mine";
+  state.song.MapChanged = 1;
+  slider.value = 150;
+  int savedTempo = 140;
+  HeldCaption caption;
+  caption.caption = "Quavlet : mine.qvl";
+  const std::string binary("\x00\x01\xFF\xFE random\r\n bytes \x80\x81\n\n", 22);
+  for (const std::string& bytes : {binary, std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\n# 2 0 x.mid\n", 29),
+                                   std::string("just some text\nwith lines\n"), std::string("\r\n\r\n  \n")}) {
+    const std::string name = dir + "/not a song #1.qvl";
+    WriteFile(name, bytes);
+    prompter.shown.clear();
+    EXPECT_FALSE(OpenFile(name, state, savedTempo, caption));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "This is not a Quavlet song file.(" + name + ")");
+    EXPECT_EQ(prompter.shown[0].style, kMbOk | kMbIconExclamation);
+    EXPECT_EQ(caption.caption, "Quavlet : mine.qvl");
+    EXPECT_EQ(state.song.CellPath[1][3], gt);
+    EXPECT_EQ(state.song.SongTitle, "Mine");
+    EXPECT_EQ(state.song.MapChanged, 1);
+    EXPECT_EQ(slider.value, 150);
+    EXPECT_EQ(savedTempo, 140);
+  }
+  // Japanese names it the same way.
+  LoadJapaneseTexts(state.texts, NullCaptions(), NullMessageBar());
+  prompter.shown.clear();
+  EXPECT_FALSE(OpenFile(dir + "/not a song #1.qvl", state, savedTempo, caption));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "Quavlet のソングファイルではありません。(" + dir + "/not a song #1.qvl)");
+  // An empty file and any file with a setting or an entry line still open.
+  for (const std::string& bytes : {std::string(), std::string("\x01\x02\n  @ tempo 90\n"), std::string("\t# 2 0 x\n")}) {
+    WriteFile(dir + "/ok.qvl", bytes);
+    caption.caption.clear();
+    EXPECT_TRUE(OpenFile(dir + "/ok.qvl", state, savedTempo, caption)) << bytes;
+  }
 }
 
 TEST_F(DocumentTest, WindowsDocumentsAndHandWrittenOnes) {

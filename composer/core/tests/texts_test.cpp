@@ -91,7 +91,14 @@ TEST(TextsTest, EnglishTexts) {
   EXPECT_EQ(menu.Get("mnuSetting"), "&Settings");
   EXPECT_EQ(menu.Get("mnuHelpItem", 4), "&About Quavlet...");
   EXPECT_EQ(menu.Get("mnuHelpItem", 3), "<unset>");  // a separator
-  EXPECT_EQ(menu.captions.size(), 21u);
+  EXPECT_EQ(menu.Get("mnuFileSaveAudio"), "Save Audio...");
+  EXPECT_EQ(menu.Get("mnuEditUndo"), "Undo");
+  EXPECT_EQ(menu.Get("mnuEditRedo"), "Redo");
+  EXPECT_EQ(t.TxtSaveAudioTitle, "Save As Audio");
+  EXPECT_EQ(t.FilterAudio, "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|");
+  EXPECT_EQ(t.TxtRenderingAudio, "Rendering audio...");
+  EXPECT_EQ(t.HintUndone, "Undo:An Edit on Song Map is Undone.");
+  EXPECT_EQ(menu.captions.size(), 24u);
   EXPECT_EQ(menu.captions.front().control, "mnuEdit");
 }
 
@@ -119,6 +126,12 @@ TEST(TextsTest, JapaneseTexts) {
   EXPECT_EQ(menu.Get("mnuHelp"), "ﾍﾙﾌﾟ(&H)");
   EXPECT_EQ(menu.Get("mnuFileItem", 3), "上書き保存(&S)");
   EXPECT_EQ(menu.Get("mnuHelpItem", 1), "キーワードで検索(&S)...");
+  EXPECT_EQ(menu.Get("mnuFileSaveAudio"), "オーディオとして保存...");
+  EXPECT_EQ(menu.Get("mnuEditUndo"), "元に戻す");
+  EXPECT_EQ(menu.Get("mnuEditRedo"), "やり直し");
+  EXPECT_EQ(t.TxtSaveAudioTitle, "オーディオとして保存");
+  EXPECT_EQ(t.TxtRenderingAudio, "オーディオを作成中...");
+  EXPECT_EQ(t.HintRedone, "やり直し：ソングマップの編集をやり直しました。");
 }
 
 TEST(TextsTest, EveryTextIsSetInBothLanguages) {

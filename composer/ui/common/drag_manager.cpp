@@ -118,7 +118,11 @@ bool DragManager::eventFilter(QObject*, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       auto* e = static_cast<QMouseEvent*>(event);
       finish(e->globalPosition().toPoint(), true);
-      return true;
+      // The release goes on to the control the button went down on, as it
+      // does after a cancelled drag: Qt ends its hold of the mouse for that
+      // control only when the control gets the release. Kept back, every
+      // later move would still go to the drag's source.
+      return false;
     }
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -11,6 +11,12 @@ const QColor kHighlight(255, 255, 255);
 const QColor kShadow(128, 128, 128);
 }  // namespace
 
+QString EscapeMnemonics(const QString& text) {
+  QString out = text;
+  out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return out;
+}
+
 QString StripMnemonics(const QString& text) {
   QString out;
   out.reserve(text.size());

@@ -65,4 +65,8 @@ void DrawBevel(class QPainter& painter, const QRect& rect, bool raised, int widt
 // "&&" -> "&", a single "&" dropped: how captions with mnemonics show.
 QString StripMnemonics(const QString& text);
 
+// The caption that shows `text` as it stands: every "&" doubled. For names
+// and titles the user gave, which are no mnemonics.
+QString EscapeMnemonics(const QString& text);
+
 }  // namespace quavlet::ui

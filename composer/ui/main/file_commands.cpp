@@ -4,7 +4,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 #include "composer/core/paths.h"
@@ -52,6 +56,51 @@ QStringList NameFilters(const QString& filter) {
 
 void SetFileDialogRunner(FileDialogRunner runner) { Runner() = std::move(runner); }
 
+namespace {
+std::function<void(QProgressDialog&)>& ProgressWatcher() {
+  static std::function<void(QProgressDialog&)> watcher;
+  return watcher;
+}
+}  // namespace
+
+void AudioProgressDialog::SetWatcher(std::function<void(QProgressDialog&)> watcher) {
+  ProgressWatcher() = std::move(watcher);
+}
+
+AudioProgressDialog::~AudioProgressDialog() { Finish(); }
+
+void AudioProgressDialog::Start(const std::string& text) {
+  Finish();
+  dialog_ = new QProgressDialog(Q(text), Q(texts_.TxtCancel), 0, 100, owner_);
+  dialog_->setObjectName(QStringLiteral("dlgRenderAudio"));
+  dialog_->setWindowTitle(QStringLiteral("Quavlet"));
+  dialog_->setWindowModality(Qt::WindowModal);
+  dialog_->setAutoClose(false);
+  dialog_->setAutoReset(false);
+  dialog_->setMinimumDuration(0);
+  dialog_->setValue(0);
+  dialog_->show();
+  QCoreApplication::processEvents();
+}
+
+bool AudioProgressDialog::Advance(double fraction) {
+  if (!dialog_) return true;
+  const int value = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 100));
+  if (value != dialog_->value()) dialog_->setValue(value);
+  // The program goes on meanwhile: the tempo timer, a song that plays, the
+  // dialog's own Cancel button.
+  QCoreApplication::processEvents();
+  if (ProgressWatcher()) ProgressWatcher()(*dialog_);
+  return !dialog_->wasCanceled();
+}
+
+void AudioProgressDialog::Finish() {
+  if (!dialog_) return;
+  dialog_->hide();
+  dialog_->deleteLater();
+  dialog_ = nullptr;
+}
+
 void AssignHelpContexts(FrmMain& w) {
   SetHelpContext(w.mnuFile->menuAction(), 51202);
   SetHelpContext(w.mnuFile, 51202);
@@ -92,6 +141,7 @@ FileCommands::FileCommands(FrmMain& window, core::CoreState& state, core::Merged
     return platform::help::WinHelp(file, command, data, options);
   };
   connect(&w_, &FrmMain::fileCommand, this, &FileCommands::FileCommand);
+  connect(&w_, &FrmMain::saveAudioCommand, this, &FileCommands::SaveAudio);
   connect(&w_, &FrmMain::helpCommand, this, &FileCommands::HelpCommand);
   connect(w_.mnuFile, &QMenu::aboutToShow, this, &FileCommands::FileMenuOpening);
   qApp->installEventFilter(this);
@@ -152,11 +202,13 @@ void FileCommands::New() {
   CurrentFile = FirstFreeUntitledName();
   SetCaption();
   core::NewSong(s_.song, w_);
+  s_.history.Reset(s_.song, w_);
   w_.SetTempo(s_.settings.DefaultTempo);
   w_.SavedTempo = s_.settings.DefaultTempo;
   range_.MixValid = 0;
   s_.song.MapChanged = 0;
   FileMenuOpening();
+  emit documentReplaced();
 }
 
 void FileCommands::Open() {
@@ -165,24 +217,44 @@ void FileCommands::Open() {
   if (answer == core::kIdCancel) return;
   std::string name = RunFileDialog(OpenDialogSetup());
   if (name.empty()) return;
+  // A document that could not be opened leaves the song, its name and the
+  // caption as they were.
+  const std::string previous = CurrentFile;
   CurrentFile = name;
-  engine_.OpenFile(CurrentFile);
+  if (!engine_.OpenFile(CurrentFile)) {
+    CurrentFile = previous;
+    return;
+  }
   range_.MixValid = 0;
   FileMenuOpening();
+  emit documentReplaced();
 }
 
 void FileCommands::Save() {
   engine_.SaveFile(CurrentFile, 1);
   FileMenuOpening();
+  emit documentReplaced();
 }
 
 void FileCommands::SaveAs() {
   std::string name = RunFileDialog(SaveAsDialogSetup());
   if (name.empty()) return;
+  SaveUnder(name, 1);
+  FileMenuOpening();
+  emit documentReplaced();
+}
+
+bool FileCommands::SaveUnder(const std::string& name, int askOverwrite) {
+  // A save that writes nothing leaves the document's name, its caption and
+  // its title as they were, so nothing claims a file that does not hold it.
+  const std::string previousFile = CurrentFile;
+  const std::string previousTitle = s_.song.SongTitle;
   CurrentFile = name;
   if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
-  engine_.SaveFile(CurrentFile, 1);
-  FileMenuOpening();
+  if (engine_.SaveFile(CurrentFile, askOverwrite)) return true;
+  CurrentFile = previousFile;
+  s_.song.SongTitle = previousTitle;
+  return false;
 }
 
 void FileCommands::SaveSmf() {
@@ -190,6 +262,15 @@ void FileCommands::SaveSmf() {
   if (name.empty()) return;
   if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(name);
   engine_.ExportSMF(name);
+}
+
+void FileCommands::SaveAudio() {
+  std::string name = RunFileDialog(SaveAudioDialogSetup());
+  if (name.empty()) return;
+  // The folder is offered again next time, also when this render fails.
+  s_.settings.AudioPath = platform::fs::DirName(name);
+  AudioProgressDialog progress(&w_, s_.texts);
+  engine_.ExportAudio(name, progress);
 }
 
 void FileCommands::Exit() { w_.close(); }
@@ -212,6 +293,24 @@ FileDialogSetup FileCommands::SaveSmfDialogSetup() const {
                         Q(FileTitle(CurrentFile) + ".mid"), QString(), true};
 }
 
+FileDialogSetup FileCommands::SaveAudioDialogSetup() const {
+  const core::Texts& t = s_.texts;
+  // The song's title names the file, or the document's when it has none;
+  // a title may hold what a file name cannot.
+  std::string offered = s_.song.SongTitle.empty() ? FileTitle(CurrentFile) : s_.song.SongTitle;
+  for (char& c : offered)
+    if (c == '/' || c == '\\') c = '_';
+  if (offered.empty() || offered == "." || offered == "..") offered = FileTitle(CurrentFile);
+  QString directory;
+  if (!s_.settings.AudioPath.empty() && platform::fs::IsDirectory(s_.settings.AudioPath))
+    directory = Q(s_.settings.AudioPath);
+  else if (QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+           !music.isEmpty() && QFileInfo(music).isDir())
+    directory = music;
+  return FileDialogSetup{Q(t.TxtSaveAudioTitle), Q(t.FilterAudio), QStringLiteral("wav"), Q(offered + ".wav"),
+                         directory, true};
+}
+
 std::string FileCommands::RunFileDialog(const FileDialogSetup& setup) {
   QFileDialog dialog(&w_, setup.title);
   dialog.setObjectName(QStringLiteral("CMDialog1"));
@@ -222,9 +321,19 @@ std::string FileCommands::RunFileDialog(const FileDialogSetup& setup) {
   if (setup.save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilters(NameFilters(setup.filter));
   dialog.setDefaultSuffix(setup.defaultExtension);
+  // A name typed without an extension gets the chosen filter's.
+  if (setup.save)
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+      const int open = filter.lastIndexOf(QStringLiteral("(*.")), close = filter.lastIndexOf(QLatin1Char(')'));
+      const QString ext = open >= 0 && close > open + 3 ? filter.mid(open + 3, close - open - 3) : QString();
+      if (!ext.isEmpty() && !ext.contains(QLatin1Char('*'))) dialog.setDefaultSuffix(ext.toLower());
+    });
   if (!setup.directory.isEmpty()) dialog.setDirectory(setup.directory);
-  // "*.qvl" offered in the open dialog is a pattern, not a name to keep.
-  if (!setup.fileName.contains(QLatin1Char('*'))) dialog.selectFile(setup.fileName);
+  // "*.qvl" offered in the open dialog is a pattern, not a name to keep. The
+  // name goes with its folder: a bare name lets the dialog wander off to
+  // the folder it remembers from an earlier run.
+  if (!setup.fileName.contains(QLatin1Char('*')))
+    dialog.selectFile(setup.directory.isEmpty() ? setup.fileName : QDir(setup.directory).filePath(setup.fileName));
   bool chosen = Runner() ? Runner()(dialog) : dialog.exec() == QDialog::Accepted;
   if (!chosen || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst().toStdString();
@@ -242,10 +351,9 @@ std::string FileCommands::SavePromptText() const {
 int FileCommands::AskSaveChanges() {
   try {
     int answer = w_.ShowMessage(SavePromptText(), core::kMbYesNoCancel | core::kMbIconQuestion, "Quavlet");
-    if (answer == core::kIdYes) {
-      if (s_.song.SongTitle.empty()) s_.song.SongTitle = FileTitle(CurrentFile);
-      engine_.SaveFile(CurrentFile, 0);
-    }
+    // A save that failed has said why; the song stays, as if cancelled,
+    // rather than being dropped by the command that asked.
+    if (answer == core::kIdYes && (!SaveUnder(CurrentFile, 0) || IsChanged())) return core::kIdCancel;
     if (answer != core::kIdYes && answer != core::kIdNo) answer = core::kIdCancel;
     return answer;
   } catch (const std::exception&) {

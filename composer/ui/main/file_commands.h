@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QObject>
 #include <array>
 #include <cstdint>
@@ -23,12 +24,17 @@ class FrmMain;
 class DocumentEngine {
  public:
   virtual ~DocumentEngine() = default;
-  // Loads a document into the song map; sets the caption.
-  virtual void OpenFile(const std::string& name) = 0;
+  // Loads a document into the song map; sets the caption. False when it
+  // was not opened (the song as it was).
+  virtual bool OpenFile(const std::string& name) = 0;
   // Writes the document; with askOverwrite not 0, asks before replacing.
-  virtual void SaveFile(const std::string& name, int askOverwrite) = 0;
+  // False when nothing was written (refused or failed).
+  virtual bool SaveFile(const std::string& name, int askOverwrite) = 0;
   // Writes the whole song map as a Standard MIDI File.
   virtual void ExportSMF(const std::string& name) = 0;
+  // Renders the song to an audio file, showing the progress; true when
+  // written.
+  virtual bool ExportAudio(const std::string& name, core::AudioProgressView& progress) = 0;
   // Closes the sequencer.
   virtual void ClosePlayDevice() = 0;
 };
@@ -46,6 +52,26 @@ struct FileDialogSetup {
 // Turns "Quavlet files(*.QVL)|*.QVL|All files(*.*)|*.*|" into the dialog's
 // name filters: each description with its pattern.
 QStringList NameFilters(const QString& filter);
+
+// The progress dialog of a render: "Rendering audio..." with a Cancel
+// button, modal, the events of the program handled while it runs.
+class AudioProgressDialog : public core::AudioProgressView {
+ public:
+  AudioProgressDialog(QWidget* owner, const core::Texts& texts) : owner_(owner), texts_(texts) {}
+  ~AudioProgressDialog() override;
+  void Start(const std::string& text) override;
+  bool Advance(double fraction) override;
+  void Finish() override;
+  QProgressDialog* dialog() const { return dialog_; }
+  // Called on each Advance with the dialog showing (tests cancel or look
+  // at it through this).
+  static void SetWatcher(std::function<void(QProgressDialog&)> watcher);
+
+ private:
+  QWidget* owner_;
+  const core::Texts& texts_;
+  QProgressDialog* dialog_ = nullptr;
+};
 
 // Runs a prepared dialog; true when a file was chosen. Tests answer the
 // dialog through this hook instead of a human.
@@ -91,10 +117,12 @@ class FileCommands : public QObject {
   void Save();
   void SaveAs();
   void SaveSmf();
+  // Save Audio: the song rendered to WAV, FLAC or Ogg Vorbis.
+  void SaveAudio();
   void Exit();
   // The save prompt's text for the current state.
   std::string SavePromptText() const;
-  // Yes 6, No 7, Cancel 2.
+  // Yes 6, No 7, Cancel 2; Cancel also when the save of a Yes failed.
   int AskSaveChanges();
   // True when the window may close (the save prompt was not cancelled).
   bool QueryUnload();
@@ -112,6 +140,7 @@ class FileCommands : public QObject {
   FileDialogSetup OpenDialogSetup() const;
   FileDialogSetup SaveAsDialogSetup() const;
   FileDialogSetup SaveSmfDialogSetup() const;
+  FileDialogSetup SaveAudioDialogSetup() const;
   // Shows a dialog; the chosen name, or empty when cancelled.
   std::string RunFileDialog(const FileDialogSetup& setup);
 
@@ -119,11 +148,17 @@ class FileCommands : public QObject {
   // The window has closed and everything is tidied up: the program ends,
   // and every other window with it.
   void unloaded();
+  // New, Open, Save or Save As has run: the song or its history may be
+  // another.
+  void documentReplaced();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Saves the document under `name` (the title, when empty, becomes the
+  // file's title); on failure the name and the title are as they were.
+  bool SaveUnder(const std::string& name, int askOverwrite);
   std::string DocumentDirectory() const;
   std::string FileTitle(const std::string& name) const;
   void SetCaption();

@@ -1,5 +1,7 @@
 #include "composer/ui/main/frm_main.h"
 
+#include <QWindow>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QWindow>
 #include <algorithm>
 
 #include "composer/core/instruments.h"
@@ -338,6 +341,8 @@ void FrmMain::CreateMenus() {
                  mnuFile->addSeparator(), item(mnuFile, "&Save", QKeySequence(Qt::SHIFT | Qt::Key_F12)),
                  item(mnuFile, "Save &As", QKeySequence(Qt::Key_F12)), mnuFile->addSeparator(),
                  item(mnuFile, "Save SMF"), mnuFile->addSeparator(), item(mnuFile, "E&xit Quavlet")};
+  mnuFileSaveAudio = new QAction(QStringLiteral("Save Audio..."), mnuFile);
+  mnuFile->insertAction(mnuFileItem[7], mnuFileSaveAudio);
   mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
   mnuEditItem = {item(mnuEdit, "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X)),
                  item(mnuEdit, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)),
@@ -348,6 +353,15 @@ void FrmMain::CreateMenus() {
                  item(mnuEdit, "Paste to Frame"),
                  item(mnuEdit, "Instert to Frame")};
   mnuEditItem[2]->setEnabled(false);
+  mnuEdit->addSeparator();
+  mnuEditUndo = item(mnuEdit, "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  mnuEditRedo = item(mnuEdit, "Redo");
+  mnuEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  mnuEditUndo->setEnabled(false);
+  mnuEditRedo->setEnabled(false);
+  connect(mnuFileSaveAudio, &QAction::triggered, this, &FrmMain::saveAudioCommand);
+  connect(mnuEditUndo, &QAction::triggered, this, &FrmMain::undoCommand);
+  connect(mnuEditRedo, &QAction::triggered, this, &FrmMain::redoCommand);
   mnuVisual = bar->addMenu(QStringLiteral("&View"));
   mnuVisualItem = {item(mnuVisual, "Restore Grid Size"), item(mnuVisual, "Small Grid"),
                    item(mnuVisual, "Show Inst. Icons")};
@@ -447,6 +461,11 @@ void FrmMain::MovePointer(int x) {
 
 void FrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // The window learns its frame when it is first exposed in it.
+  if (QWindow* handle = windowHandle()) {
+    handle->removeEventFilter(this);
+    handle->installEventFilter(this);
+  }
   if (designSize_) {
     // The menu bar's height is known only now: make the client area exactly
     // its design size.
@@ -552,9 +571,8 @@ std::string FrmMain::PhraseMenuHint() const {
   const QString tail = QStringLiteral(")");
   const QFontMetrics fm(sspInfo->font());
   const int room = sspInfo->captionWidth() - fm.horizontalAdvance(quavlet::ui::StripMnemonics(head) + tail);
-  QString path = fm.elidedText(Q(settings_.DataPath), Qt::ElideLeft, std::max(0, room));
-  path.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return (head + path + tail).toStdString();
+  const QString path = fm.elidedText(Q(settings_.DataPath), Qt::ElideLeft, std::max(0, room));
+  return (head + quavlet::ui::EscapeMnemonics(path) + tail).toStdString();
 }
 
 void FrmMain::ShowSongMapHint(QPoint pos) {
@@ -612,11 +630,23 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
     ShowInfo(texts_.HintShaker);
   } else if (o == lblInfo) {
     if (txtSongTitle->isVisible()) ShowInfo(texts_.TxtSongTitle);
-    else ShowInfo(texts_.TxtSongTitle + "\"" + song_.SongTitle + "\" " + texts_.HintClickToEdit);
+    else
+      ShowInfo(texts_.TxtSongTitle + "\"" + quavlet::ui::EscapeMnemonics(Q(song_.SongTitle)).toStdString() + "\" " +
+               texts_.HintClickToEdit);
   }
 }
 
 bool FrmMain::eventFilter(QObject* o, QEvent* e) {
+  if (o == windowHandle()) {
+    // Only the window's exposure is watched there; its input goes on to
+    // the controls.
+    if (e->type() == QEvent::Expose && pendingPlacement_ && windowHandle()->isExposed()) {
+      core::PixelRect r = *pendingPlacement_;
+      pendingPlacement_.reset();
+      ApplyPlacement(r);
+    }
+    return false;
+  }
   switch (e->type()) {
     case QEvent::MouseMove: {
       ShowHoverMessage(o, static_cast<QMouseEvent*>(e)->position().toPoint());
@@ -645,6 +675,12 @@ bool FrmMain::eventFilter(QObject* o, QEvent* e) {
       else if (o == txtSongTitle) ShowInfo(texts_.TxtSongTitle);
       break;
     }
+    case QEvent::Show:
+      if (o == txtSongTitle) emit titleEditorShown();
+      break;
+    case QEvent::Hide:
+      if (o == txtSongTitle) emit titleEditorHidden();
+      break;
     case QEvent::FocusOut:
       if (o == txtSongTitle) {
         txtSongTitle->hide();
@@ -809,6 +845,10 @@ void FrmMain::SetCellText(int row, int column, const std::string& text) {
   grdSongMap->setText(row, column, Q(text));
 }
 
+std::string FrmMain::CellText(int row, int column) const {
+  return grdSongMap->text(row, column).toStdString();
+}
+
 core::Picture FrmMain::CellPicture(int row, int column) const {
   if (row < 0 || row >= core::MapRows || column < 0 || column >= core::MapColumns) return {};
   return cellPicture_[row][column];
@@ -842,6 +882,9 @@ void FrmMain::SetCaption(std::string_view control, int index, const std::string&
   else if (control == "mnuEditItem") a = at(mnuEditItem);
   else if (control == "mnuVisualItem") a = at(mnuVisualItem);
   else if (control == "mnuHelpItem") a = at(mnuHelpItem);
+  else if (control == "mnuFileSaveAudio") a = mnuFileSaveAudio;
+  else if (control == "mnuEditUndo") a = mnuEditUndo;
+  else if (control == "mnuEditRedo") a = mnuEditRedo;
   if (a && !a->isSeparator()) a->setText(t);
 }
 
@@ -866,6 +909,14 @@ core::PixelRect FrmMain::Placement() const {
 
 void FrmMain::SetPlacement(const core::PixelRect& r) {
   designSize_ = false;
+  ApplyPlacement(r);
+  // Before the window is shown its frame is not known: the placement is
+  // applied again when it is.
+  pendingPlacement_.reset();
+  if (!isVisible() || !windowHandle() || !windowHandle()->isExposed()) pendingPlacement_ = r;
+}
+
+void FrmMain::ApplyPlacement(const core::PixelRect& r) {
   move(r.left, r.top);
   int frameW = frameGeometry().width() - width();
   int frameH = frameGeometry().height() - height();

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <array>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,8 +110,13 @@ class FrmMain : public QMainWindow,
   // Menus. Item arrays hold separators too, at their indexes.
   QMenu* mnuFile = nullptr;
   std::array<QAction*, 9> mnuFileItem{};
+  // Save Audio, after Save SMF; not one of the item indexes.
+  QAction* mnuFileSaveAudio = nullptr;
   QMenu* mnuEdit = nullptr;
   std::array<QAction*, 8> mnuEditItem{};
+  // Undo and Redo, after the items and a separator.
+  QAction* mnuEditUndo = nullptr;
+  QAction* mnuEditRedo = nullptr;
   QMenu* mnuVisual = nullptr;
   std::array<QAction*, 3> mnuVisualItem{};
   QAction* mnuSetting = nullptr;
@@ -168,6 +174,7 @@ class FrmMain : public QMainWindow,
   int CurrentColumn() const override;
   void SetCurrentCell(int row, int column) override;
   void SetCellText(int row, int column, const std::string& text) override;
+  std::string CellText(int row, int column) const override;
   core::Picture CellPicture(int row, int column) const override;
   void SetCellPicture(int row, int column, const core::Picture& picture) override;
   void SetScrollPosition(int topRow, int leftColumn) override;
@@ -204,6 +211,12 @@ class FrmMain : public QMainWindow,
   void fileCommand(int index);
   void editCommand(int index);
   void editMenuOpening();
+  void saveAudioCommand();
+  void undoCommand();
+  void redoCommand();
+  // The title editor opened or closed.
+  void titleEditorShown();
+  void titleEditorHidden();
   void viewCommand(int index);
   void settingsCommand();
   void helpCommand(int index);
@@ -248,6 +261,13 @@ class FrmMain : public QMainWindow,
   bool japanese_ = false;
   // The window still has its design size (no placement was applied).
   bool designSize_ = true;
+  // Sizes the window so that its outer size, frame included, is the
+  // placement's (the frame as far as it is known yet).
+  void ApplyPlacement(const core::PixelRect& rect);
+  // A placement set before the window manager framed the window: applied
+  // again once the window shows in its frame, so the frame is not added to
+  // the stored outer size.
+  std::optional<core::PixelRect> pendingPlacement_;
 };
 
 }  // namespace composer::ui

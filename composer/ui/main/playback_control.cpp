@@ -6,6 +6,7 @@
 
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
+#include "composer/ui/common/three_d_panel.h"
 #include "composer/ui/main/frm_main.h"
 
 namespace composer::ui {
@@ -79,6 +80,12 @@ void PlaybackControl::ShowPointer(char shape) {
 void PlaybackControl::ShowNowPlaying(const std::string& text) {
   w_.NowPlayingText = text;
   w_.ShowInfo(text);
+}
+
+void PlaybackControl::ShowPhraseNowPlaying(const std::string& path) {
+  // The file's name is shown as it stands: an "&" in it is no mnemonic.
+  const QString name = quavlet::ui::EscapeMnemonics(QString::fromStdString(core::DisplayName(path)));
+  ShowNowPlaying(s_.texts.TxtPhrase + " " + name.toStdString() + " " + s_.texts.TxtNowPlaying);
 }
 
 // --- buttons ---
@@ -279,21 +286,21 @@ void PlaybackControl::SongMapDoubleClick(QPoint viewportPos) {
   int t = w_.RowAtY(pos.y());
   const core::Texts& tx = s_.texts;
   if (f > 0 && f <= core::LastFrame && t > 0 && t < core::MapRows) {
-    if (s_.song.IsEmpty(t, f)) return;
+    if (!s_.song.IsPlayable(t, f)) return;
     w_.PlayTarget = f;
     const std::string path = s_.song.CellPath[t][f];
     engine_.PlayPhrase(path);
-    ShowNowPlaying(tx.TxtPhrase + " " + core::DisplayName(path) + " " + tx.TxtNowPlaying);
+    ShowPhraseNowPlaying(path);
   } else if (f > 0 && f <= core::LastFrame && t == 0) {
     bool any = false;
-    for (int r = 1; r < core::MapRows; ++r) any = any || !s_.song.IsEmpty(r, f);
+    for (int r = 1; r < core::MapRows; ++r) any = any || s_.song.IsPlayable(r, f);
     if (!any) return;
     w_.PlayTarget = f;
     engine_.PlayFrame(f);
     ShowNowPlaying(tx.TxtFrame + core::NumberText(f) + " " + tx.TxtNowPlaying);
   } else if (f == 0 && t > 0 && t < core::MapRows) {
     bool any = false;
-    for (int c = 1; c <= core::LastFrame; ++c) any = any || !s_.song.IsEmpty(t, c);
+    for (int c = 1; c <= core::LastFrame; ++c) any = any || s_.song.IsPlayable(t, c);
     if (!any) return;
     w_.PlayTarget = 0;
     engine_.PlayTrack(t, StartFrame);
@@ -312,7 +319,7 @@ void PlaybackControl::InstDoubleClick(int i) {
   ShowPointer('A');
   const std::string path = s_.library.SelectedPhrase[i];
   engine_.PlayPhrase(path);
-  ShowNowPlaying(s_.texts.TxtPhrase + " " + core::DisplayName(path) + " " + s_.texts.TxtNowPlaying);
+  ShowPhraseNowPlaying(path);
 }
 
 }  // namespace composer::ui

@@ -105,6 +105,7 @@ class PlaybackControl : public QObject {
   void ShowPointer(char shape);
   void ReturnToStartFrame();
   void ShowNowPlaying(const std::string& text);
+  void ShowPhraseNowPlaying(const std::string& path);
   // Song time: the position less the one-bar lead-in, plus what a preview
   // removed.
   long SongTime(long position) const;

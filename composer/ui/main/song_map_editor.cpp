@@ -33,7 +33,7 @@ enum EditItem { kCut = 0, kCopy = 1, kPaste = 2, kCutFrame = 4, kCopyFrame = 5, 
 
 SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibrary& library,
                              const core::Settings& settings, const core::Texts& texts, core::MergedRange& range,
-                             SongMapEditState& state, core::RandomSource& random)
+                             SongMapEditState& state, core::EditHistory& history, core::RandomSource& random)
     : QObject(&window),
       window_(window),
       song_(song),
@@ -42,6 +42,7 @@ SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibr
       texts_(texts),
       range_(range),
       state_(state),
+      history_(history),
       random_(random) {
   Grid* grid = window_.grdSongMap;
   connect(grid, &Grid::mousePressed, this, &SongMapEditor::GridMouseDown);
@@ -50,13 +51,17 @@ SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibr
   connect(grid, &Grid::currentCellChanged, this, [this] { UpdateEditMenu(); });
   connect(&window_, &FrmMain::editMenuOpening, this, &SongMapEditor::UpdateEditMenu);
   connect(&window_, &FrmMain::editCommand, this, &SongMapEditor::EditCommand);
+  connect(&window_, &FrmMain::undoCommand, this, &SongMapEditor::Undo);
+  connect(&window_, &FrmMain::redoCommand, this, &SongMapEditor::Redo);
+  connect(&window_, &FrmMain::titleEditorShown, this, &SongMapEditor::TitleEditorShown);
+  connect(&window_, &FrmMain::titleEditorHidden, this, &SongMapEditor::TitleEditorHidden);
 
   // The drag manager may outlive the editor: its handlers hold the editor
   // weakly.
   QPointer<SongMapEditor> self(this);
   Drag().registerTarget(
       grid, [self](const DragSource& s, QPoint pos, int st) { if (self) self->GridDragOver(s, pos, st); },
-      [self](const DragSource& s, QPoint) { if (self) self->GridDrop(s); });
+      [self](const DragSource& s, QPoint pos) { if (self) self->GridDrop(s, pos); });
   Drag().registerTarget(
       window_.sspEraser,
       [self](const DragSource&, QPoint, int) { if (self) self->window_.ShowInfo(self->texts_.HintEraser); },
@@ -92,7 +97,8 @@ quavlet::ui::DragManager& SongMapEditor::Drag() const { return *window_.dragMana
 // --- cells ---
 
 CellContent SongMapEditor::Cell(int row, int column) const {
-  return CellContent{song_.CellPath[row][column], song_.CellCategory[row][column], window_.CellPicture(row, column)};
+  return CellContent{song_.CellPath[row][column], song_.CellCategory[row][column], window_.CellPicture(row, column),
+                     song_.CellMissing[row][column]};
 }
 
 void SongMapEditor::SetCell(int row, int column, const CellContent& content) {
@@ -102,6 +108,7 @@ void SongMapEditor::SetCell(int row, int column, const CellContent& content) {
   }
   song_.CellPath[row][column] = content.path;
   song_.CellCategory[row][column] = static_cast<int16_t>(content.category);
+  song_.CellMissing[row][column] = content.missing;
   window_.SetCellPicture(row, column, content.picture);
   window_.SetCellText(row, column, core::DisplayName(content.path));
 }
@@ -124,7 +131,7 @@ void SongMapEditor::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
   if (button == Qt::LeftButton) {
     if (song_.IsEmpty(t, f)) return;
     state_.DragSource = DraggedCell{song_.CellPath[t][f], song_.CellCategory[t][f], window_.CellPicture(t, f), t, f,
-                                    !(modifiers & Qt::ControlModifier)};
+                                    !(modifiers & Qt::ControlModifier), song_.CellMissing[t][f]};
     window_.imgIconBuf = LoadPicture(state_.DragSource.picture, kDragIconSize);
     Drag().begin(grid, kTagSongMap, -1, window_.imgIconBuf, grid->viewport()->mapToGlobal(viewportPos));
   } else if (button == Qt::RightButton) {
@@ -172,9 +179,12 @@ void SongMapEditor::ChooseCellMenuEntry(int entry) {
   if (!core::IsMapCell(t, f)) return;
   std::string path = core::PhraseEntryPath(settings_, window_.CellMenu().EntryText(entry));
   if (song_.CellPath[t][f] == path) return;
+  core::EditScope edit(history_, song_, window_);
   // The cell keeps the category it was placed under.
   SetCell(t, f, CellContent{path, song_.CellCategory[t][f], core::IconPicture(window_.CellMenu().EntryData(entry))});
   MarkFrame(f);
+  edit.Commit();
+  UpdateEditMenu();  // Undo is at hand at once, also by its key
 }
 
 void SongMapEditor::CloseCellMenu() {
@@ -206,9 +216,16 @@ void SongMapEditor::GridDragOver(const DragSource& source, QPoint pos, int state
   }
 }
 
-void SongMapEditor::GridDrop(const DragSource& source) {
-  const int t = window_.CurrentRow(), f = window_.CurrentColumn();
+void SongMapEditor::GridDrop(const DragSource& source, QPoint pos) {
+  // The target is the cell under the point of the drop, which the drag over
+  // it has made the current cell; the scroll bars and the frame lie over
+  // the cells' coordinates but are not cells.
+  Grid* grid = window_.grdSongMap;
+  if (!grid->viewport()->geometry().contains(pos)) return;
+  const int t = window_.RowAtY(pos.y()), f = window_.ColumnAtX(pos.x());
   if (!core::IsMapCell(t, f)) return;
+  window_.SetCurrentCell(t, f);
+  core::EditScope edit(history_, song_, window_);
   if (source.tag == kTagEraser) {
     if (song_.IsEmpty(t, f)) return;
     state_.CellClip = Cell(t, f);
@@ -225,7 +242,7 @@ void SongMapEditor::GridDrop(const DragSource& source) {
     const DraggedCell d = state_.DragSource;
     if (d.path.empty() || !core::TrackAccepts(d.category, t)) return;
     if (d.move && core::IsMapCell(d.row, d.column)) ClearCell(d.row, d.column);
-    SetCell(t, f, CellContent{d.path, d.category, d.picture});
+    SetCell(t, f, CellContent{d.path, d.category, d.picture, d.missing});
     window_.SetCurrentCell(t, f);
     if (t != d.row || f != d.column) {
       MarkFrame(f);
@@ -237,6 +254,7 @@ void SongMapEditor::GridDrop(const DragSource& source) {
   } else {
     return;
   }
+  edit.Commit();
   UpdateEditMenu();
 }
 
@@ -244,11 +262,13 @@ void SongMapEditor::EraserDrop(const DragSource& source, bool onPanel) {
   if (source.tag != kTagSongMap) return;
   const DraggedCell& d = state_.DragSource;
   if (!core::IsMapCell(d.row, d.column) || song_.IsEmpty(d.row, d.column)) return;
+  core::EditScope edit(history_, song_, window_);
   window_.SetCurrentCell(d.row, d.column);
   state_.CellClip = Cell(d.row, d.column);
   ClearCell(d.row, d.column);
   MarkFrame(d.column);
   if (onPanel) window_.ShowInfo(texts_.HintErased);
+  edit.Commit();
   UpdateEditMenu();
 }
 
@@ -273,9 +293,37 @@ void SongMapEditor::StartShakerDrag(QPoint globalPos) {
 }
 
 void SongMapEditor::ShakeWholeSong() {
-  core::ShakeSong(song_, window_, window_, random_);
+  {
+    core::EditScope edit(history_, song_, window_);
+    core::ShakeSong(song_, window_, window_, random_);
+  }
   range_.MixValid = 0;
   song_.MapChanged = 1;
+  UpdateEditMenu();
+}
+
+// --- undo and redo ---
+
+void SongMapEditor::Undo() {
+  CloseCellMenu();
+  if (!history_.Undo(song_, window_, range_)) return;
+  window_.ShowInfo(texts_.HintUndone);
+  UpdateEditMenu();
+}
+
+void SongMapEditor::Redo() {
+  CloseCellMenu();
+  if (!history_.Redo(song_, window_, range_)) return;
+  window_.ShowInfo(texts_.HintRedone);
+  UpdateEditMenu();
+}
+
+// The title editor's text is the title as typed; each time the editor
+// closes, what it changed is one step.
+void SongMapEditor::TitleEditorShown() { titleEdit_ = history_.Begin(song_, window_); }
+
+void SongMapEditor::TitleEditorHidden() {
+  history_.Commit(titleEdit_, song_, window_);
   UpdateEditMenu();
 }
 
@@ -336,12 +384,15 @@ void SongMapEditor::UpdateEditMenu() {
   bool lastFrameUsed = false;
   for (int r = 1; r < core::MapRows; ++r) lastFrameUsed = lastFrameUsed || !song_.IsEmpty(r, core::LastFrame);
   items[kInsertFrame]->setEnabled(!lastFrameUsed);
+  window_.mnuEditUndo->setEnabled(history_.CanUndo());
+  window_.mnuEditRedo->setEnabled(history_.CanRedo());
 }
 
 void SongMapEditor::EditCommand(int index) {
   CloseCellMenu();
   const int t = window_.CurrentRow(), f = window_.CurrentColumn();
   if (!core::IsMapCell(t, f)) return;
+  core::EditScope edit(history_, song_, window_);
   switch (index) {
     case kCut:
       if (song_.IsEmpty(t, f)) break;
@@ -382,6 +433,7 @@ void SongMapEditor::EditCommand(int index) {
       return;
   }
   window_.SetCurrentCell(t, f);
+  edit.Commit();
   UpdateEditMenu();
 }
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <string>
 
+#include "composer/core/edit_history.h"
 #include "composer/core/merged_range.h"
 #include "composer/core/phrase_library.h"
 #include "composer/core/random_shaker.h"
@@ -34,6 +35,7 @@ struct CellContent {
   std::string path;
   int category = 0;
   core::Picture picture;
+  bool missing = false;  // the phrase file was missing when the document was read
 };
 
 // The cell being dragged: where it came from and whether the drag moves it
@@ -45,6 +47,7 @@ struct DraggedCell {
   int row = 0;
   int column = 0;
   bool move = true;
+  bool missing = false;
 };
 
 // The editing state that outlives documents: both clipboards survive New
@@ -63,7 +66,7 @@ class SongMapEditor : public QObject {
  public:
   SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibrary& library, const core::Settings& settings,
                 const core::Texts& texts, core::MergedRange& range, SongMapEditState& state,
-                core::RandomSource& random = core::ProgramRandom());
+                core::EditHistory& history, core::RandomSource& random = core::ProgramRandom());
   ~SongMapEditor() override;
 
   // The Edit items' states and frame captions for the current cell.
@@ -71,6 +74,9 @@ class SongMapEditor : public QObject {
   // An Edit item by its index (0 cut, 1 copy, 2 paste, 4 cut frame, 5 copy
   // frame, 6 paste to frame, 7 insert to frame).
   void EditCommand(int index);
+  // Takes the last edit back, or does the last undone one again.
+  void Undo();
+  void Redo();
 
   bool IsCellMenuOpen() const;
   void CloseCellMenu();
@@ -83,12 +89,16 @@ class SongMapEditor : public QObject {
   void OpenCellMenu(int row, int column);
   void ChooseCellMenuEntry(int entry);
   void GridDragOver(const quavlet::ui::DragSource& source, QPoint pos, int state);
-  void GridDrop(const quavlet::ui::DragSource& source);
+  // `pos` in the grid's coordinates: a drop that ends over no cell of the
+  // map (a heading, the corner, the scroll bars) changes nothing.
+  void GridDrop(const quavlet::ui::DragSource& source, QPoint pos);
   void EraserDrop(const quavlet::ui::DragSource& source, bool onPanel);
   void StartPaletteDrag(int category, QPoint globalPos);
   void StartEraserDrag(QPoint globalPos);
   void StartShakerDrag(QPoint globalPos);
   void ShakeWholeSong();
+  void TitleEditorShown();
+  void TitleEditorHidden();
 
   CellContent Cell(int row, int column) const;
   // Puts content into a cell (an empty path clears it) with its display name.
@@ -105,6 +115,9 @@ class SongMapEditor : public QObject {
   const core::Texts& texts_;
   core::MergedRange& range_;
   SongMapEditState& state_;
+  core::EditHistory& history_;
+  // The song as the title editor opened on it.
+  core::EditHistory::Pending titleEdit_;
   // The random shaker's generator.
   core::RandomSource& random_;
   // The palette icon's own picture while it is dragged.

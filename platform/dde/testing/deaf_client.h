@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -46,30 +47,41 @@ class DeafClient {
     exec.text = command_;
     const std::string frame = Encode(exec);
     int started = 0;
+    // A socket may say it is writable and still take nothing: what counts
+    // is that nothing went out for a while.
+    auto lastSent = std::chrono::steady_clock::now();
     while (true) {
       if (pending_.empty()) {
         if (started == most) return started;
         pending_ = frame;
         ++started;
       }
-      if (!SendSome()) {
-        pollfd p{fd_, POLLOUT, 0};
-        if (::poll(&p, 1, 300) != 1) return started;
+      if (SendSome()) {
+        lastSent = std::chrono::steady_clock::now();
+        continue;
       }
+      if (std::chrono::steady_clock::now() - lastSent > std::chrono::milliseconds(300)) return started;
+      pollfd p{fd_, POLLOUT, 0};
+      ::poll(&p, 1, 20);
     }
   }
 
   // Reads answers (and sends what is left) until `count` acknowledges have
-  // come, or nothing comes for a long while; returns how many came.
+  // come, or nothing comes for a long while (at most a minute in all);
+  // returns how many came.
   int TakeAcks(int count) {
     std::string input;
     int acks = 0;
     char buffer[65536];
-    while (acks < count) {
-      pollfd p{fd_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0};
-      if (::poll(&p, 1, 10000) != 1) break;
-      if (p.revents & POLLOUT) SendSome();
-      if (!(p.revents & POLLIN)) continue;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (acks < count && std::chrono::steady_clock::now() < deadline) {
+      if (!pending_.empty()) SendSome();
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, pending_.empty() ? 10000 : 20) < 0) break;
+      if (!(p.revents & POLLIN)) {
+        if (pending_.empty()) break;  // nothing came for ten seconds
+        continue;
+      }
       ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
       if (n <= 0) break;
       input.append(buffer, static_cast<std::size_t>(n));

@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
   }
   platform::mci::RenderOptions options;
   if (argc == 4) options.threads = std::atoi(argv[3]);
+  options.format = platform::mci::AudioFormatForName(argv[2]);
   auto start = std::chrono::steady_clock::now();
-  platform::mci::RenderResult r = platform::mci::RenderMidiToWav(argv[1], argv[2], options);
+  platform::mci::RenderResult r = platform::mci::RenderMidiToAudio(argv[1], argv[2], options);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (r.error) {
     std::fprintf(stderr, "render_bench: %s\n", r.message.c_str());

@@ -6,6 +6,7 @@
 #include "platform/mci/engine.h"
 #include "platform/mci/errors.h"
 #include "platform/mci/sound.h"
+#include "audio_reader.h"
 #include "scratch_dir.h"
 #include "smf_writer.h"
 #include "wav_reader.h"
@@ -14,6 +15,19 @@ namespace platform::mci {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How far `b` lies below `a` shifted by `shift` samples, in dB: the signal
+// of `b` against the difference of the two where both have samples.
+template <typename Samples>
+double DifferenceDb(const Samples& a, const Samples& b, std::size_t shift) {
+  double signal = 0, difference = 0;
+  for (std::size_t i = 0; i + shift < a.size() && i < b.size(); ++i) {
+    const double d = double(a[i + shift]) - double(b[i]);
+    signal += double(b[i]) * b[i];
+    difference += d * d;
+  }
+  return signal > 0 ? 10 * std::log10(signal / std::max(difference, 1e-12)) : -1e9;
+}
 
 class RenderTest : public platform::mci::testing::ScratchDirTest {
  protected:
@@ -34,7 +48,7 @@ TEST_F(RenderTest, WritesSoundWhereTheNotesAre) {
   std::vector<double> progress;
   RenderOptions options;
   options.progress = [&](double f) { progress.push_back(f); };
-  RenderResult r = RenderMidiToWav(mid, wav, options);
+  RenderResult r = RenderMidiToAudio(mid, wav, options);
   ASSERT_EQ(r.error, 0u) << r.message;
   EXPECT_FALSE(fs::exists(wav + ".part"));
   wavr::Wav w = wavr::Read(wav);
@@ -58,41 +72,150 @@ TEST_F(RenderTest, WritesSoundWhereTheNotesAre) {
 // what they make together must sound like what one synthesizer playing
 // every note makes: no note lost, none played twice. Not to the sample:
 // FluidSynth starts a voice slightly differently depending on what its
-// voice slot played before, so the onsets differ a little.
+// voice slot played before, so the onsets differ a little, and so does the
+// moment the last reverb falls below the level that ends the file.
 TEST_F(RenderTest, SynthesizersSideBySideSoundLikeOne) {
   // Sixteen channels, the drums among them.
   std::string mid = Write("sixteen.mid", smfw::Song(2, 120, 16));
   std::string one = (dir_ / "one.wav").string(), four = (dir_ / "four.wav").string();
   RenderOptions options;
   options.threads = 1;
-  ASSERT_EQ(RenderMidiToWav(mid, one, options).error, 0u);
+  ASSERT_EQ(RenderMidiToAudio(mid, one, options).error, 0u);
   options.threads = 4;
-  ASSERT_EQ(RenderMidiToWav(mid, four, options).error, 0u);
+  ASSERT_EQ(RenderMidiToAudio(mid, four, options).error, 0u);
   wavr::Wav a = wavr::Read(one), b = wavr::Read(four);
-  ASSERT_EQ(a.samples.size(), b.samples.size());
-  double signal = 0, difference = 0;
-  for (std::size_t i = 0; i < a.samples.size(); ++i) {
-    const double d = double(a.samples[i]) - double(b.samples[i]);
-    signal += double(a.samples[i]) * a.samples[i];
-    difference += d * d;
-  }
-  ASSERT_GT(signal, 0);
+  ASSERT_NEAR(double(a.samples.size()), double(b.samples.size()), 0.05 * 2 * 44100);
   // A channel lost or doubled leaves the two within 10 dB of each other.
-  EXPECT_GT(10 * std::log10(signal / std::max(difference, 1.0)), 30.0);
+  EXPECT_GT(DifferenceDb(a.samples, b.samples, 0), 30.0);
+}
+
+// A one-bar lead-in with its set-up (a program of its own, a quieter
+// volume) and nothing to hear, then a chord that rings into the end.
+std::string LeadInThenChord() {
+  smfw::Track t;
+  t.Tempo(0, 120).Controller(0, 0, 7, 90).Program(0, 0, 40).Note(240, 120, 0, 30, 1);
+  t.Note(1920, 960, 0, 60, 110).Note(1920, 960, 0, 67, 110);
+  return smfw::File({t.Chunk(1920 + 960)}, 480);
+}
+
+// Leaving out the lead-in gives the same audio as before, one bar (2 s)
+// earlier: its notes are gone, its program and volume still apply. (The
+// player's seek lands within a step of 64 frames of the bar, so the two are
+// lined up at their best match near two seconds.)
+TEST_F(RenderTest, SkippedQuarterNotesKeepTheirSetUpAndDropTheirNotes) {
+  std::string mid = Write("leadin.mid", LeadInThenChord());
+  std::string whole = (dir_ / "whole.wav").string(), skipped = (dir_ / "skipped.wav").string();
+  RenderOptions options;
+  options.threads = 1;
+  ASSERT_EQ(RenderMidiToAudio(mid, whole, options).error, 0u);
+  options.skipQuarterNotes = 4;
+  ASSERT_EQ(RenderMidiToAudio(mid, skipped, options).error, 0u);
+  audior::Audio a = audior::Read(whole), b = audior::Read(skipped);
+  ASSERT_TRUE(a.ok && b.ok);
+  EXPECT_LT(b.Onset(0.01), 0.02);  // the chord starts the file
+  EXPECT_NEAR(a.Seconds() - b.Seconds(), 2.0, 0.05);
+  double best = -1e9;
+  for (int frames = 2 * 44100 - 128; frames <= 2 * 44100 + 128; ++frames)
+    best = std::max(best, DifferenceDb(a.samples, b.samples, 2 * static_cast<std::size_t>(frames)));
+  // A lost program (piano for strings) or volume leaves them far apart.
+  EXPECT_GT(best, 30.0);
+}
+
+// After the last event the file ends once the sound has stayed below the
+// quiet level for the quiet time: not sooner, not later.
+TEST_F(RenderTest, TheFileEndsHalfASecondIntoTheQuietAfterTheLastNote) {
+  std::string mid = Write("chord.mid", LeadInThenChord());
+  struct Case {
+    double dbfs;
+    double seconds;
+  } cases[] = {{-40, 0.5}, {-60, 0.25}, {-90, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dbfs);
+    std::string path = (dir_ / "end.flac").string();
+    RenderOptions options;
+    options.format = AudioFormat::kFlac;
+    options.quietDbfs = c.dbfs;
+    options.quietSeconds = c.seconds;
+    RenderResult r = RenderMidiToAudio(mid, path, options);
+    ASSERT_EQ(r.error, 0u) << r.message;
+    audior::Audio a = audior::Read(path);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.format, SF_FORMAT_FLAC);
+    EXPECT_NEAR(r.audioSeconds, a.Seconds(), 1e-6);
+    const double level = std::pow(10.0, c.dbfs / 20.0), lsb = 2.0 / 32768;  // one step of dither
+    const double end = a.Seconds();
+    EXPECT_GT(end, 3.0 + c.seconds);  // the song's three seconds and the quiet
+    EXPECT_LT(a.Peak(end - c.seconds + 0.001, end), level + lsb);
+    if (level > 100 * lsb) {
+      EXPECT_GT(a.Peak(end - c.seconds - 0.01, end - c.seconds), level - lsb);
+    }
+  }
+}
+
+TEST_F(RenderTest, WritesFlacAndOggVorbisByTheName) {
+  EXPECT_EQ(AudioFormatForName("a/b.FLAC"), AudioFormat::kFlac);
+  EXPECT_EQ(AudioFormatForName("song.ogg"), AudioFormat::kOggVorbis);
+  EXPECT_EQ(AudioFormatForName("song.Oga"), AudioFormat::kOggVorbis);
+  EXPECT_EQ(AudioFormatForName("song.wav"), AudioFormat::kWav);
+  EXPECT_EQ(AudioFormatForName("song"), AudioFormat::kWav);
+  EXPECT_EQ(AudioFormatForName("my.flac/song"), AudioFormat::kWav);
+  std::string mid = Write("two.mid", TwoNotes());
+  struct Case {
+    const char* name;
+    AudioFormat format;
+    int major;
+  } cases[] = {{"t.wav", AudioFormat::kWav, SF_FORMAT_WAV},
+               {"t.flac", AudioFormat::kFlac, SF_FORMAT_FLAC},
+               {"t.ogg", AudioFormat::kOggVorbis, SF_FORMAT_OGG}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderOptions options;
+    options.format = c.format;
+    std::string path = (dir_ / c.name).string();
+    RenderResult r = RenderMidiToAudio(mid, path, options);
+    ASSERT_EQ(r.error, 0u) << r.message;
+    audior::Audio a = audior::Read(path);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.format, c.major);
+    EXPECT_EQ(a.channels, 2);
+    EXPECT_NEAR(a.Seconds(), r.audioSeconds, 0.001);
+    EXPECT_GT(a.Rms(4.0, 4.3), 0.01);  // the second note, where it is in every format
+  }
+}
+
+TEST_F(RenderTest, ACancelledRenderLeavesTheOldFileAndNothingElse) {
+  std::string mid = Write("two.mid", TwoNotes());
+  const fs::path target = dir_ / "song.ogg";
+  std::ofstream(target) << "old";
+  int asked = 0;
+  RenderOptions options;
+  options.format = AudioFormat::kOggVorbis;
+  options.cancelled = [&] { return ++asked == 3; };
+  RenderResult r = RenderMidiToAudio(mid, target.string(), options);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.error, kFileNotSaved);
+  EXPECT_EQ(asked, 3);
+  std::ifstream in(target);
+  std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(old, "old");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"song.ogg", "two.mid"}));
 }
 
 TEST_F(RenderTest, ReportsMissingAndBadInputAndAMissingSoundFont) {
   std::string wav = (dir_ / "out.wav").string();
-  EXPECT_EQ(RenderMidiToWav((dir_ / "none.mid").string(), wav).error, kFileNotFound);
-  EXPECT_EQ(RenderMidiToWav(dir_.string(), wav).error, kInvalidFile);
-  EXPECT_EQ(RenderMidiToWav("/dev/zero", wav).error, kInvalidFile);
-  RenderResult bad = RenderMidiToWav(Write("bad.mid", "MThd but not really"), wav);
+  EXPECT_EQ(RenderMidiToAudio((dir_ / "none.mid").string(), wav).error, kFileNotFound);
+  EXPECT_EQ(RenderMidiToAudio(dir_.string(), wav).error, kInvalidFile);
+  EXPECT_EQ(RenderMidiToAudio("/dev/zero", wav).error, kInvalidFile);
+  RenderResult bad = RenderMidiToAudio(Write("bad.mid", "MThd but not really"), wav);
   EXPECT_EQ(bad.error, kInvalidFile);
   EXPECT_NE(bad.message.find("bad.mid"), std::string::npos);
   RenderOptions options;
   options.soundFont = (dir_ / "missing.sf2").string();
-  EXPECT_EQ(RenderMidiToWav(Write("ok.mid", TwoNotes()), wav, options).error, kSeqNoMidiPresent);
-  EXPECT_EQ(RenderMidiToWav(Write("ok2.mid", TwoNotes()), (dir_ / "no/such/dir/x.wav").string()).error,
+  EXPECT_EQ(RenderMidiToAudio(Write("ok.mid", TwoNotes()), wav, options).error, kSeqNoMidiPresent);
+  EXPECT_EQ(RenderMidiToAudio(Write("ok2.mid", TwoNotes()), (dir_ / "no/such/dir/x.wav").string()).error,
             kFileWrite);
   EXPECT_FALSE(fs::exists(wav));
 }

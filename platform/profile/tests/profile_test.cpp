@@ -198,6 +198,57 @@ TEST_F(ProfileTest, WriteKeepsCommentsAndOtherSections) {
   EXPECT_EQ(Read(ini), "; top comment\r\n[User]\r\n");
 }
 
+TEST_F(ProfileTest, SeveralEditsWriteTheBytesOfOneWritePerEdit) {
+  using Edit = profile::ProfileEdit;
+  const std::vector<Edit> edits = {
+      {"Settings", "Window", "10 20 700 500"}, {"settings", "HOMEPATH", "/home/Ann Lee/#1@ 音楽"},
+      {"Settings", "TPQN", "480"},           {"Sound", "Audio", ""},
+      {"Old", std::nullopt, std::nullopt},   {"Settings", "Gone", std::nullopt},
+      {"Settings", "SaveDatFlag", "1"},
+  };
+  for (const std::string& start : {
+           std::string(),  // no file yet
+           std::string("; kept comment\n[Settings]\nWindow=1 2 3 4\n\n[User]\nName=Me\n"),
+           std::string("[settings]\r\nhomepath = /old \r\nGone=x\r\n[Old]\r\nA=1\r\n[Settings]\r\nTPQN=96"),
+           std::string("\xEF\xBB\xBF[Sound]\rAudio=alsa\r[Other]\rKey=\"quoted\"\r"),
+           std::string("no section at all\n=odd\n[Settings\nSaveDatFlag=0\n"),
+           std::string("[Settings]\nWindow=10 20 700 500\nHomePath=/home/Ann Lee/#1@ 音楽\nTPQN=480\n"),
+       }) {
+    const std::string once = dir_ + "/once.ini", single = dir_ + "/single.ini";
+    fs::RemoveFile(once);
+    fs::RemoveFile(single);
+    if (!start.empty()) {
+      Write(once, start);
+      Write(single, start);
+    }
+    int error = -1;
+    ASSERT_TRUE(profile::WritePrivateProfileStrings(edits, once, &error)) << start;
+    EXPECT_EQ(error, fs::kErrNone);
+    for (const Edit& e : edits) {
+      std::optional<std::string_view> key, value;
+      if (e.key) key = *e.key;
+      if (e.value) value = *e.value;
+      ASSERT_TRUE(profile::WritePrivateProfileString(e.section, key, value, single));
+    }
+    EXPECT_EQ(Read(once), Read(single)) << start;
+  }
+}
+
+TEST_F(ProfileTest, SeveralEditsStopAtOneThatCannotBeStored) {
+  const std::string ini = dir_ + "/stop.ini";
+  Write(ini, "[a]\nb=1\n");
+  int error = 0;
+  EXPECT_FALSE(profile::WritePrivateProfileStrings({{"a", "b", "2"}, {"a", "c", "x\ny"}, {"a", "d", "4"}}, ini, &error));
+  EXPECT_EQ(error, profile::kErrIllegalFunctionCall);
+  // As single writes would have left it: the edit before is stored, the
+  // ones from the bad one on are not.
+  EXPECT_EQ(Read(ini), "[a]\r\nb=2\r\n");
+  EXPECT_FALSE(profile::WritePrivateProfileStrings({{"a", "=", "1"}}, ini, &error));
+  EXPECT_EQ(error, profile::kErrIllegalFunctionCall);
+  EXPECT_FALSE(profile::WritePrivateProfileStrings({{"a", "b", "3"}}, dir_ + "/nodir/x.ini", &error));
+  EXPECT_EQ(error, fs::kErrPathNotFound);
+}
+
 TEST_F(ProfileTest, WriteFailuresCarryTheErrorNumber) {
   int error = 0;
   EXPECT_FALSE(profile::WritePrivateProfileString("a", "b", "c", dir_ + "/nodir/x.ini", &error));

@@ -176,6 +176,31 @@ class CopyTest : public QObject {
     }
   }
 
+  void aCopyReplacesTheFileALinkNamesAndAFailedOneKeepsTheOld() {
+    const std::string text = Content("README");
+    Write(disk1_ + "/README.TXT", text);
+    std::string packed = Content("PLAYER");
+    Write(disk1_ + "/PLAYER.EXE", packed);
+    Compress(disk1_ + "/PLAYER.EXE", disk1_ + "/PLAYER.EX_");
+    packed = Read(disk1_ + "/PLAYER.EX_");
+    Write(disk1_ + "/BROKEN.EX_", packed.substr(0, packed.size() / 2));
+    Write(dest_ + "/real.txt", "old");
+    QCOMPARE(::chmod((dest_ + "/real.txt").c_str(), 0640), 0);
+    QCOMPARE(::symlink("real.txt", (dest_ + "/link.txt").c_str()), 0);
+    Write(dest_ + "/PLAYER.EXE", "the old program");
+
+    QCOMPARE(CopyAndExpand(disk1_ + "/README.TXT", dest_ + "/link.txt"), kCopied);
+    QVERIFY(stdfs::is_symlink(dest_ + "/link.txt"));
+    QCOMPARE(Read(dest_ + "/real.txt"), text);
+    QCOMPARE(int(stdfs::status(dest_ + "/real.txt").permissions() & stdfs::perms::mask), 0640);
+    QCOMPARE(*platform::fs::ModificationTime(dest_ + "/real.txt"), kDiskDate);
+
+    QCOMPARE(CopyAndExpand(disk1_ + "/BROKEN.EX_", dest_ + "/PLAYER.EXE"), kCopyDamaged);
+    QCOMPARE(Read(dest_ + "/PLAYER.EXE"), std::string("the old program"));
+    for (const platform::fs::DirEntry& e : platform::fs::ListDirectory(dest_))
+      QVERIFY2(!platform::fs::IsReplacementTemporary(e.name), e.name.c_str());
+  }
+
   void twoDisksWithCompressedFileAndAPromptForTheSecond() {
     Write(disk1_ + "/PLAYER.EXE", Content("PLAYER"));
     Compress(disk1_ + "/PLAYER.EXE", disk1_ + "/PLAYER.EX_");

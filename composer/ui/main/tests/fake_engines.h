@@ -76,17 +76,31 @@ class FakeDocuments : public DocumentEngine {
  public:
   FakeDocuments(FrmMain& window, core::Song& song) : window_(window), song_(song) {}
   std::vector<std::string> calls;
-  void OpenFile(const std::string& name) override {
+  bool OpenFile(const std::string& name) override {
     calls.push_back("OpenFile " + name);
     Unchanged();
     window_.setWindowTitle(QString::fromStdString("Quavlet : " + name));
+    return true;
   }
-  void SaveFile(const std::string& name, int ask) override {
+  bool SaveFile(const std::string& name, int ask) override {
     calls.push_back("SaveFile " + name + " " + std::to_string(ask) + " title=" + song_.SongTitle);
+    // A failed save leaves everything as it was, as the core does.
+    if (failSave) return false;
     Unchanged();
+    window_.setWindowTitle(QString::fromStdString("Quavlet : " + name));
+    return true;
   }
+  // A save that fails (after its own message) leaves the song changed.
+  bool failSave = false;
   void ExportSMF(const std::string& name) override {
     calls.push_back("ExportSMF " + name + " title=" + song_.SongTitle);
+  }
+  bool ExportAudio(const std::string& name, core::AudioProgressView& progress) override {
+    calls.push_back("ExportAudio " + name + " title=" + song_.SongTitle);
+    progress.Start("Rendering audio...");
+    const bool done = progress.Advance(0.5) && progress.Advance(1.0);
+    progress.Finish();
+    return done;
   }
   void ClosePlayDevice() override { calls.push_back("ClosePlayDevice"); }
 

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +104,7 @@ class FileCommandsTest : public QObject {
   void savePromptLines();
   void promptAnswers_data();
   void promptAnswers();
+  void aFailedSaveKeepsTheSong();
   void newTakesFirstFreeUntitledName();
   void saveAfterNewWritesUntitledWithoutDialog();
   void saveAsAndSmfDialogs();
@@ -112,6 +114,8 @@ class FileCommandsTest : public QObject {
   void closingAsksAndTidiesUp();
   void helpMenuAndContextHelp();
   void nameFilters();
+  void saveAudioItemAndDialog();
+  void saveAudioProgressCanBeCancelled();
 };
 
 void FileCommandsTest::savePromptLines_data() {
@@ -180,6 +184,28 @@ void FileCommandsTest::promptAnswers() {
   QCOMPARE(dialog.runs, answer != core::kIdCancel && command == 1 ? 1 : 0);
   QCOMPARE(f.window.isVisible(), command != -1 || answer == core::kIdCancel);
   if (answer == core::kIdCancel) QCOMPARE(f.state.song.MapChanged, 1);
+}
+
+void FileCommandsTest::aFailedSaveKeepsTheSong() {
+  // Yes to "save changes" whose save fails (a phrase name no document can
+  // hold, a full disk): New, Open and closing stop, the song stays.
+  for (int command : {0, 1, -1}) {
+    Fixture f;
+    DialogAnswer dialog(f.dir.filePath(QStringLiteral("other.qvl")));
+    f.Touch(QStringLiteral("other.qvl"));
+    f.state.song.CellPath[1][1] = "/x/gt \"live\".mid";
+    f.state.song.MapChanged = 1;
+    f.documents.failSave = true;
+    f.answer = core::kIdYes;
+    if (command == 0) f.files.New();
+    else if (command == 1) f.files.Open();
+    else f.window.close();
+    QCOMPARE(f.documents.calls, std::vector<std::string>{"SaveFile untitle1.qvl 0 title=untitle1"});
+    QCOMPARE(dialog.runs, 0);
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.state.song.CellPath[1][1], std::string("/x/gt \"live\".mid"));
+    QCOMPARE(f.files.CurrentFile, std::string("untitle1.qvl"));
+  }
 }
 
 void FileCommandsTest::newTakesFirstFreeUntitledName() {
@@ -343,6 +369,93 @@ void FileCommandsTest::nameFilters() {
            (QStringList{"Quavlet files(*.QVL)", "All files(*.*)"}));
   QCOMPARE(composer::ui::NameFilters(QStringLiteral("Songs|*.QVL|")), QStringList{"Songs (*.QVL)"});
   QCOMPARE(composer::ui::NameFilters(QStringLiteral("|||")), QStringList{});
+}
+
+void FileCommandsTest::saveAudioItemAndDialog() {
+  for (bool japanese : {false, true}) {
+    Fixture f(japanese);
+    // Just after Save SMF, outside the item indexes.
+    const QList<QAction*> actions = f.window.mnuFile->actions();
+    const int at = static_cast<int>(actions.indexOf(f.window.mnuFileSaveAudio));
+    QCOMPARE(at, static_cast<int>(actions.indexOf(f.window.mnuFileItem[6])) + 1);
+    QCOMPARE(actions.value(at + 1), f.window.mnuFileItem[7]);
+    QCOMPARE(f.window.mnuFileSaveAudio->text(),
+             japanese ? QString::fromUtf8("オーディオとして保存...") : QStringLiteral("Save Audio..."));
+    f.window.mnuFile->popup(f.window.mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(f.window.mnuFile->isVisible());
+    QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+    QVERIFY(f.window.mnuFile->grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/file-menu-save-audio-%1.png")
+                                              .arg(japanese ? QStringLiteral("ja") : QStringLiteral("en"))));
+    f.window.mnuFile->close();
+
+    // Cancelled: nothing happens; the song's title is offered.
+    f.state.song.SongTitle = "Sunset/Mix";
+    DialogAnswer cancel(QString{});
+    f.window.mnuFileSaveAudio->trigger();
+    QCOMPARE(cancel.runs, 1);
+    QCOMPARE(cancel.title, japanese ? QString::fromUtf8("オーディオとして保存") : QStringLiteral("Save As Audio"));
+    if (!japanese)
+      QCOMPARE(cancel.filters,
+               (QStringList{"WAV files(*.WAV)", "FLAC files(*.FLAC)", "Ogg Vorbis files(*.OGG)"}));
+    QCOMPARE(cancel.filters.size(), 3);
+    QCOMPARE(cancel.suffix, QStringLiteral("wav"));
+    QCOMPARE(cancel.offered, QStringLiteral("Sunset_Mix.wav"));
+    QVERIFY(f.documents.calls.empty());
+    QVERIFY(f.state.settings.AudioPath.empty());
+
+    // Chosen: rendered there, the folder kept; the document is not touched.
+    QVERIFY(QDir(f.dir.path()).mkpath(QString::fromUtf8("Ann Lee/曲 #1")));
+    const QString folder = f.dir.filePath(QString::fromUtf8("Ann Lee/曲 #1"));
+    f.state.song.SongTitle.clear();
+    DialogAnswer chosen(folder + QStringLiteral("/take.flac"));
+    f.files.SaveAudio();
+    // The document's name without a title.
+    QCOMPARE(chosen.offered, japanese ? QString::fromUtf8("無題1.wav") : QStringLiteral("untitle1.wav"));
+    QCOMPARE(f.documents.calls,
+             std::vector<std::string>{"ExportAudio " + (folder + QStringLiteral("/take.flac")).toStdString() + " title="});
+    QCOMPARE(f.state.settings.AudioPath, folder.toStdString());
+    QCOMPARE(f.state.song.SongTitle, std::string());
+    // The next dialog opens there; choosing another filter gives a bare
+    // name its extension.
+    QString suffixAfterFilter;
+    composer::ui::SetFileDialogRunner([&](QFileDialog& d) {
+      chosen.directory = d.directory().absolutePath();
+      d.selectNameFilter(d.nameFilters().at(1));
+      emit d.filterSelected(d.nameFilters().at(1));
+      suffixAfterFilter = d.defaultSuffix();
+      return false;
+    });
+    f.files.SaveAudio();
+    QCOMPARE(chosen.directory, folder);
+    QCOMPARE(suffixAfterFilter, QStringLiteral("flac"));
+  }
+}
+
+void FileCommandsTest::saveAudioProgressCanBeCancelled() {
+  Fixture f;
+  const QString out = f.dir.filePath(QStringLiteral("song.ogg"));
+  DialogAnswer chosen(out);
+  QString label, cancelText;
+  bool modal = false;
+  int advances = 0;
+  composer::ui::AudioProgressDialog::SetWatcher([&](QProgressDialog& d) {
+    if (++advances > 1) return;
+    label = d.labelText();
+    modal = d.isModal() || d.windowModality() != Qt::NonModal;
+    for (QPushButton* b : d.findChildren<QPushButton*>()) cancelText = b->text();
+    QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+    QVERIFY(d.grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/render-audio-progress.png")));
+    // The user presses Cancel.
+    for (QPushButton* b : d.findChildren<QPushButton*>()) QTest::mouseClick(b, Qt::LeftButton);
+  });
+  f.files.SaveAudio();
+  composer::ui::AudioProgressDialog::SetWatcher(nullptr);
+  QCOMPARE(label, QStringLiteral("Rendering audio..."));
+  QCOMPARE(cancelText, QStringLiteral("Cancel"));
+  QVERIFY(modal);
+  QCOMPARE(advances, 1);  // the fake render stopped at the first answer
+  QVERIFY(f.window.findChildren<QProgressDialog*>().isEmpty() ||
+          !f.window.findChildren<QProgressDialog*>().first()->isVisible());
 }
 
 int RunFileCommandsTest(int argc, char** argv) {

@@ -94,6 +94,8 @@ class FrmMainTest : public QObject {
   void messageBarStaysInSight();
   void phraseMenusShowEightEntries_data();
   void phraseMenusShowEightEntries();
+  void songTitleShowsAsTyped_data();
+  void songTitleShowsAsTyped();
   void phraseMenuHintKeepsTheEndOfThePath_data();
   void phraseMenuHintKeepsTheEndOfThePath();
   void screenshots();
@@ -232,6 +234,34 @@ void FrmMainTest::messageBarTexts() {
   f.song.SongTitle = "My Song";
   QTest::mouseMove(w.lblInfo, QPoint(30, 5));
   QCOMPARE(w.InfoText(), std::string("Song Title: \"My Song\" Click to Edit"));
+}
+
+// A title the user typed shows whole in the "Song Title:" hint: an "&" in it
+// is no mnemonic.
+void FrmMainTest::songTitleShowsAsTyped_data() {
+  QTest::addColumn<bool>("japanese");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("english, one &") << false << QStringLiteral("Rock & Roll")
+                                  << QStringLiteral("Song Title: \"Rock & Roll\" Click to Edit");
+  QTest::newRow("english, && and & at the end") << false << QStringLiteral("A&&B&")
+                                                << QStringLiteral("Song Title: \"A&&B&\" Click to Edit");
+  QTest::newRow("japanese, & between words") << true << QStringLiteral("夏&冬")
+                                             << QStringLiteral("ソングタイトル：\"夏&冬\" クリックすると編集できます。");
+}
+
+void FrmMainTest::songTitleShowsAsTyped() {
+  QFETCH(bool, japanese);
+  QFETCH(QString, title);
+  QFETCH(QString, shown);
+  Fixture f(japanese);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  f.song.SongTitle = title.toStdString();
+  // Two moves over the bar: a move to where the pointer already stands
+  // tells the window nothing.
+  QTest::mouseMove(f.window.lblInfo, QPoint(20, 5));
+  QTest::mouseMove(f.window.lblInfo, QPoint(30, 5));
+  QCOMPARE(f.window.sspInfo->shownCaption(), shown);
 }
 
 // The focus coming back with the window or after a menu keeps the message

@@ -76,6 +76,7 @@ class PlaybackControlTest : public QObject {
   void repeatRestartsSong();
   void previewsEndWithFinished_data();
   void previewsEndWithFinished();
+  void phraseNamesShowWithTheirAmpersands();
   void emptyTargetsDoNothing();
   void resetFileGuardsEverything();
   void playButtonPictures();
@@ -314,6 +315,21 @@ void PlaybackControlTest::previewsEndWithFinished() {
   QCOMPARE(f.window.InfoText(), std::string("Finished Playing."));
   QVERIFY(f.window.NowPlayingText.empty());
   QCOMPARE(f.engine.Commands().back(), std::string("ClosePlayDevice"));
+}
+
+// A phrase file's name shows in the bar as the disk spells it: an "&" in it
+// is no mnemonic, from the song map and from the palette alike.
+void PlaybackControlTest::phraseNamesShowWithTheirAmpersands() {
+  Fixture f;
+  f.Place(2, 3, "/data/R&B Mix/gtr&b&&.mid");
+  QTest::mouseDClick(f.window.grdSongMap->viewport(), Qt::LeftButton, {}, f.CellPoint(2, 3));
+  QCOMPARE(f.window.sspInfo->shownCaption(), QStringLiteral("Phrase gtR&b&& Now Playing."));
+  f.control.TimerTick();
+  f.engine.mode = "stopped";
+  f.control.TimerTick();
+  f.library.SelectedPhrase[0] = "/data/drrock&roll.mid";
+  QTest::mouseDClick(f.window.imgInst[0], Qt::LeftButton);
+  QCOMPARE(f.window.sspInfo->shownCaption(), QStringLiteral("Phrase drRock&roll Now Playing."));
 }
 
 void PlaybackControlTest::emptyTargetsDoNothing() {

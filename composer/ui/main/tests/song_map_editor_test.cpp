@@ -1,8 +1,11 @@
 #include <QApplication>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "composer/core/error_reporter.h"
@@ -64,11 +67,12 @@ struct Fixture {
   core::Settings settings;
   core::MergedRange range;
   SongMapEditState state;
+  core::EditHistory history;
   FrmMain window;
   SongMapEditor editor;
 
   explicit Fixture(bool japanese = false, bool designSize = false, core::RandomSource& random = core::ProgramRandom())
-      : window(texts, song, library, settings), editor(window, song, library, settings, texts, range, state, random) {
+      : window(texts, song, library, settings), editor(window, song, library, settings, texts, range, state, history, random) {
     if (japanese) core::LoadJapaneseTexts(texts, window, window);
     else core::LoadEnglishTexts(texts, window, window);
     settings.DataPath = dir.path().toStdString();
@@ -117,6 +121,16 @@ struct Fixture {
   }
   std::string Selected(int category) const { return library.SelectedPhrase[category]; }
   void OpenEditMenu() { QMetaObject::invokeMethod(window.mnuEdit, "aboutToShow"); }
+  // What the song map shows and holds, for comparing before and after.
+  std::vector<std::string> Map() const {
+    std::vector<std::string> cells;
+    for (int r = 1; r < core::MapRows; ++r)
+      for (int c = 1; c < core::MapColumns; ++c)
+        cells.push_back(song.CellPath[r][c] + "|" + std::to_string(song.CellCategory[r][c]) + "|" +
+                        window.CellPicture(r, c) + "|" + window.grdSongMap->text(r, c).toStdString());
+    cells.push_back(song.SongTitle);
+    return cells;
+  }
 };
 
 }  // namespace
@@ -139,9 +153,18 @@ class SongMapEditorTest : public QObject {
   void mergedRangeInvalidatedOnlyWhenReached_data();
   void mergedRangeInvalidatedOnlyWhenReached();
   void shakerDropBuildsARandomFrame();
+  void mouseMovesReachTheControlUnderTheMouseAfterADrag_data();
+  void mouseMovesReachTheControlUnderTheMouseAfterADrag();
   void shakerDoubleClickShakesTheSong();
+  void dropsThatMissTheCellsChangeNothing_data();
+  void dropsThatMissTheCellsChangeNothing();
+  void missingPhraseMovesLikeAnyOther();
   void pressesKeepTheDownPoint();
   void screenshotOverARefusingTrack();
+  void undoAndRedoItemsStatesShortcutsAndTexts();
+  void aDropIsUndoneThroughTheMenu();
+  void everyEditOfTheEditorIsOneStep();
+  void aTitleEditIsOneStepEachTimeTheEditorCloses();
 };
 
 void SongMapEditorTest::initTestCase() { InitQuavletPictures(); }
@@ -630,6 +653,49 @@ void SongMapEditorTest::mergedRangeInvalidatedOnlyWhenReached() {
   QCOMPARE(f.song.MapChanged, changes ? 1 : 0);
 }
 
+// Once a drag has ended, the mouse is no longer the drag source's: moving it
+// over the message bar explains the bar, not the control the drag began on.
+void SongMapEditorTest::mouseMovesReachTheControlUnderTheMouseAfterADrag_data() {
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<bool>("drop");
+  for (const char* source : {"palette", "cell", "eraser", "shaker"}) {
+    QTest::addRow("%s dropped", source) << QString::fromLatin1(source) << true;
+    QTest::addRow("%s cancelled", source) << QString::fromLatin1(source) << false;
+  }
+}
+
+void SongMapEditorTest::mouseMovesReachTheControlUnderTheMouseAfterADrag() {
+  QFETCH(QString, source);
+  QFETCH(bool, drop);
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  f.DropPhrase(core::CatGuitar, 1, 2);
+  f.song.SongTitle = "After the Drag";
+  // Through the window, as the window system delivers the mouse: Qt then
+  // picks the receiver itself (the widget the button went down on, while it
+  // is down).
+  QWindow* win = f.window.windowHandle();
+  auto at = [&](QWidget* w, QPoint p) { return w->mapTo(&f.window, p); };
+  QWidget* from = f.window.imgRandom;
+  QPoint fromAt(5, 5);
+  if (source == "palette") from = f.window.imgInst[core::CatGuitar], fromAt = QPoint(10, 10);
+  else if (source == "cell") from = f.viewport(), fromAt = f.CellCentre(1, 2);
+  else if (source == "eraser") from = f.window.imgEraser;
+  const QPoint target = at(f.viewport(), f.CellCentre(2, 3));
+  QTest::mousePress(win, Qt::LeftButton, {}, at(from, fromAt));
+  QTest::mouseMove(win, target + QPoint(1, 0));
+  QTest::mouseMove(win, target);
+  QVERIFY(f.window.dragManager()->isDragging());
+  if (!drop) QTest::keyClick(win, Qt::Key_Escape);
+  QTest::mouseRelease(win, Qt::LeftButton, {}, target);
+  QVERIFY(!f.window.dragManager()->isDragging());
+  QTest::mouseMove(win, at(f.window.lblInfo, QPoint(20, 5)));
+  QTest::mouseMove(win, at(f.window.lblInfo, QPoint(30, 5)));
+  QCOMPARE(QString::fromStdString(f.window.InfoText()), QStringLiteral("Song Title: \"After the Drag\" Click to Edit"));
+  QTest::mouseMove(win, at(f.viewport(), f.CellCentre(0, 5)));
+  QCOMPARE(QString::fromStdString(f.window.InfoText()), QStringLiteral("Song Map:On Double Click, Frame 5 is Played."));
+}
+
 void SongMapEditorTest::shakerDropBuildsARandomFrame() {
   // Every draw 0.5: two melodic tracks, both the second guitar phrase (a
   // repeat is drawn again, and lands on it again); the second bass and drum
@@ -712,6 +778,135 @@ void SongMapEditorTest::shakerDoubleClickShakesTheSong() {
   QCOMPARE(int(f.range.MixValid), 0);
 }
 
+void SongMapEditorTest::dropsThatMissTheCellsChangeNothing_data() {
+  QTest::addColumn<QString>("source");  // "Eraser", "Randomizer", "SongMap", "Inst"
+  QTest::addColumn<QString>("target");  // where the drag ends
+  for (const char* source : {"Eraser", "Randomizer", "SongMap", "Inst"})
+    for (const char* target : {"frame heading", "track heading", "corner", "message bar", "outside the window",
+                               "scroll bar", "beyond the last frame"})
+      QTest::newRow(qPrintable(QStringLiteral("%1 on %2").arg(QLatin1String(source), QLatin1String(target))))
+          << QString::fromLatin1(source) << QString::fromLatin1(target);
+}
+
+void SongMapEditorTest::dropsThatMissTheCellsChangeNothing() {
+  QFETCH(QString, source);
+  QFETCH(QString, target);
+  // The scroll bars show only while the window keeps its design size.
+  const bool designSize = target == QLatin1String("scroll bar");
+  core::testing::ScriptedRandom random({}, 0.5);
+  Fixture f(false, designSize, random);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  f.DropPhrase(core::CatGuitar, 1, 3);
+  f.DropPhrase(core::CatBass, core::RowBass, 2);
+  f.DropPhrase(core::CatDrums, core::RowDrums, 4);
+  f.song.MapChanged = 0;
+  f.range = core::MergedRange{1, 40, 1};
+  const auto paths = f.song.CellPath;
+  const std::string clip = f.state.CellClip.path;
+
+  QWidget* from = nullptr;
+  QPoint at(5, 5);
+  if (source == QLatin1String("Eraser")) from = f.window.imgEraser;
+  else if (source == QLatin1String("Randomizer")) from = f.window.imgRandom;
+  else if (source == QLatin1String("Inst")) from = f.window.imgInst[core::CatGuitar];
+  else {
+    from = f.viewport();
+    at = f.CellCentre(1, 3);
+  }
+  QWidget* over = f.viewport();
+  QPoint end;
+  if (target == QLatin1String("frame heading")) end = f.CellCentre(0, 5);
+  else if (target == QLatin1String("track heading")) end = f.CellCentre(3, 0);
+  else if (target == QLatin1String("corner")) end = f.CellCentre(0, 0);
+  else if (target == QLatin1String("message bar")) over = f.window.sspInfo, end = QPoint(20, 5);
+  else if (target == QLatin1String("outside the window")) over = &f.window, end = QPoint(-30, f.window.height() / 2);
+  else if (target == QLatin1String("scroll bar")) {
+    QScrollBar* bar = f.grid()->horizontalScrollBar();
+    QVERIFY(bar->isVisible());
+    over = bar, end = QPoint(bar->width() / 2, bar->height() / 2);
+  } else {
+    const int right = f.grid()->cellRect(1, core::LastFrame).right();
+    if (right < 0 || right + 6 >= f.viewport()->width()) QSKIP("no room beyond the last frame");
+    end = QPoint(right + 4, f.CellCentre(1, 3).y());
+  }
+  // The drag crosses a cell where a drop would change something (a filled
+  // one for the eraser and the shaker, an empty one that takes a guitar
+  // phrase for the others), so that it is the song map's current cell when
+  // the drag ends elsewhere.
+  const bool filling = source == QLatin1String("SongMap") || source == QLatin1String("Inst");
+  const int crossRow = filling ? 2 : 1;
+  QTest::mousePress(from, Qt::LeftButton, {}, at);
+  QTest::mouseMove(f.viewport(), f.CellCentre(crossRow, 2) + QPoint(1, 0));
+  QTest::mouseMove(f.viewport(), f.CellCentre(crossRow, 3));
+  QCOMPARE(f.window.CurrentRow(), crossRow);
+  QCOMPARE(f.window.CurrentColumn(), 3);
+  QTest::mouseMove(over, end + QPoint(1, 1));
+  QTest::mouseMove(over, end);
+  QTest::mouseRelease(over, Qt::LeftButton, {}, end);
+  QVERIFY(!f.window.dragManager()->isDragging());
+
+  QVERIFY(f.song.CellPath == paths);
+  QCOMPARE(f.song.MapChanged, 0);
+  QCOMPARE(int(f.range.MixValid), 1);
+  QCOMPARE(f.state.CellClip.path, clip);
+}
+
+void SongMapEditorTest::missingPhraseMovesLikeAnyOther() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  // A cell as a document with a missing phrase file leaves it.
+  const std::string gone = core::JoinPath(f.settings.DataPath, "gtgone.mid");
+  f.song.CellPath[2][5] = gone;
+  f.song.CellCategory[2][5] = static_cast<int16_t>(core::CategoryOfTrack(2));
+  f.song.CellMissing[2][5] = true;
+  f.window.SetCellPicture(2, 5, core::IconPicture(core::kInstrumentNone));
+  f.window.SetCellText(2, 5, core::DisplayName(gone));
+  // Moved: path, flag and icon go with it.
+  f.DragCell(2, 5, 3, 7);
+  QVERIFY(f.song.IsEmpty(2, 5));
+  QVERIFY(!f.song.CellMissing[2][5]);
+  QCOMPARE(f.song.CellPath[3][7], gone);
+  QVERIFY(f.song.CellMissing[3][7]);
+  QCOMPARE(f.window.CellPicture(3, 7), core::IconPicture(core::kInstrumentNone));
+  // Not onto the drum or bass track.
+  f.DragCell(3, 7, core::RowDrums, 7);
+  f.DragCell(3, 7, core::RowBass, 7);
+  QCOMPARE(f.song.CellPath[3][7], gone);
+  // Copied with Ctrl, cut and pasted through the clipboard.
+  f.DragCell(3, 7, 1, 8, Qt::ControlModifier);
+  QVERIFY(f.song.CellMissing[1][8] && f.song.CellMissing[3][7]);
+  f.window.SetCurrentCell(1, 8);
+  f.OpenEditMenu();
+  f.window.mnuEditItem[0]->trigger();
+  QVERIFY(f.song.IsEmpty(1, 8));
+  QVERIFY(!f.song.CellMissing[1][8]);
+  f.window.SetCurrentCell(4, 9);
+  f.OpenEditMenu();
+  f.window.mnuEditItem[2]->trigger();
+  QCOMPARE(f.song.CellPath[4][9], gone);
+  QVERIFY(f.song.CellMissing[4][9]);
+  // It holds frame 40 against Insert like any phrase.
+  f.DragCell(4, 9, 4, core::LastFrame);
+  f.window.SetCurrentCell(1, 1);
+  f.OpenEditMenu();
+  QVERIFY(!f.window.mnuEditItem[7]->isEnabled());
+  // A phrase from the palette over it is a phrase like any other.
+  f.DropPhrase(core::CatGuitar, 3, 7);
+  QCOMPARE(f.song.CellPath[3][7], f.Selected(core::CatGuitar));
+  QVERIFY(!f.song.CellMissing[3][7]);
+  // Erased by the eraser; another stays to be seen.
+  f.DragCell(4, core::LastFrame, 2, 2, Qt::ControlModifier);
+  f.DragOntoCell(f.window.imgEraser, QPoint(5, 5), 4, core::LastFrame);
+  QVERIFY(f.song.IsEmpty(4, core::LastFrame));
+  QVERIFY(!f.song.CellMissing[4][core::LastFrame]);
+  QVERIFY(f.state.CellClip.missing);
+  // How a missing phrase shows: its name with the "none" icon.
+  f.window.SetCurrentCell(3, 7);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+  QVERIFY(f.window.grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/song-map-missing-phrase.png")));
+}
+
 void SongMapEditorTest::pressesKeepTheDownPoint() {
   Fixture f;
   QVERIFY(QTest::qWaitForWindowExposed(&f.window));
@@ -751,6 +946,193 @@ void SongMapEditorTest::screenshotOverARefusingTrack() {
   }
   QVERIFY(red);
   QVERIFY(f.song.IsEmpty(core::RowDrums, 4));
+}
+
+void SongMapEditorTest::undoAndRedoItemsStatesShortcutsAndTexts() {
+  for (bool japanese : {false, true}) {
+    Fixture f(japanese);
+    FrmMain& w = f.window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // After the frame items and a separator, outside their indexes.
+    const QList<QAction*> actions = w.mnuEdit->actions();
+    const int undoAt = static_cast<int>(actions.indexOf(w.mnuEditUndo));
+    QCOMPARE(undoAt, static_cast<int>(actions.indexOf(w.mnuEditItem[7])) + 2);
+    QVERIFY(actions[undoAt - 1]->isSeparator());
+    QCOMPARE(actions.value(undoAt + 1), w.mnuEditRedo);
+    QCOMPARE(actions.size(), undoAt + 2);
+    QCOMPARE(w.mnuEditUndo->text(), japanese ? QString::fromUtf8("元に戻す") : QStringLiteral("Undo"));
+    QCOMPARE(w.mnuEditRedo->text(), japanese ? QString::fromUtf8("やり直し") : QStringLiteral("Redo"));
+    QCOMPARE(w.mnuEditUndo->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QCOMPARE(w.mnuEditRedo->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+    f.OpenEditMenu();
+    QVERIFY(!w.mnuEditUndo->isEnabled());
+    QVERIFY(!w.mnuEditRedo->isEnabled());
+
+    f.DropPhrase(core::CatGuitar, 1, 4);
+    QVERIFY(w.mnuEditUndo->isEnabled());
+    QVERIFY(!w.mnuEditRedo->isEnabled());
+    const std::string guitar = f.Selected(core::CatGuitar);
+
+    // The keys, on the window as the user presses them.
+    w.grdSongMap->setFocus();
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.song.IsEmpty(1, 4));
+    QCOMPARE(w.InfoText(), japanese ? std::string("元に戻す：ソングマップの編集を元に戻しました。")
+                                    : std::string("Undo:An Edit on Song Map is Undone."));
+    QVERIFY(!w.mnuEditUndo->isEnabled());
+    QVERIFY(w.mnuEditRedo->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.song.CellPath[1][4], guitar);
+    QCOMPARE(w.InfoText(), japanese ? std::string("やり直し：ソングマップの編集をやり直しました。")
+                                    : std::string("Redo:An Edit on Song Map is Redone."));
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.song.IsEmpty(1, 4));
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.song.CellPath[1][4], guitar);
+    QVERIFY(w.mnuEditUndo->isEnabled());
+    QVERIFY(!w.mnuEditRedo->isEnabled());
+    if (japanese) {
+      QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+      w.mnuEdit->popup(w.mapToGlobal(QPoint(0, 0)));
+      QTRY_VERIFY(w.mnuEdit->isVisible());
+      QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+      QVERIFY(w.mnuEdit->grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/edit-menu-undo-ja.png")));
+      w.mnuEdit->close();
+    }
+  }
+}
+
+void SongMapEditorTest::aDropIsUndoneThroughTheMenu() {
+  Fixture f;
+  FrmMain& w = f.window;
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  const std::vector<std::string> empty = f.Map();
+  f.DropPhrase(core::CatDrums, core::RowDrums, 6);
+  const std::vector<std::string> dropped = f.Map();
+  QVERIFY(dropped != empty);
+  QCOMPARE(f.song.MapChanged, 1);
+  f.range = core::MergedRange{5, 8, 1};
+
+  // Through the menu bar and the open menu, with the mouse.
+  QMenuBar* bar = w.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w.mnuEdit->menuAction()).center());
+  QTRY_VERIFY(w.mnuEdit->isVisible());
+  QVERIFY(w.mnuEditUndo->isEnabled());
+  QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+  QVERIFY(w.mnuEdit->grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/edit-menu-undo.png")));
+  QTest::mouseClick(w.mnuEdit, Qt::LeftButton, {}, w.mnuEdit->actionGeometry(w.mnuEditUndo).center());
+  QTRY_VERIFY(!w.mnuEdit->isVisible());
+  QCOMPARE(f.Map(), empty);
+  QVERIFY(f.grid()->picture(core::RowDrums, 6).isNull());
+  QCOMPARE(f.song.MapChanged, 0);  // back to the map as it was
+  QCOMPARE(int(f.range.MixValid), 0);  // the next play merges again
+
+  f.range.MixValid = 1;
+  f.OpenEditMenu();
+  QVERIFY(w.mnuEditRedo->isEnabled());
+  w.mnuEditRedo->trigger();
+  QCOMPARE(f.Map(), dropped);
+  QVERIFY(!f.grid()->picture(core::RowDrums, 6).isNull());
+  QCOMPARE(f.song.MapChanged, 1);
+  QCOMPARE(int(f.range.MixValid), 0);
+}
+
+void SongMapEditorTest::everyEditOfTheEditorIsOneStep() {
+  std::mt19937 engine(7);
+  std::vector<double> draws;
+  for (int i = 0; i < 4000; ++i) draws.push_back(std::uniform_real_distribution<double>(0, 1)(engine));
+  core::testing::ScriptedRandom random(draws, 0.5);
+  Fixture f(false, false, random);
+  FrmMain& w = f.window;
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  f.DropPhrase(core::CatGuitar, 1, 2);
+  f.DropPhrase(core::CatBass, core::RowBass, 2);
+  f.DropPhrase(core::CatDrums, core::RowDrums, 3);
+  f.DropPhrase(core::CatKeys, 1, 8);
+  auto edit = [&](int item, int row, int column) {
+    w.SetCurrentCell(row, column);
+    f.OpenEditMenu();
+    w.mnuEditItem[item]->trigger();
+  };
+  struct Kind {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Kind> kinds = {
+      {"drop from the palette", [&] { f.DropPhrase(core::CatKeys, 2, 5); }},
+      {"move of a cell", [&] { f.DragCell(1, 2, 3, 7); }},
+      {"Ctrl-copy of a cell", [&] { f.DragCell(core::RowBass, 2, core::RowBass, 9, Qt::ControlModifier); }},
+      {"eraser onto a cell", [&] { f.DragOntoCell(w.imgEraser, QPoint(5, 5), core::RowDrums, 3); }},
+      {"cell onto the eraser", [&] { f.DragCellOnto(core::RowBass, 2, w.imgEraser, QPoint(5, 5)); }},
+      {"cut", [&] { edit(0, 3, 7); }},
+      {"paste", [&] { edit(2, 4, 11); }},
+      {"cell phrase menu",
+       [&] {
+         QTest::mousePress(f.viewport(), Qt::RightButton, {}, f.CellCentre(4, 11));
+         QListWidgetItem* other = w.lstGrid->item(w.lstGrid->currentRow() == 0 ? 1 : 0);
+         QTest::mouseClick(w.lstGrid->viewport(), Qt::LeftButton, {}, w.lstGrid->visualItemRect(other).center());
+         f.editor.CloseCellMenu();
+       }},
+      {"shaker on a frame", [&] { f.DragOntoCell(w.imgRandom, QPoint(5, 5), 2, 12); }},
+      {"shaker on the song",
+       [&] {
+         const QPoint at(5, 5);
+         QTest::mouseClick(w.imgRandom, Qt::LeftButton, {}, at);
+         QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w.imgRandom->mapToGlobal(at), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(w.imgRandom, &dbl);
+         QTest::mouseRelease(w.imgRandom, Qt::LeftButton, {}, at);
+       }},
+      {"cut frame", [&] { edit(4, 4, 11); }},
+      {"paste to frame", [&] { edit(6, 1, 14); }},
+      {"insert to frame", [&] { edit(7, 1, 1); }},
+  };
+  // In this order: each clipboard is filled before it is pasted.
+  for (const Kind& kind : kinds) {
+    const std::vector<std::string> before = f.Map();
+    const std::size_t steps = f.history.UndoCount();
+    w.mnuEditUndo->setEnabled(false);  // so that the edit must enable it itself
+    kind.run();
+    const std::vector<std::string> after = f.Map();
+    QVERIFY2(after != before, kind.name);
+    QVERIFY2(f.history.UndoCount() == steps + 1, kind.name);
+    QVERIFY2(w.mnuEditUndo->isEnabled(), kind.name);  // its key works at once
+    f.editor.Undo();
+    QVERIFY2(f.Map() == before, kind.name);
+    f.editor.Redo();
+    QVERIFY2(f.Map() == after, kind.name);
+  }
+  // A copy changes nothing and is no step.
+  const std::size_t steps = f.history.UndoCount();
+  edit(1, 1, 9);
+  edit(5, 1, 9);
+  QCOMPARE(f.history.UndoCount(), steps);
+}
+
+void SongMapEditorTest::aTitleEditIsOneStepEachTimeTheEditorCloses() {
+  Fixture f;
+  FrmMain& w = f.window;
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QTest::mouseClick(w.lblInfo, Qt::LeftButton);
+  QVERIFY(w.txtSongTitle->isVisible());
+  QTest::keyClicks(w.txtSongTitle, QStringLiteral("Sunset #2"));
+  QCOMPARE(f.song.SongTitle, std::string("Sunset #2"));
+  QCOMPARE(f.history.UndoCount(), 0u);  // not while it is open
+  QTest::mouseClick(w.lblInfo, Qt::LeftButton);
+  QVERIFY(!w.txtSongTitle->isVisible());
+  QCOMPARE(f.history.UndoCount(), 1u);
+  // Opened and closed again without a change: no step.
+  QTest::mouseClick(w.lblInfo, Qt::LeftButton);
+  QTest::mouseClick(w.lblInfo, Qt::LeftButton);
+  QCOMPARE(f.history.UndoCount(), 1u);
+  f.OpenEditMenu();
+  QVERIFY(w.mnuEditUndo->isEnabled());
+  w.mnuEditUndo->trigger();
+  QCOMPARE(f.song.SongTitle, std::string());
+  QCOMPARE(f.song.MapChanged, 0);
+  w.mnuEditRedo->trigger();
+  QCOMPARE(f.song.SongTitle, std::string("Sunset #2"));
 }
 
 int main(int argc, char** argv) {
