@@ -3,14 +3,22 @@
 #   make test  installs what is missing, builds, and runs every test:
 #              the normal build, the sanitizer build and the fuzzers
 #   make deb   installs what is missing, builds, and makes the Debian package
+# and, not part of make test:
+#   make fuzz-long  runs every fuzz target for FUZZ_LONG_SECONDS (default
+#                   600), six at a time and niced, and prints for each the
+#                   inputs run, inputs per second and coverage; FUZZ_RUNS=n
+#                   also ends a target after n inputs
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_LONG_SECONDS ?= 600
+FUZZ_LONG_JOBS ?= 6
+FUZZ_RUNS ?=
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test deb deps build build-asan build-fuzz test-normal test-asan test-fuzz clean
+.PHONY: run test deb deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz-long clean
 
 deps:
 	@tools/install-deps
@@ -42,6 +50,9 @@ test-asan: build-asan
 
 test-fuzz: build-fuzz
 	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-long: build-fuzz
+	FUZZ_JOBS=$(FUZZ_LONG_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_LONG_SECONDS)
 
 test: test-normal test-asan test-fuzz
 

@@ -107,16 +107,23 @@ function(quavlet_add_benchmark name)
                                            INSTALL_RPATH "$ORIGIN;$ORIGIN/../bin")
 endfunction()
 
-# quavlet_add_fuzz_target(NAME SOURCES fuzz.cpp LIBS lib1 CORPUS dir)
+# quavlet_add_fuzz_target(NAME SOURCES fuzz.cpp LIBS lib1 CORPUS dir [MAX_LEN n])
 # With QUAVLET_FUZZ: a libFuzzer binary in <build>/fuzz/, run by
-# tools/run-fuzzers on a copy of its seed corpus.
+# tools/run-fuzzers on a copy of its seed corpus. MAX_LEN caps the inputs
+# libFuzzer makes (the seeds still replay whole in the normal builds): for
+# formats whose real files are small, the many-times-larger inputs a
+# corpus would otherwise grow to only slow every run down. Without it,
+# libFuzzer's own choice (4096 bytes or the largest seed).
 # Otherwise: the same entry point linked with a small driver that feeds it
 # every file of the seed corpus, registered as a ctest test, so the seeds
 # are replayed by the normal and the sanitizer build.
 set_property(GLOBAL PROPERTY QUAVLET_FUZZ_TARGETS "")
 file(REMOVE ${CMAKE_BINARY_DIR}/fuzz-targets.txt.new)
 function(quavlet_add_fuzz_target name)
-  cmake_parse_arguments(T "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "CORPUS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_MAX_LEN)
+    set(T_MAX_LEN 0)
+  endif()
   if(NOT T_CORPUS)
     message(FATAL_ERROR "fuzz target ${name} needs a CORPUS directory")
   endif()
@@ -126,7 +133,9 @@ function(quavlet_add_fuzz_target name)
   if(QUAVLET_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt.new "${name} ${corpus}\n")
+    # One line per target: name, input cap (0: libFuzzer's choice), corpus
+    # (the rest of the line, so it may hold blanks).
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt.new "${name} ${T_MAX_LEN} ${corpus}\n")
     set_property(GLOBAL APPEND PROPERTY QUAVLET_FUZZ_TARGETS ${name})
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/fuzz_replay_main.cpp)

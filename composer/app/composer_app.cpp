@@ -66,6 +66,10 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   platform::widgets::SetMessageBoxesJapanese(japanese);
   window = std::make_unique<ui::FrmMain>(texts, state.song, library, settings);
   state.views = window->CoreViews();
+  // The palette and the documents read phrase files through the MIDI file
+  // utilities, which close the sequencer's device when it holds the file.
+  playDevice_ = std::make_unique<core::PlaybackDevice>(state, play, [this]() -> core::Libraries& { return libs(); });
+  state.views.playDevice = playDevice_.get();
   playButton_ = std::make_unique<PlayButton>(*window);
   play.playButton = playButton_.get();
   play.CallbackWindow = reinterpret_cast<uintptr_t>(window.get());
@@ -116,7 +120,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
 }
 
 void Composer::LoadPalette() {
-  core::SetPhrase(library, state.settings, state.texts, *window, state.Reporter(), *window);
+  core::SetPhrase(library, state.settings, state.texts, *window, state.Reporter(), *window, *state.views.playDevice);
 }
 
 void Composer::StartUp(const std::string& commandLineDocument, const std::string& programDirectory) {

@@ -75,6 +75,7 @@ class Composer {
   Engines engines_;
   std::unique_ptr<core::Libraries> libs_;
   std::unique_ptr<core::PlayButtonView> playButton_;
+  std::unique_ptr<core::PlaybackDevice> playDevice_;
 };
 
 }  // namespace composer::app

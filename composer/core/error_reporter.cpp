@@ -161,6 +161,8 @@ int ErrorNumberOf(const std::exception& error) {
   return 51;
 }
 
+std::string InParentheses(std::string_view text) { return "(" + std::string(text) + ")"; }
+
 ErrorReporter::ErrorReporter(const Texts& texts, MessagePrompter& prompter,
                              const MciErrorSource& mci)
     : texts_(&texts), prompter_(&prompter), mci_(&mci) {}

@@ -37,6 +37,9 @@ std::string StandardErrorMessage(int number);
 // anything else.
 int ErrorNumberOf(const std::exception& error);
 
+// A path or a library's message as the messages show it: "(" text ")".
+std::string InParentheses(std::string_view text);
+
 class ErrorReporter {
  public:
   ErrorReporter(const Texts& texts, MessagePrompter& prompter,

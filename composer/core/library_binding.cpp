@@ -4,25 +4,14 @@
 
 #include <cstring>
 
+#include "composer/core/error_reporter.h"
 #include "composer/core/paths.h"
 #include "merge/songweld.h"
 #include "mcibridge/cueport.h"
 #include "platform/fs/fs.h"
+#include "platform/text/ascii.h"
 
 namespace composer::core {
-
-namespace {
-
-std::string Cased(std::string_view name, bool upper) {
-  std::string out(name);
-  for (char& c : out) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
 
 BoundLibrary::BoundLibrary(std::string directory, std::string_view fileName) {
   if (directory.empty()) directory = platform::fs::ExecutableDirectory();
@@ -43,7 +32,7 @@ void* BoundLibrary::Symbol(std::string_view name, std::string& error) {
       return nullptr;
     }
   }
-  for (const std::string& spelling : {std::string(name), Cased(name, true), Cased(name, false)}) {
+  for (const std::string& spelling : {std::string(name), platform::text::AsciiUpper(name), platform::text::AsciiLower(name)}) {
     ::dlerror();
     if (void* address = ::dlsym(handle_, spelling.c_str())) return address;
   }
@@ -99,7 +88,7 @@ uint32_t CuePortLibrary::GetPlayMessage(uintptr_t window, const std::string& com
 }
 
 std::string MixErrorText(const Texts& texts, int result, std::string_view message) {
-  return texts.TxtMixError + std::to_string(result) + "\n(" + std::string(message) + ")";
+  return texts.TxtMixError + std::to_string(result) + "\n" + InParentheses(message);
 }
 
 }  // namespace composer::core

@@ -13,8 +13,6 @@ namespace {
 constexpr int kErrInputPastEnd = 62;
 constexpr int kErrDivisionByZero = 11;
 
-std::string InParentheses(std::string_view path) { return "(" + std::string(path) + ")"; }
-
 // Shows the outcome's problem; tags are the procedure names of the reading
 // step, the box and the later steps.
 void Tell(const midi::PrefixOutcome& out, std::string_view path, const Texts& texts, MessagePrompter& prompter,
@@ -48,18 +46,30 @@ void Tell(const midi::PrefixOutcome& out, std::string_view path, const Texts& te
 
 }  // namespace
 
-long ChangeTempo(std::string_view path, int tempo, const Texts& texts, MessagePrompter& prompter,
-                 const ErrorReporter& reporter) {
+long RewriteTempo(std::string_view path, int tempo, const Texts& texts, MessagePrompter& prompter,
+                  const ErrorReporter& reporter) {
   midi::PrefixOutcome out = midi::ChangeTempoInFile(path, tempo);
   Tell(out, path, texts, prompter, reporter, "ChangeTempoA", "ChangeTempo", "ChangeTempoSubA", "ChangeTempoSubB");
   return out.problem == midi::PrefixProblem::kNone ? out.result : -1;
 }
 
-int GetProgChange(std::string_view path, const Texts& texts, MessagePrompter& prompter,
-                  const ErrorReporter& reporter) {
+int ReadProgChange(std::string_view path, const Texts& texts, MessagePrompter& prompter,
+                   const ErrorReporter& reporter) {
   midi::PrefixOutcome out = midi::GetProgChangeOfFile(path);
   Tell(out, path, texts, prompter, reporter, "GetProgChange1", "GetProgChange", "GetProgChange2", "GetProgChange2");
   return out.problem == midi::PrefixProblem::kNone ? static_cast<int>(out.result) : -1;
+}
+
+long ChangeTempo(std::string_view path, int tempo, const Texts& texts, MessagePrompter& prompter,
+                 const ErrorReporter& reporter, PlayDeviceView& device) {
+  device.Close("ChangeTempo");
+  return RewriteTempo(path, tempo, texts, prompter, reporter);
+}
+
+int GetProgChange(std::string_view path, const Texts& texts, MessagePrompter& prompter,
+                  const ErrorReporter& reporter, PlayDeviceView& device) {
+  if (device.IsOpenOn(path)) device.Close("GetProgChange");
+  return ReadProgChange(path, texts, prompter, reporter);
 }
 
 }  // namespace composer::core

@@ -12,15 +12,25 @@
 
 namespace composer::core {
 
+// The two utilities, each in two forms: ChangeTempo and GetProgChange first
+// close the sequencer's open device (ChangeTempo always, GetProgChange when
+// the device holds the file), as every caller in the program wants;
+// RewriteTempo and ReadProgChange only work on the file, for a file no
+// device can hold (and for the first two to call).
+
 // Rewrites the tempo events of the file's first 256 bytes to `tempo` and
 // removes the lead-in before its first program change, in the file itself.
 // The removed lead-in in sixteenth notes, or -1 after a message.
+long RewriteTempo(std::string_view path, int tempo, const Texts& texts, MessagePrompter& prompter,
+                  const ErrorReporter& reporter);
 long ChangeTempo(std::string_view path, int tempo, const Texts& texts, MessagePrompter& prompter,
-                 const ErrorReporter& reporter);
+                 const ErrorReporter& reporter, PlayDeviceView& device);
 
 // program + 1000 x channel of the file's first program change, or -1 (after
 // a message when the file cannot be read or is no MIDI file).
+int ReadProgChange(std::string_view path, const Texts& texts, MessagePrompter& prompter,
+                   const ErrorReporter& reporter);
 int GetProgChange(std::string_view path, const Texts& texts, MessagePrompter& prompter,
-                  const ErrorReporter& reporter);
+                  const ErrorReporter& reporter, PlayDeviceView& device);
 
 }  // namespace composer::core

@@ -2,37 +2,21 @@
 
 #include <cstddef>
 
+#include "platform/text/ascii.h"
+#include "platform/text/text.h"
+
 namespace composer::core {
 
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::text::AsciiUpper;
 
 std::string_view FileNameView(std::string_view path) {
   std::size_t n = path.size();
   while (n > 0 && !IsSeparator(path[n - 1])) --n;
   return path.substr(n);
-}
-
-// Byte offset of the character after `count` UTF-8 characters of `text`
-// (continuation bytes belong to the character before them).
-std::size_t OffsetOfCharacter(std::string_view text, std::size_t count) {
-  std::size_t i = 0;
-  for (std::size_t seen = 0; i < text.size() && seen < count; ++seen) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i;
-}
-
-std::size_t CharacterCount(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 }  // namespace
@@ -62,11 +46,11 @@ std::string StripExtension(std::string_view name) {
 
 std::string NameCase(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
-  if (CharacterCount(stem) < 3) return std::string(name);
-  std::size_t third = OffsetOfCharacter(name, 2);
-  std::size_t rest = OffsetOfCharacter(name, 3);
+  if (platform::text::Utf8Length(stem) < 3) return std::string(name);
+  std::size_t third = platform::text::Utf8PrefixLength(name, 2);
+  std::size_t rest = platform::text::Utf8PrefixLength(name, 3);
   std::string out = LowerCase(name.substr(0, third));
-  for (std::size_t i = third; i < rest; ++i) out.push_back(Upper(name[i]));
+  for (std::size_t i = third; i < rest; ++i) out.push_back(AsciiUpper(name[i]));
   out += LowerCase(name.substr(rest));
   return out;
 }
@@ -83,10 +67,6 @@ std::string TrimAtNul(std::string_view text) {
 
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
-std::string LowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
+std::string LowerCase(std::string_view text) { return platform::text::AsciiLower(text); }
 
 }  // namespace composer::core

@@ -25,32 +25,22 @@ const std::array<int8_t, 128>& ProgramCategoryTable() {
 }
 
 int CategoryOfProgramChange(int v, int& instrument) {
-  int result = CatOthers;
-  instrument = kInstrumentNone;
+  instrument = InstrumentNumber(v);
   int channel = v / 1000;
   int program = v % 1000;
-  if (program >= 0 && program <= 127) {
-    if (channel == kDrumChannel) {
-      result = CatDrums;
-      instrument = DrumSetTable()[static_cast<size_t>(program)];
-    } else if (channel == 1) {
-      result = CatBass;
-      instrument = ProgramTable()[static_cast<size_t>(program)];
-    } else {
-      result = ProgramCategoryTable()[static_cast<size_t>(program)];
-      instrument = ProgramTable()[static_cast<size_t>(program)];
-    }
-  }
-  return result;
+  if (program < 0 || program > 127) return CatOthers;
+  if (channel == kDrumChannel) return CatDrums;
+  if (channel == 1) return CatBass;
+  return ProgramCategoryTable()[static_cast<size_t>(program)];
 }
 
 int PhraseCategory(std::string_view path, int& instrument, const Texts& texts, MessagePrompter& prompter,
-                   const ErrorReporter& reporter) {
-  return CategoryOfProgramChange(GetProgChange(path, texts, prompter, reporter), instrument);
+                   const ErrorReporter& reporter, PlayDeviceView& device) {
+  return CategoryOfProgramChange(GetProgChange(path, texts, prompter, reporter, device), instrument);
 }
 
 void ScanPhraseFiles(const Settings& settings, const Texts& texts, MessagePrompter& prompter,
-                     const ErrorReporter& reporter, PaletteView& palette) {
+                     const ErrorReporter& reporter, PaletteView& palette, PlayDeviceView& device) {
   for (int k = 0; k < CategoryCount; ++k) palette.PhraseMenu(k).Clear();
   // Ordinary files only (no directories, no hidden files), by the names
   // they have.
@@ -58,15 +48,15 @@ void ScanPhraseFiles(const Settings& settings, const Texts& texts, MessagePrompt
     if (e.isDirectory || e.name.empty() || e.name.front() == '.') continue;
     std::string path = JoinPath(settings.DataPath, e.name);
     int instrument = kInstrumentNone;
-    int k = PhraseCategory(path, instrument, texts, prompter, reporter);
+    int k = PhraseCategory(path, instrument, texts, prompter, reporter, device);
     palette.PhraseMenu(k).AddEntry(ListName(path), instrument);
   }
 }
 
 void SetPhrase(PhraseLibrary& library, const Settings& settings, const Texts& texts, MessagePrompter& prompter,
-               const ErrorReporter& reporter, PaletteView& palette) {
+               const ErrorReporter& reporter, PaletteView& palette, PlayDeviceView& device) {
   try {
-    ScanPhraseFiles(settings, texts, prompter, reporter, palette);
+    ScanPhraseFiles(settings, texts, prompter, reporter, palette, device);
     for (int k = 0; k < CategoryCount; ++k) {
       PhraseMenuView& menu = palette.PhraseMenu(k);
       if (menu.Count() > 0) {
@@ -81,7 +71,7 @@ void SetPhrase(PhraseLibrary& library, const Settings& settings, const Texts& te
     if (!platform::fs::IsDirectory(settings.DataPath))
       throw platform::fs::Error(platform::fs::kErrPathNotFound, settings.DataPath);
   } catch (const std::exception& e) {
-    reporter.ReportError(ErrorNumberOf(e), texts.MsgSetDataDir + "\n(" + settings.DataPath + ")", "SetPhrase");
+    reporter.ReportError(ErrorNumberOf(e), texts.MsgSetDataDir + "\n" + InParentheses(settings.DataPath), "SetPhrase");
   }
 }
 

@@ -56,17 +56,19 @@ const std::array<int8_t, 128>& ProgramCategoryTable();
 int CategoryOfProgramChange(int value, int& instrument);
 
 // The same for the phrase file at `path`.
+// The file is read with GetProgChange, which first closes `device` when it
+// holds the file.
 int PhraseCategory(std::string_view path, int& instrument, const Texts& texts, MessagePrompter& prompter,
-                   const ErrorReporter& reporter);
+                   const ErrorReporter& reporter, PlayDeviceView& device);
 
 // Empties and refills the eight menus from DataPath.
 void ScanPhraseFiles(const Settings& settings, const Texts& texts, MessagePrompter& prompter,
-                     const ErrorReporter& reporter, PaletteView& palette);
+                     const ErrorReporter& reporter, PaletteView& palette, PlayDeviceView& device);
 
 // The loader: scans, then selects entry 0 of every category that has
 // entries and shows "none" for the others. Reports a failed scan.
 void SetPhrase(PhraseLibrary& library, const Settings& settings, const Texts& texts, MessagePrompter& prompter,
-               const ErrorReporter& reporter, PaletteView& palette);
+               const ErrorReporter& reporter, PaletteView& palette, PlayDeviceView& device);
 
 // The phrase file a phrase menu entry stands for: DataPath joined with the
 // entry's list name in lower case, spelled as the file is on disk (a

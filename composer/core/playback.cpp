@@ -10,6 +10,7 @@
 #include "composer/core/program_places.h"
 #include "composer/core/song_writers.h"
 #include "platform/fs/fs.h"
+#include "platform/text/ascii.h"
 
 namespace composer::core {
 
@@ -220,15 +221,22 @@ long GetPlayPosition(CoreState& state, PlaybackState& play, Libraries& libs) {
   return static_cast<long>(value);
 }
 
+bool PlaybackDevice::IsOpenOn(std::string_view path) const {
+  return !play_.OpenDevice.empty() && platform::text::EqualsIgnoringAsciiCase(path, play_.OpenDevice);
+}
+
+void PlaybackDevice::Close(std::string_view procedure) {
+  if (!play_.OpenDevice.empty()) CloseDevice(state_, play_, libs_(), procedure);
+}
+
 long ChangeTempo(std::string_view path, int tempo, CoreState& state, PlaybackState& play, Libraries& libs) {
-  CloseDevice(state, play, libs, "ChangeTempo");
-  return ChangeTempo(path, tempo, state.texts, *state.views.prompter, state.Reporter());
+  PlaybackDevice device(state, play, [&libs]() -> Libraries& { return libs; });
+  return ChangeTempo(path, tempo, state.texts, *state.views.prompter, state.Reporter(), device);
 }
 
 int GetProgChange(std::string_view path, CoreState& state, PlaybackState& play, Libraries& libs) {
-  if (!play.OpenDevice.empty() && LowerCase(path) == LowerCase(play.OpenDevice))
-    CloseDevice(state, play, libs, "GetProgChange");
-  return GetProgChange(path, state.texts, *state.views.prompter, state.Reporter());
+  PlaybackDevice device(state, play, [&libs]() -> Libraries& { return libs; });
+  return GetProgChange(path, state.texts, *state.views.prompter, state.Reporter(), device);
 }
 
 }  // namespace composer::core

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -72,8 +73,25 @@ std::string GetPlayMode(CoreState& state, PlaybackState& play, Libraries& libs);
 // In sixteenth notes.
 long GetPlayPosition(CoreState& state, PlaybackState& play, Libraries& libs);
 
-// The MIDI file utilities as playback uses them: the open device is closed
-// first (ChangeTempo always, GetProgChange when the file is the one open).
+// The open device of `play` for the MIDI file utilities: Close sends
+// "Close" (its result not reported) and clears the device. The libraries
+// are asked for only then, so that the program can hand this to the
+// palette and the documents before it binds them.
+class PlaybackDevice : public PlayDeviceView {
+ public:
+  PlaybackDevice(CoreState& state, PlaybackState& play, std::function<Libraries&()> libs)
+      : state_(state), play_(play), libs_(std::move(libs)) {}
+  bool IsOpenOn(std::string_view path) const override;
+  void Close(std::string_view procedure) override;
+
+ private:
+  CoreState& state_;
+  PlaybackState& play_;
+  std::function<Libraries&()> libs_;
+};
+
+// The MIDI file utilities on the playback's device: it is closed first
+// (ChangeTempo always, GetProgChange when the file is the one open).
 long ChangeTempo(std::string_view path, int tempo, CoreState& state, PlaybackState& play, Libraries& libs);
 int GetProgChange(std::string_view path, CoreState& state, PlaybackState& play, Libraries& libs);
 

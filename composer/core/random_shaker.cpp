@@ -29,13 +29,6 @@ void FillCell(Song& song, SongMapView& grid, const PhraseMenuView& menu, const S
   song.CellMissing[row][frame] = false;
 }
 
-void ClearCell(Song& song, SongMapView& grid, int row, int frame) {
-  song.CellPath[row][frame].clear();
-  song.CellMissing[row][frame] = false;
-  grid.SetCellText(row, frame, std::string());
-  grid.SetCellPicture(row, frame, Picture());
-}
-
 // Bass or drums: a phrase of the category in 97 of 100 cases.
 void FillSingleTrack(Song& song, SongMapView& grid, PaletteView& palette, const Settings& settings,
                      RandomSource& random, int category, int row, int frame) {

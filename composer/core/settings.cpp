@@ -1,6 +1,7 @@
 #include "composer/core/settings.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ std::string TrimTrailingBlanks(std::string s) {
 class SettingsFile {
  public:
   explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+  // Read once for all the keys of a load.
   std::string Text(std::string_view section, std::string_view key, std::string_view def) const {
-    return profile::GetPrivateProfileString(section, key, def, kValueBuffer, path_);
+    if (!reader_) reader_.emplace(path_);
+    return reader_->GetString(section, key, def, kValueBuffer);
   }
   int16_t Number(std::string_view key, std::string_view def) const {
     return ToInt16(Val(Text("Settings", key, def)));
@@ -39,6 +42,7 @@ class SettingsFile {
 
  private:
   std::string path_;
+  mutable std::optional<profile::PrivateProfileReader> reader_;
 };
 
 std::string ResetFileIn(const std::string& home) {

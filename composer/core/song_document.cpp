@@ -21,18 +21,6 @@ namespace fs = platform::fs;
 // The second button (No) as the default one, as Windows numbers it.
 constexpr int kMbSecondButtonDefault = 256;
 
-// The first `limit` characters of a UTF-8 text.
-std::string FirstCharacters(std::string_view text, std::size_t limit) {
-  std::size_t i = 0;
-  for (std::size_t seen = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == limit) break;
-      ++seen;
-    }
-  }
-  return std::string(text.substr(0, i));
-}
-
 // The track of a channel value in a document: the first row of the channel
 // table using it, 0 when none does.
 int RowOfChannelValue(double value) {
@@ -71,7 +59,7 @@ bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& st
   int instrument = kInstrumentNone;
   ErrorReporter reporter = state.Reporter();
   song.CellCategory[row][frame] =
-      static_cast<int16_t>(PhraseCategory(path, instrument, state.texts, *state.views.prompter, reporter));
+      static_cast<int16_t>(PhraseCategory(path, instrument, state.texts, *state.views.prompter, reporter, *state.views.playDevice));
   grid.SetCellPicture(row, frame, IconPicture(instrument));
   return true;
 }
@@ -81,8 +69,8 @@ void LoadSetting(const std::string& line, std::string& prefix, CoreState& state,
   if (keyword == "title") {
     // Titles of old documents are Shift-JIS; ours write a double quote as
     // U+FF02.
-    std::string title =
-        FirstCharacters(TitleFromSongFile(platform::text::ToUtf8Lenient(GetField(line, 3))), kTitleLimit);
+    std::string title = std::string(
+        platform::text::Utf8Prefix(TitleFromSongFile(platform::text::ToUtf8Lenient(GetField(line, 3))), kTitleLimit));
     state.song.SongTitle = title;
     state.song.SavedTitle = title;
   } else if (keyword == "path") {
@@ -96,8 +84,6 @@ void LoadSetting(const std::string& line, std::string& prefix, CoreState& state,
     state.views.tempoSlider->SetTempo(tempo);
   }
 }
-
-std::string InParentheses(std::string_view name) { return "(" + std::string(name) + ")"; }
 
 }  // namespace
 

@@ -34,14 +34,14 @@ void MoveCell(Song& song, SongMapView& grid, int row, int from, int to) {
   grid.SetCellText(row, to, DisplayName(song.CellPath[row][to]));
 }
 
+}  // namespace
+
 void ClearCell(Song& song, SongMapView& grid, int row, int column) {
   song.CellPath[row][column].clear();
   song.CellMissing[row][column] = false;
   grid.SetCellPicture(row, column, Picture());
   grid.SetCellText(row, column, std::string());
 }
-
-}  // namespace
 
 std::string_view TrackName(int row) {
   return row >= 0 && row < MapRows ? kTrackNames[row] : std::string_view();

@@ -87,6 +87,9 @@ constexpr bool IsMapCell(int row, int column) {
 // in row 0.
 void ShowMapHeadings(SongMapView& grid);
 
+// Empties cell (row, column): no path, no picture, no text.
+void ClearCell(Song& song, SongMapView& grid, int row, int column);
+
 // Empties the song: every cell, the title and saved title, MapChanged; the
 // grid shows row 1, column 1 at its top left with that cell current.
 void NewSong(Song& song, SongMapView& grid);

@@ -84,6 +84,21 @@ TempoSliderView& NullTempoSlider() {
   return v;
 }
 
+namespace {
+
+class NullPlayDeviceView : public PlayDeviceView {
+ public:
+  bool IsOpenOn(std::string_view) const override { return false; }
+  void Close(std::string_view) override {}
+};
+
+}  // namespace
+
+PlayDeviceView& NullPlayDevice() {
+  static NullPlayDeviceView v;
+  return v;
+}
+
 Views::Views()
     : songMap(&NullSongMap()),
       prompter(&NullPrompter()),
@@ -91,6 +106,7 @@ Views::Views()
       messageBar(&NullMessageBar()),
       mainMenu(&NullCaptions()),
       mainWindow(&NullWindow()),
-      tempoSlider(&NullTempoSlider()) {}
+      tempoSlider(&NullTempoSlider()),
+      playDevice(&NullPlayDevice()) {}
 
 }  // namespace composer::core

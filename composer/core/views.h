@@ -109,6 +109,18 @@ class TempoSliderView {
   virtual void SetTempo(int tempo) = 0;
 };
 
+// The sequencer's open device, as the MIDI file utilities meet it: they
+// close it before they touch a file it may hold.
+class PlayDeviceView {
+ public:
+  virtual ~PlayDeviceView() = default;
+  // True when the device is open on `path` (compared ignoring ASCII case).
+  virtual bool IsOpenOn(std::string_view path) const = 0;
+  // Closes the device when one is open; `procedure` names the caller in a
+  // report should the sequencer bridge fail.
+  virtual void Close(std::string_view procedure) = 0;
+};
+
 // The progress of a long piece of work (rendering a song to audio) as a
 // dialog that can be cancelled. Advance is called often while the work
 // runs, with the part done (0 to 1); its answer false cancels the work.
@@ -130,6 +142,7 @@ struct Views {
   CaptionSink* mainMenu;
   WindowPlacementView* mainWindow;
   TempoSliderView* tempoSlider;
+  PlayDeviceView* playDevice;
 };
 
 // Do-nothing views: a song map and a slider that remember nothing, a
@@ -141,5 +154,7 @@ MessageBar& NullMessageBar();
 CaptionSink& NullCaptions();
 WindowPlacementView& NullWindow();
 TempoSliderView& NullTempoSlider();
+// No device is ever open.
+PlayDeviceView& NullPlayDevice();
 
 }  // namespace composer::core

@@ -1,6 +1,29 @@
+// The merge of every phrase on one time line.
+//
+// The merge is defined by three steps on the phrase records: AdvancePhrase
+// (phrase_file.cpp) steps a phrase to its next event, CopyEvent copies that
+// event, and EmitEvent (below) writes one event with its delta and advances
+// its phrase; the order list names the phrase whose event comes next, and
+// the loop writes events with EmitEvent until every phrase has ended.
+// Those steps stay as they are: they are the reference the tests and the
+// fuzzer hold the shipped path to. The shipped path does the same work in
+// another shape:
+//  - DecodedSong::Decode runs DecodePhrase (phrase_events.cpp) once per
+//    phrase: a flat run of (time, bytes) entries holding exactly what
+//    stepping it with AdvancePhrase and CopyEvent gives, failures included
+//    at the event where stepping would meet them (DecodePhraseStepwise makes
+//    the same run with the two steps; the fuzzer compares them).
+//  - EmitNext is EmitEvent on a decoded entry: the delta (PutVarLen's
+//    encoding, through the shared MIDI writer), then the event's bytes.
+//  - WalkPhrases walks the order list literally for as long as its order
+//    among equal times differs from phrase order, then EmitRest writes the
+//    rest in (time, phrase) order one window of the time line at a time.
+// The order tests merge random songs both ways, the reference loop of
+// EmitEvent and this path, and compare the files byte for byte.
 #include "merge/core/merge_phrases.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -9,6 +32,7 @@
 #include "merge/core/order_list.h"
 #include "merge/core/phrase_events.h"
 #include "merge/core/phrase_file.h"
+#include "platform/midi/varlen.h"
 
 namespace songweld {
 
@@ -50,13 +74,10 @@ int PutEndOfTrack(FileRecord& output) {
 }  // namespace
 
 int PutVarLen(FileRecord& output, std::int64_t value) {
-  if (value < 0 || value >= 0x10000000) return kSystemError;
-  const std::uint32_t v = static_cast<std::uint32_t>(value);
-  const int count = v < 0x80 ? 1 : v < 0x4000 ? 2 : v < 0x200000 ? 3 : 4;
-  if (static_cast<std::int64_t>(output.size) - output.position < count) return kSystemError;
-  std::uint8_t* out = output.data.bytes() + output.position;
-  for (int i = 0; i < count - 1; ++i) out[i] = static_cast<std::uint8_t>(0x80 | (v >> (7 * (count - 1 - i))));
-  out[count - 1] = static_cast<std::uint8_t>(v & 0x7F);
+  const std::int64_t room = static_cast<std::int64_t>(output.size) - output.position;
+  const int count = platform::midi::WriteVarLen(output.data.bytes() + output.position,
+                                                room > 0 ? static_cast<std::size_t>(room) : 0, value, 4);
+  if (count == 0) return kSystemError;
   output.position += count;
   return kOk;
 }
@@ -158,17 +179,24 @@ class DecodedSong {
     if (delta < 0x80 && delta >= 0) {
       *out++ = static_cast<std::uint8_t>(delta);
     } else {
-      if (delta < 0 || delta >= 0x10000000) return kSystemError;
-      const std::uint32_t v = static_cast<std::uint32_t>(delta);
-      const int count = v < 0x4000 ? 2 : v < 0x200000 ? 3 : 4;
-      for (int i = count - 1; i > 0; --i) *out++ = static_cast<std::uint8_t>(0x80 | (v >> (7 * i)));
-      *out++ = static_cast<std::uint8_t>(v & 0x7F);
+      const int count = platform::midi::WriteVarLen(out, 4, delta, 4);
+      if (count == 0) return kSystemError;
+      out += count;
     }
     writer.out = out;
     writer.lastTime = e->time;
     const std::uint32_t kind = KindOf(*e);
     if (kind <= 3) {
-      std::memcpy(out, &e->word, 4);  // the fourth byte is overwritten later
+      // The event's bytes are the word's low bytes, first byte lowest: on a
+      // little-endian machine one four-byte store puts them in order (the
+      // fourth byte is overwritten later).
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &e->word, 4);
+      } else {
+        out[0] = static_cast<std::uint8_t>(e->word);
+        out[1] = static_cast<std::uint8_t>(e->word >> 8);
+        out[2] = static_cast<std::uint8_t>(e->word >> 16);
+      }
       writer.out = out + kind;
       ++e;
     } else if (kind == kLongEvent) {
@@ -287,7 +315,6 @@ int WalkPhrases(DecodedSong& song, std::vector<FileRecord>& table, Writer& write
 
 int MergePhrases(SongHeader& header, FileRecord& output) {
   std::vector<FileRecord>& table = header.phraseTable;
-  if (output.multiplier <= 0) return kSystemError;
   DecodedSong song;
   if (int rc = song.Decode(table)) return rc;
 

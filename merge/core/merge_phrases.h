@@ -12,7 +12,7 @@ namespace songweld {
 // Among events at the same time, the order list decides (see the .cpp).
 // A phrase that fails makes its path current; its result ends the merge.
 // -1 when fewer than 128 bytes are left before an event or a delta is
-// negative.
+// negative. The output is as LoadPhrases set it up (multiplier 1 to 480).
 int MergePhrases(SongHeader& header, FileRecord& output);
 
 // Writes the phrase's next event with its delta and advances the phrase.

@@ -22,8 +22,7 @@ void PutBigEndian(std::uint8_t* p, std::uint32_t value, int bytes) {
 int WriteOutputFile(FileRecord& output) {
   namespace fs = platform::fs;
   SetCurrentFileName(output.path);
-  if (!output.data.IsAllocated() || output.position < kOutputHeaderBytes || output.multiplier <= 0)
-    return kSystemError;
+  if (!output.data.IsAllocated() || output.position < kOutputHeaderBytes) return kSystemError;
 
   std::uint8_t* block = output.data.bytes();
   std::memcpy(block, "MThd", 4);

@@ -6,6 +6,8 @@ namespace songweld {
 
 namespace {
 
+using platform::midi::VarLenRead;
+
 std::uint32_t FailureWord(std::uint32_t kind, int rc) {
   return kind << 24 | (static_cast<std::uint32_t>(rc) & 0xFFFF);
 }
@@ -20,19 +22,6 @@ void PushEvent(std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& long
     events.push_back({time, kLongEvent << 24});
     events.push_back({static_cast<std::int32_t>(longBytes.size()), length});
     longBytes.insert(longBytes.end(), bytes, bytes + length);
-  }
-}
-
-// Reads a variable-length quantity of at most four bytes at `position`:
-// 1 read, 0 the data ended, -1 longer than four bytes.
-inline int ReadQuantity(const std::uint8_t* data, std::int32_t size, std::int32_t& position, std::uint32_t& value) {
-  value = 0;
-  for (int n = 1;; ++n) {
-    if (position >= size) return 0;
-    const std::uint8_t b = data[position++];
-    value = value << 7 | (b & 0x7Fu);
-    if (!(b & 0x80)) return 1;
-    if (n == 4) return -1;
   }
 }
 
@@ -55,9 +44,9 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
       if (position < size && data[position] < 0x80) {
         delta = data[position++];
       } else {
-        const int got = ReadQuantity(data, size, position, delta);
-        if (got == 0) goto end;
-        if (got < 0) goto invalid_advance;
+        const VarLenRead got = ReadPhraseQuantity(data, size, position, delta);
+        if (got == VarLenRead::kEndOfData) goto end;
+        if (got == VarLenRead::kTooLong) goto invalid_advance;
       }
       time += multiplier * delta;
       if (time >= kEndTime) goto invalid_advance;
@@ -66,9 +55,9 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
       if (position + 1 >= size || data[position + 1] == 0x2F) goto end;
       position += 2;
       std::uint32_t length;
-      const int got = ReadQuantity(data, size, position, length);
-      if (got == 0) goto end;
-      if (got < 0 || length > static_cast<std::uint32_t>(size - position)) goto invalid_advance;
+      const VarLenRead got = ReadPhraseQuantity(data, size, position, length);
+      if (got == VarLenRead::kEndOfData) goto end;
+      if (got == VarLenRead::kTooLong || length > static_cast<std::uint32_t>(size - position)) goto invalid_advance;
       position += static_cast<std::int32_t>(length);
     }
 
@@ -106,7 +95,8 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
       // System exclusive: status, length and data, byte for byte.
       const std::int32_t lengthStart = position;
       std::uint32_t length;
-      if (ReadQuantity(data, size, position, length) != 1 || length > static_cast<std::uint32_t>(size - position)) {
+      if (ReadPhraseQuantity(data, size, position, length) != VarLenRead::kOk ||
+          length > static_cast<std::uint32_t>(size - position)) {
         events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
         return;
       }

@@ -17,20 +17,7 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-enum class VarLen { kOk, kTooLong, kEndOfData };
-
-// Reads a variable-length quantity of at most four bytes at `position`.
-VarLen ReadVarLen(const std::uint8_t* data, std::int32_t size, std::int32_t& position,
-                  std::uint32_t& value) {
-  value = 0;
-  for (int n = 1;; ++n) {
-    if (position >= size) return VarLen::kEndOfData;
-    std::uint8_t b = data[position++];
-    value = value << 7 | (b & 0x7Fu);
-    if (!(b & 0x80)) return VarLen::kOk;
-    if (n == 4) return VarLen::kTooLong;
-  }
-}
+using VarLen = platform::midi::VarLenRead;
 
 // Finds the phrase's track: the first offset where "MThd" stands with
 // "MTrk" 14 bytes after it. Returns false when there is none.
@@ -90,7 +77,7 @@ int AdvancePhrase(FileRecord& phrase) {
   std::int64_t time = phrase.time;
   for (;;) {
     std::uint32_t delta;
-    switch (ReadVarLen(data, size, position, delta)) {
+    switch (ReadPhraseQuantity(data, size, position, delta)) {
       case VarLen::kOk: break;
       case VarLen::kTooLong: return kInvalidSmf;
       case VarLen::kEndOfData: phrase.position = size; phrase.time = kEndTime; return kOk;
@@ -107,7 +94,7 @@ int AdvancePhrase(FileRecord& phrase) {
     // Any other meta event is passed over; its delta still counts.
     position += 2;
     std::uint32_t length;
-    switch (ReadVarLen(data, size, position, length)) {
+    switch (ReadPhraseQuantity(data, size, position, length)) {
       case VarLen::kOk: break;
       case VarLen::kTooLong: return kInvalidSmf;
       case VarLen::kEndOfData: phrase.position = size; phrase.time = kEndTime; return kOk;
@@ -148,7 +135,7 @@ int CopyEvent(FileRecord& phrase, FileRecord& output) {
       // System exclusive: status, length and data, byte for byte.
       const std::int32_t lengthStart = position;
       std::uint32_t length;
-      if (ReadVarLen(in, size, position, length) != VarLen::kOk) return kInvalidSmf;
+      if (ReadPhraseQuantity(in, size, position, length) != VarLen::kOk) return kInvalidSmf;
       if (length > static_cast<std::uint32_t>(size - position)) return kInvalidSmf;
       const std::int64_t copied = static_cast<std::int64_t>(position - lengthStart) + length;
       if (1 + copied > room) return kSystemError;

@@ -3,9 +3,24 @@
 // per-phrase operations walk that track event by event.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "merge/core/file_record.h"
+#include "platform/midi/varlen.h"
 
 namespace songweld {
+
+// A delta time or a length in a phrase's data: a variable-length quantity
+// of at most four bytes, read at the record's 32-bit offsets.
+inline platform::midi::VarLenRead ReadPhraseQuantity(const std::uint8_t* data, std::int32_t size,
+                                                     std::int32_t& position, std::uint32_t& value) {
+  std::size_t at = static_cast<std::size_t>(position);
+  const platform::midi::VarLenRead read =
+      platform::midi::ReadVarLen(data, static_cast<std::size_t>(size), at, value, 4);
+  position = static_cast<std::int32_t>(at);
+  return read;
+}
 
 // Reads every phrase file of the table, finds its track and its tick
 // length, and allocates the output block (capacity 1.5 times 1,024 plus the

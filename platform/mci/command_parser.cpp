@@ -175,12 +175,6 @@ std::uint32_t TakeAll(Command& c) {
 
 }  // namespace
 
-std::string AsciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) ch = platform::text::AsciiLower(ch);
-  return out;
-}
-
 ParseResult ParseCommand(std::string_view text,
                          const std::function<bool(std::string_view)>& isOpen) {
   ParseResult r;

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ascii.h"
+
 namespace platform::mci {
 
 enum class Verb { kOpen, kClose, kPlay, kStop, kSet, kStatus, kInfo };
@@ -40,7 +42,7 @@ ParseResult ParseCommand(std::string_view text,
                          const std::function<bool(std::string_view)>& isOpen);
 
 // ASCII lower case, for device names and keywords.
-std::string AsciiLower(std::string_view s);
+using platform::text::AsciiLower;
 
 }  // namespace platform::mci
 

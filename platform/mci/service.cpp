@@ -73,16 +73,8 @@ class Service {
   bool IsOpen(std::string_view name) const {
     // Called for every candidate split of a command; compares without
     // allocating.
-    for (const auto& [key, dev] : devices_) {
-      if (key.size() != name.size()) continue;
-      bool same = true;
-      for (std::size_t i = 0; i < key.size() && same; ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        same = key[i] == c;
-      }
-      if (same) return true;
-    }
+    for (const auto& [key, dev] : devices_)
+      if (platform::text::EqualsIgnoringAsciiCase(key, name)) return true;
     return false;
   }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/midi/varlen.h"
+
 namespace platform::mci {
 
 namespace {
@@ -89,14 +91,8 @@ class TrackReader {
   }
 
   bool Vlq(std::uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-      if (pos_ >= d_.size()) return false;
-      std::uint8_t b = std::uint8_t(d_[pos_++]);
-      value = (value << 7) | (b & 0x7F);
-      if (!(b & 0x80)) return true;
-    }
-    return false;
+    return platform::midi::ReadVarLen(reinterpret_cast<const std::uint8_t*>(d_.data()), d_.size(), pos_, value, 4) ==
+           platform::midi::VarLenRead::kOk;
   }
 
   std::string_view d_;

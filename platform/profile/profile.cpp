@@ -304,7 +304,14 @@ int NumberOr(const std::optional<std::string>& value, int def) {
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::size_t size,
                                     std::string_view file) {
-  return StringOr(LookUp(section, key, file), def, size);
+  return PrivateProfileReader(file).GetString(section, key, def, size);
+}
+
+PrivateProfileReader::PrivateProfileReader(std::string_view file) : doc_(ReadProfileFile(ProfilePath(file))) {}
+
+std::string PrivateProfileReader::GetString(std::string_view section, std::string_view key, std::string_view def,
+                                            std::size_t size) const {
+  return StringOr(doc_.Get(section, key), def, size);
 }
 
 std::string GetProfileString(std::string_view section, std::string_view key,

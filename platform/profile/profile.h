@@ -90,6 +90,18 @@ IniDocument ReadProfileFile(std::string_view path);
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::size_t size,
                                     std::string_view file);
+// GetPrivateProfileString for many keys of one file in a row: the file is
+// read once, when this is made, and the lookups see it as it was then.
+class PrivateProfileReader {
+ public:
+  explicit PrivateProfileReader(std::string_view file);
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def,
+                        std::size_t size) const;
+
+ private:
+  IniDocument doc_;
+};
+
 // The same on WIN.INI, with the locale's answer for [intl] iCountry.
 std::string GetProfileString(std::string_view section, std::string_view key,
                              std::string_view def, std::size_t size);

@@ -1,19 +1,15 @@
 #include "platform/progman/launcher.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/fs/fs.h"
 #include "platform/progman/command.h"
+#include "platform/text/ascii.h"
 
 namespace progman {
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using platform::text::AsciiLower;
 
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -50,7 +46,7 @@ std::string ResolveProgram(const std::string& word) {
   if (!HasSeparator(word)) return word;
   std::string path = platform::fs::Resolve(word);
   if (platform::fs::IsFile(path)) return path;
-  std::string lower = Lower(word);
+  std::string lower = AsciiLower(word);
   for (const char* ext : {".exe", ".com", ".bat"}) {
     if (!EndsWith(lower, ext)) continue;
     std::string bare = platform::fs::Resolve(word.substr(0, word.size() - 4));
@@ -60,7 +56,7 @@ std::string ResolveProgram(const std::string& word) {
 }
 
 bool NamesHelpEngine(std::string_view word) {
-  std::string name = Lower(platform::fs::BaseName(word));
+  std::string name = AsciiLower(platform::fs::BaseName(word));
   return name == "winhelp" || name == "winhelp.exe";
 }
 
@@ -107,7 +103,7 @@ std::string IconFor(std::string_view iconPath) {
   std::string path = ResolveProgram(named);
   if (!platform::fs::IsFile(path)) return {};
   auto isPicture = [](const std::string& p) {
-    std::string lower = Lower(p);
+    std::string lower = AsciiLower(p);
     return EndsWith(lower, ".png") || EndsWith(lower, ".svg") || EndsWith(lower, ".svgz") ||
            EndsWith(lower, ".xpm");
   };

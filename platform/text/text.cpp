@@ -82,6 +82,28 @@ std::string Utf8ToCp932(std::string_view utf8) {
   return Convert("CP932", "UTF-8", utf8, true);
 }
 
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::size_t Utf8Length(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text)
+    if (!IsContinuation(c)) ++n;
+  return n;
+}
+
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size() && seen < count; ++seen) {
+    ++i;
+    while (i < text.size() && IsContinuation(text[i])) ++i;
+  }
+  return i;
+}
+
 bool IsValidUtf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {

@@ -2,6 +2,7 @@
 // small printf-like formatter used for messages ("%s", "%d", ...).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -17,6 +18,17 @@ std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
+
+// Characters of UTF-8 text: the bytes that are no continuation bytes
+// (10xxxxxx).
+std::size_t Utf8Length(std::string_view text);
+
+// The first `count` characters of UTF-8 text. A character is a byte with
+// the continuation bytes after it; the text's first byte always starts one.
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t count);
+inline std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
+  return text.substr(0, Utf8PrefixLength(text, count));
+}
 
 // Text that is valid UTF-8 is kept; anything else is read as CP932.
 // Plain ASCII is both and comes back unchanged.

@@ -3,10 +3,10 @@
 #include <spawn.h>
 #include <unistd.h>
 
-#include <cctype>
 
 #include "platform/fs/fs.h"
 #include "platform/progman/command.h"
+#include "platform/text/ascii.h"
 
 extern char** environ;
 
@@ -15,16 +15,12 @@ namespace {
 
 bool HasSeparator(std::string_view s) { return s.find_first_of("/\\") != std::string_view::npos; }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using platform::text::AsciiLower;
 
 // The word, and without a Windows program extension when it has one.
 std::vector<std::string> ProgramNames(std::string_view word) {
   std::vector<std::string> names{std::string(word)};
-  std::string lower = Lower(word);
+  std::string lower = AsciiLower(word);
   for (const char* ext : {".exe", ".com", ".bat"}) {
     if (lower.size() > 4 && lower.ends_with(ext)) names.emplace_back(word.substr(0, word.size() - 4));
   }
@@ -53,7 +49,7 @@ std::string FindProgram(std::string_view word, const std::vector<std::string>& s
     }
   }
   // Left to the PATH: programs here are named in lower case.
-  return Lower(names.back());
+  return AsciiLower(names.back());
 }
 
 pid_t StartCommandLine(std::string_view commandLine, const std::vector<std::string>& searchDirs) {

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <thread>
 
 #include "platform/fs/fs.h"
@@ -114,8 +113,7 @@ void DdeClientWindow::Broadcast() {
 // Starts the application as a program, as Windows starts Program Manager,
 // and gives it a moment to begin listening.
 bool DdeClientWindow::StartServerProgram() {
-  std::string name = application_.substr(0, kMaxAtomName);
-  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string name = platform::text::AsciiLower(application_.substr(0, kMaxAtomName));
   std::string program = options_.serverProgram.empty()
                             ? platform::fs::Join(platform::fs::ExecutableDirectory(), name)
                             : options_.serverProgram;

@@ -1,12 +1,12 @@
 #include "tools/disks/preparer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <set>
 
 #include "platform/fs/fs.h"
 #include "platform/lz/lz.h"
+#include "platform/text/ascii.h"
 #include "tools/disks/commands.h"
 #include "tools/disks/diskette.h"
 #include "tools/disks/naming.h"
@@ -30,11 +30,6 @@ std::string Canonical(const std::string& path) {
 bool IsOurs(const Manifest& m, const std::string& resolved) {
   return !m.binDir.empty() && !resolved.empty() &&
          Canonical(fs::DirName(resolved)) == Canonical(m.binDir);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // Copies `from` to `to`, stripping the debugging information of an ELF
@@ -221,7 +216,7 @@ bool PreparePieces(const Manifest& manifest, const std::string& workDir, Prepara
 
   std::set<std::string> names;  // folder/name, ignoring case: the installer's view
   for (const Source& s : sources) {
-    if (!names.insert(Lower(s.entry->dir + "/" + s.installName)).second) {
+    if (!names.insert(platform::text::AsciiLower(s.entry->dir + "/" + s.installName)).second) {
       error = s.installName + " is listed twice for the folder " + s.entry->dir;
       return false;
     }

@@ -69,11 +69,11 @@ void BM_SetPhrase(benchmark::State& st) {
   core::PhraseLibrary library;
   {
     core::testing::FakePalette warm;
-    core::SetPhrase(library, settings, texts, prompter, reporter, warm);
+    core::SetPhrase(library, settings, texts, prompter, reporter, warm, core::NullPlayDevice());
   }
   for (auto _ : st) {
     core::testing::FakePalette palette;
-    core::SetPhrase(library, settings, texts, prompter, reporter, palette);
+    core::SetPhrase(library, settings, texts, prompter, reporter, palette, core::NullPlayDevice());
     benchmark::DoNotOptimize(palette.menus[2].Count());
   }
   if (!prompter.shown.empty()) st.SkipWithError("a phrase was reported");

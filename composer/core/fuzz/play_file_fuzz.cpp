@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   core::testing::RecordingPrompter prompter;
   core::ErrorReporter reporter(texts, prompter);
   int tempo = size > 0 ? 30 + data[size - 1] : 120;
-  long removed = core::ChangeTempo(play, tempo, texts, prompter, reporter);
-  int program = core::GetProgChange(play, texts, prompter, reporter);
+  long removed = core::RewriteTempo(play, tempo, texts, prompter, reporter);
+  int program = core::ReadProgChange(play, texts, prompter, reporter);
   // The program byte is taken as it stands (a broken file may hold 128-255
   // there); the phrase library files such values under Others.
   if (removed < -1 || program < -1 || program > 15 * 1000 + 255) __builtin_trap();

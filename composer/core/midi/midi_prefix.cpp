@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/fs/fs.h"
+#include "platform/midi/varlen.h"
 
 namespace composer::core::midi {
 
@@ -20,14 +21,12 @@ std::uint64_t Be32(std::string_view s, std::size_t i) {
          Byte(s, i + 3);
 }
 
-// Reads a variable-length quantity at `i`; moves `i` past it.
+// Reads a variable-length quantity of at most four bytes at `i`; moves `i`
+// past it. One cut short by the end of the bytes, or longer than four
+// bytes, counts as far as it was read.
 std::uint64_t ReadVarLen(std::string_view s, std::size_t& i) {
-  std::uint64_t value = 0;
-  for (int n = 0; n < 4 && i < s.size(); ++n) {
-    unsigned b = Byte(s, i++);
-    value = value << 7 | (b & 0x7F);
-    if (!(b & 0x80)) break;
-  }
+  std::uint32_t value = 0;
+  platform::midi::ReadVarLen(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), i, value, 4);
   return value;
 }
 

@@ -86,7 +86,7 @@ TEST_F(PhraseLibraryTest, ScanSortsFilesIntoCategoriesInLowerCase) {
   WriteFile(settings.DataPath + "/.hidden.mid", PhraseBytes(2, 27));
   MakeDir(settings.DataPath + "/sub.mid");
   FakePalette palette;
-  ScanPhraseFiles(settings, texts, prompter, Reporter(), palette);
+  ScanPhraseFiles(settings, texts, prompter, Reporter(), palette, NullPlayDevice());
   ASSERT_EQ(palette.menus[CatDrums].Count(), 1);
   EXPECT_EQ(palette.menus[CatDrums].EntryText(0), "drRock1.mid");
   EXPECT_EQ(palette.menus[CatDrums].EntryData(0), 1016);
@@ -106,7 +106,7 @@ TEST_F(PhraseLibraryTest, AnEntryNamesItsFileAsTheDiskSpellsIt) {
   WriteFile(settings.DataPath + "/MyBass Line.MID", PhraseBytes(1, 33));
   WriteFile(settings.DataPath + "/gtclean.mid", PhraseBytes(2, 27));
   FakePalette palette;
-  ScanPhraseFiles(settings, texts, prompter, Reporter(), palette);
+  ScanPhraseFiles(settings, texts, prompter, Reporter(), palette, NullPlayDevice());
   ASSERT_EQ(palette.menus[CatBass].Count(), 1);
   EXPECT_EQ(palette.menus[CatBass].EntryText(0), "myBass line.mid");
   EXPECT_EQ(PhraseEntryPath(settings, palette.menus[CatBass].EntryText(0)), settings.DataPath + "/MyBass Line.MID");
@@ -124,7 +124,7 @@ TEST_F(PhraseLibraryTest, SetPhraseSelectsEntryZeroOrShowsNone) {
   palette.menus[CatGuitar].onSelect = [&](int i) {
     library.SelectedPhrase[CatGuitar] = settings.DataPath + "/" + palette.menus[CatGuitar].EntryText(i);
   };
-  SetPhrase(library, settings, texts, prompter, Reporter(), palette);
+  SetPhrase(library, settings, texts, prompter, Reporter(), palette, NullPlayDevice());
   EXPECT_EQ(palette.menus[CatGuitar].selected, 0);
   EXPECT_EQ(library.SelectedPhrase[CatGuitar], settings.DataPath + "/gtA.mid");
   EXPECT_TRUE(library.SelectedPhrase[CatKeys].empty());
@@ -136,7 +136,7 @@ TEST_F(PhraseLibraryTest, MissingDirectoryIsReported) {
   FakePalette palette;
   PhraseLibrary library;
   library.SelectedPhrase[CatGuitar] = "/old/gtold.mid";
-  SetPhrase(library, settings, texts, prompter, Reporter(), palette);
+  SetPhrase(library, settings, texts, prompter, Reporter(), palette, NullPlayDevice());
   // No phrases to offer: every category shows "none", and the user is told why.
   EXPECT_EQ(palette.none.size(), 8u);
   EXPECT_TRUE(library.SelectedPhrase[CatGuitar].empty());
@@ -150,7 +150,7 @@ TEST_F(PhraseLibraryTest, MissingDirectoryIsReported) {
 TEST_F(PhraseLibraryTest, FileThatIsNoMidiJoinsOthersAfterItsMessage) {
   WriteFile(settings.DataPath + "/kbjunk.mid", "RIFF junk");
   FakePalette palette;
-  ScanPhraseFiles(settings, texts, prompter, Reporter(), palette);
+  ScanPhraseFiles(settings, texts, prompter, Reporter(), palette, NullPlayDevice());
   ASSERT_EQ(palette.menus[CatOthers].Count(), 1);
   EXPECT_EQ(palette.menus[CatOthers].EntryData(0), 128);
   ASSERT_EQ(prompter.shown.size(), 1u);

@@ -296,9 +296,44 @@ TEST_F(SessionTest, CategoriesOfPhraseFiles) {
     std::string path = Phrase(c.name, c.bytes);
     EXPECT_EQ(GetProgChange(path, state, play, libs), c.value) << c.name;
     int instrument = -5;
-    EXPECT_EQ(PhraseCategory(path, instrument, state.texts, prompter, state.Reporter()), c.category) << c.name;
+    EXPECT_EQ(PhraseCategory(path, instrument, state.texts, prompter, state.Reporter(), NullPlayDevice()), c.category) << c.name;
     EXPECT_EQ(instrument, c.instrument) << c.name;
   }
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+// The palette and the documents read a phrase's program change through
+// GetProgChange, which first closes the sequencer's device when it holds
+// that file: here the play file, scanned because the phrase folder is the
+// home folder, and named by a document.
+TEST_F(SessionTest, ThePaletteAndDocumentsCloseTheDeviceThatHoldsAPhraseTheyRead) {
+  PlaybackDevice device(state, play, [this]() -> Libraries& { return libs; });
+  state.views.playDevice = &device;
+  std::string phrase = Phrase("gtclean.mid", testing::ShortPhrase(2, 27, 64));
+
+  // Open on another file: the scan leaves it open.
+  PlaySong(phrase, state, play, libs);
+  ASSERT_EQ(play.OpenDevice, play.WorkFileC);
+  EXPECT_FALSE(device.IsOpenOn(phrase));
+  testing::FakePalette palette;
+  PhraseLibrary library;
+  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette, device);
+  EXPECT_EQ(play.OpenDevice, play.WorkFileC);
+
+  // The phrase folder holding the play file: the scan closes the device.
+  state.settings.DataPath = home;
+  EXPECT_TRUE(device.IsOpenOn(play.WorkFileC));
+  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette, device);
+  EXPECT_EQ(play.OpenDevice, "");
+  EXPECT_EQ(GetPlayMode(state, play, libs), "");
+
+  // A document naming the play file closes it too.
+  PlaySong(phrase, state, play, libs);
+  ASSERT_EQ(play.OpenDevice, play.WorkFileC);
+  int savedTempo = 0;
+  LoadSong("@ tempo  120\r\n#  2  0 " + play.WorkFileC.substr(home.size() + 1) + "\r\n", state, savedTempo);
+  EXPECT_EQ(state.song.CellPath[1][1], play.WorkFileC);
+  EXPECT_EQ(play.OpenDevice, "");
   EXPECT_TRUE(prompter.shown.empty());
 }
 
@@ -317,7 +352,7 @@ TEST_F(SessionTest, AWholeSessionThroughTheCore) {
     palette.menus[k].onSelect = [&, k](int i) {
       library.SelectedPhrase[k] = PhraseEntryPath(state.settings, palette.menus[k].EntryText(i));
     };
-  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette);
+  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette, NullPlayDevice());
   EXPECT_EQ(library.SelectedPhrase[CatDrums], data + "/drjazz.mid");
   EXPECT_EQ(palette.none, (std::vector<int>{CatSynth, CatOthers}));
 
@@ -394,7 +429,7 @@ TEST_F(SessionTest, TheShippedDatabaseAndDemoSongs) {
   EXPECT_EQ(state.settings.DataPath, program + "/phrases");
   testing::FakePalette palette;
   PhraseLibrary library;
-  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette);
+  SetPhrase(library, state.settings, state.texts, prompter, state.Reporter(), palette, NullPlayDevice());
   EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().text;
   for (int k = 0; k < CategoryCount; ++k) EXPECT_GT(palette.menus[k].Count(), 0) << "category " << k;
 

@@ -17,8 +17,10 @@
 #include "composer/core/instruments.h"
 #include "composer/core/numbers.h"
 #include "composer/core/paths.h"
+#include "composer/core/song_document.h"
 #include "composer/ui/common/pictures.h"
 #include "platform/widgets/classic_look.h"
+#include "platform/text/text.h"
 #include "platform/widgets/message_box.h"
 
 namespace composer::ui {
@@ -307,7 +309,9 @@ void FrmMain::CreateControls() {
   txtSongTitle->installEventFilter(this);
   txtSongTitle->hide();
   connect(txtSongTitle, &QLineEdit::textChanged, this,
-          [this](const QString& text) { song_.SongTitle = text.left(127).toStdString(); });
+          [this](const QString& text) {
+            song_.SongTitle = std::string(platform::text::Utf8Prefix(text.toStdString(), core::kTitleLimit));
+          });
 
   tmrTempo = new QTimer(this);
   tmrTempo->setInterval(125);

@@ -113,12 +113,7 @@ void SongMapEditor::SetCell(int row, int column, const CellContent& content) {
   window_.SetCellText(row, column, core::DisplayName(content.path));
 }
 
-void SongMapEditor::ClearCell(int row, int column) {
-  song_.CellPath[row][column].clear();
-  song_.CellMissing[row][column] = false;
-  window_.SetCellPicture(row, column, core::Picture());
-  window_.SetCellText(row, column, std::string());
-}
+void SongMapEditor::ClearCell(int row, int column) { core::ClearCell(song_, window_, row, column); }
 
 void SongMapEditor::MarkFrame(int frame) { core::MarkFrameChanged(song_, range_, frame); }
 void SongMapEditor::MarkFramesFrom(int frame) { core::MarkFramesChangedFrom(song_, range_, frame); }

@@ -21,8 +21,10 @@ void RemoveDir() { std::filesystem::remove_all(gDir); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gDir.empty()) {
-    char tmpl[] = "/tmp/fuzz_lz.XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) return 0;
+    // $TMPDIR, which the fuzz runner points at a memory file system.
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fuzz_lz.XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) return 0;
     gDir = tmpl;
     std::atexit(RemoveDir);
   }

@@ -34,6 +34,28 @@ TEST(Utf8, ValidityAndLenientReading) {
   EXPECT_EQ(text::ToUtf8Lenient(kSongCp932), kSongUtf8);
 }
 
+TEST(Utf8, LengthAndPrefixCountCharactersNotBytes) {
+  struct Case {
+    std::string text;
+    std::size_t count;
+    std::string prefix;
+  } cases[] = {
+      {"abcdef", 3, "abc"},
+      {"ab", 5, "ab"},
+      {"\xE9\x9F\xB3\xE6\xA5\xBDx", 1, "\xE9\x9F\xB3"},           // 音楽x
+      {"\xE9\x9F\xB3\xE6\xA5\xBDx", 2, "\xE9\x9F\xB3\xE6\xA5\xBD"},
+      {"\xF0\x9F\x8E\xB5z", 1, "\xF0\x9F\x8E\xB5"},                // a note outside the BMP
+      {"abc", 0, ""},
+      {"", 3, ""},
+      // A stray continuation byte first still counts as a character.
+      {"\x80\x80" "a", 1, "\x80\x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text::Utf8Prefix(c.text, c.count), c.prefix) << c.text;
+  EXPECT_EQ(text::Utf8Length("\xE9\x9F\xB3\xE6\xA5\xBDx"), 3u);
+  EXPECT_EQ(text::Utf8Length("\xF0\x9F\x8E\xB5"), 1u);
+  EXPECT_EQ(text::Utf8Length(""), 0u);
+}
+
 TEST(Format, Conversions) {
   struct Case {
     std::string got;

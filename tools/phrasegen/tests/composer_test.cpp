@@ -74,7 +74,7 @@ TEST_F(ShippedToComposer, SettingsResolveBesideTheProgram) {
 
 TEST_F(ShippedToComposer, PaletteSortsEveryPhraseUnderItsPrefix) {
   Palette palette;
-  core::ScanPhraseFiles(settings_, texts_, prompter_, reporter_, palette);
+  core::ScanPhraseFiles(settings_, texts_, prompter_, reporter_, palette, core::NullPlayDevice());
   EXPECT_TRUE(prompter_.shown.empty());
   const char* const prefixes[] = {"dr", "bs", "gt", "sy", "kb", "st", "wd", "ot"};
   const size_t wanted[] = {24, 24, 16, 16, 16, 16, 16, 16};
@@ -94,7 +94,7 @@ TEST_F(ShippedToComposer, PreviewSkipsExactlyTheOneBarLeadIn) {
   int phrases = 0;
   for (const fs::DirEntry& e : fs::ListDirectory(settings_.DataPath, "*.mid")) {
     ASSERT_TRUE(fs::CopyFile(fs::Join(settings_.DataPath, e.name), copy));
-    EXPECT_EQ(core::ChangeTempo(copy, 96, texts_, prompter_, reporter_), 16) << e.name;
+    EXPECT_EQ(core::RewriteTempo(copy, 96, texts_, prompter_, reporter_), 16) << e.name;
     ++phrases;
   }
   EXPECT_GT(phrases, 150);

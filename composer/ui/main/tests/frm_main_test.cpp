@@ -299,6 +299,14 @@ void FrmMainTest::titleEditorCutsAt127AndClosesOnMenu() {
   w.txtSongTitle->setText(longTitle);
   QCOMPARE(f.song.SongTitle, std::string(127, 't'));
   QCOMPARE(w.txtSongTitle->text().size(), 130);
+  // The cut counts characters: Japanese and notes outside the BMP (two
+  // UTF-16 units each) are kept whole.
+  QString wide = QString(126, QChar(0x97F3)) + QString::fromUcs4(U"\U0001F3B5\U0001F3B5");
+  w.txtSongTitle->setText(wide);
+  QCOMPARE(f.song.SongTitle, QString(126, QChar(0x97F3)).toStdString() + "\xF0\x9F\x8E\xB5");
+  QDir().mkpath(QStringLiteral(QUAVLET_SCREENSHOT_DIR));
+  QVERIFY(w.grab().save(QStringLiteral(QUAVLET_SCREENSHOT_DIR "/main-title-editor.png")));
+  w.txtSongTitle->setText(longTitle);
   // Opening the Edit menu closes the editor and keeps the title.
   QMetaObject::invokeMethod(w.mnuEdit, "aboutToShow");
   QVERIFY(!w.txtSongTitle->isVisible());

@@ -79,7 +79,7 @@ struct Fixture {
     for (const PhraseSpec& p : kPhrases)
       platform::fs::WriteFile(core::JoinPath(settings.DataPath, p.name), PhraseFile(p.channel, p.program));
     core::ErrorReporter reporter(texts, window);
-    core::SetPhrase(library, settings, texts, window, reporter, window);
+    core::SetPhrase(library, settings, texts, window, reporter, window, core::NullPlayDevice());
     window.SetGridSize(designSize ? 1 : 0);
     window.show();
     if (!designSize) {
