@@ -111,6 +111,18 @@ class GroupTest : public ::testing::Test {
     return g;
   }
 
+  // The menu entries Program Manager made, by name, each checked by
+  // desktop-file-validate on the way.
+  std::map<std::string, std::map<std::string, std::string>> MenuEntries() {
+    std::map<std::string, std::map<std::string, std::string>> items;
+    for (auto& e : stdfs::directory_iterator(root_ + "/data/applications")) {
+      auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(e.path().string()));
+      items[keys["Name"]] = keys;
+      EXPECT_EQ(std::system(("desktop-file-validate '" + e.path().string() + "'").c_str()), 0);
+    }
+    return items;
+  }
+
   Options Quick() {
     Options o;
     o.serverProgram = bin_ + "/progman";
@@ -136,12 +148,7 @@ TEST_F(GroupTest, StartsProgmanWhenNobodyAnswersAndMakesTheGroup) {
     started_ = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::map<std::string, std::map<std::string, std::string>> items;
-    for (auto& e : stdfs::directory_iterator(root_ + "/data/applications")) {
-      auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(e.path().string()));
-      items[keys["Name"]] = keys;
-      EXPECT_EQ(std::system(("desktop-file-validate '" + e.path().string() + "'").c_str()), 0);
-    }
+    auto items = MenuEntries();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items["Quavlet"]["Exec"], app_ + "/quavlet1");
     EXPECT_EQ(items["Quavlet"]["Icon"], app_ + "/./quavlet1.png");
@@ -169,12 +176,7 @@ TEST_F(GroupTest, PathsWithBlanksCommasAndParenthesesReachTheMenuWhole) {
   ASSERT_GT(started_, 0);
   ASSERT_EQ(waitpid(started_, nullptr, 0), started_);
   started_ = 0;
-  std::map<std::string, std::map<std::string, std::string>> items;
-  for (auto& e : stdfs::directory_iterator(root_ + "/data/applications")) {
-    auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(e.path().string()));
-    items[keys["Name"]] = keys;
-    EXPECT_EQ(std::system(("desktop-file-validate '" + e.path().string() + "'").c_str()), 0);
-  }
+  auto items = MenuEntries();
   ASSERT_EQ(items.size(), 3u);
   using Words = std::vector<std::string>;
   EXPECT_EQ(progman::SplitExec(items["Quavlet"]["Exec"]), Words{app_ + "/quavlet1"});
