@@ -1,11 +1,9 @@
 // Fuzz target: a song file and up to eight phrase files (see fuzz_input.h)
-// are written to a scratch folder and merged. Whatever the bytes, the call
+// are written to a scratch folder and merged. The folder is in a file tree
+// in memory, reached through the same file layer calls as one on the disk,
+// and is the current folder of that tree, where relative phrase names start. Whatever the bytes, the call
 // must return one of the library's codes, keep its message within 99 bytes
 // of the buffer and, on success, leave a well-formed file header.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,16 +15,9 @@
 #include "merge/core/song_weld.h"
 #include "merge/fuzz/fuzz_input.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/testing/memory_system.h"
 
 namespace {
-
-std::string scratch;
-int startFolder = -1;  // the fuzzer's own folder, where its corpus lies
-
-void RemoveScratch() {
-  for (const auto& e : platform::fs::ListDirectory(scratch)) platform::fs::RemoveFile(platform::fs::Join(scratch, e.name));
-  ::rmdir(scratch.c_str());
-}
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "fuzz_songweld: %s\n", what);
@@ -65,19 +56,15 @@ bool IsResultCode(int rc) { return rc == 0 || rc == -1 || (rc <= -100 && rc >= -
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/songweld-fuzz-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) Fail("cannot make a scratch folder");
-  scratch = tmpl;
-  startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (startFolder < 0) Fail("cannot hold the current folder");
-  std::atexit(RemoveScratch);
+  // Kept to the very end: nothing may reach a tree already gone.
+  auto* memory = new platform::fs::testing::MemorySystem;
+  platform::fs::UseSystem(memory);
+  if (!platform::fs::MakeDirectory("/songweld-fuzz") || !memory->SetCurrentDirectory("/songweld-fuzz"))
+    Fail("cannot make a scratch folder");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Relative phrase names are taken from the scratch folder during the call.
-  if (::chdir(scratch.c_str()) != 0) Fail("cannot enter the scratch folder");
   auto parts = songweld::fuzzing::SplitInput(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!platform::fs::WriteFile("song.sng", parts[0])) Fail("cannot write the song file");
   for (std::size_t k = 1; k < parts.size(); ++k)
@@ -107,6 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("message not terminated");
   }
   for (std::size_t k = 1; k < parts.size(); ++k) platform::fs::RemoveFile("p" + std::to_string(k - 1) + ".mid");
-  if (::fchdir(startFolder) != 0) Fail("cannot go back to the starting folder");
   return 0;
 }

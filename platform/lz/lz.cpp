@@ -2,6 +2,7 @@
 
 #include <mspack.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,31 @@ struct StreamFile {
   long long written = 0;
   long long limit = -1;  // output: bytes kept at most (the announced length)
   bool failed = false;
+  // Output: the expander hands over one byte at a time; they are passed on
+  // to the stream a piece at a time.
+  char pending[4096];
+  std::size_t pendingSize = 0;
+  // How many bytes may go into `pending` as they come, before the limit or
+  // the end of `pending` needs a look.
+  long long room = 0;
 };
+
+void UpdateRoom(StreamFile* f) {
+  long long room = static_cast<long long>(sizeof f->pending - f->pendingSize);
+  if (f->limit >= 0) room = std::min(room, f->limit - f->written);
+  f->room = std::max(room, 0LL);
+}
+
+// Passes the bytes held back to the stream; false (and `failed`) when it
+// cannot take them.
+bool FlushPending(StreamFile* f) {
+  if (f->pendingSize == 0) return !f->failed;
+  const std::size_t n = f->pendingSize;
+  f->pendingSize = 0;
+  if (std::fwrite(f->pending, 1, n, f->handle) != n) f->failed = true;
+  UpdateRoom(f);
+  return !f->failed;
+}
 
 struct StreamSystem {
   mspack_system base;
@@ -81,28 +106,46 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
 
 int SysWrite(mspack_file* file, void* buffer, int bytes) {
   auto* f = reinterpret_cast<StreamFile*>(file);
+  // The expander's one byte at a time, while it fits.
+  if (bytes == 1 && f->room > 0) {
+    f->pending[f->pendingSize++] = *static_cast<const char*>(buffer);
+    ++f->written;
+    --f->room;
+    return 1;
+  }
   if (bytes < 0) return -1;
   long long keep = bytes;
   if (f->limit >= 0 && f->written + keep > f->limit) keep = f->limit - f->written;
-  if (keep > 0 &&
-      std::fwrite(buffer, 1, static_cast<std::size_t>(keep), f->handle) !=
-          static_cast<std::size_t>(keep)) {
-    f->failed = true;
-    return -1;
+  if (keep <= 0) return bytes;
+  const auto* from = static_cast<const char*>(buffer);
+  std::size_t left = static_cast<std::size_t>(keep);
+  while (left > 0) {
+    if (f->pendingSize == sizeof f->pending && !FlushPending(f)) return -1;
+    const std::size_t n = std::min(left, sizeof f->pending - f->pendingSize);
+    std::memcpy(f->pending + f->pendingSize, from, n);
+    f->pendingSize += n;
+    from += n;
+    left -= n;
   }
   f->written += keep;
+  UpdateRoom(f);
   return bytes;
 }
 
 int SysSeek(mspack_file* file, off_t offset, int mode) {
   auto* f = reinterpret_cast<StreamFile*>(file);
+  if (!FlushPending(f)) return -1;
   int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
                : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
                                              : SEEK_END;
   return fseeko(f->handle, offset, whence) == 0 ? 0 : -1;
 }
 
-off_t SysTell(mspack_file* file) { return ftello(reinterpret_cast<StreamFile*>(file)->handle); }
+off_t SysTell(mspack_file* file) {
+  auto* f = reinterpret_cast<StreamFile*>(file);
+  if (!FlushPending(f)) return -1;
+  return ftello(f->handle);
+}
 
 void SysMessage(mspack_file*, const char*, ...) {}
 
@@ -144,7 +187,10 @@ long ExpandSzdd(std::FILE* in, std::FILE* out) {
     result = FromMspackError(d->last_error(d));
   } else {
     sys.output.limit = static_cast<long long>(header->length);
+    UpdateRoom(&sys.output);
     int err = d->extract(d, header, "out");
+    // What was expanded reaches the stream whatever came of it.
+    if (!FlushPending(&sys.output) && err == MSPACK_ERR_OK) err = MSPACK_ERR_WRITE;
     if (err != MSPACK_ERR_OK)
       result = sys.output.failed ? LZERROR_WRITE : FromMspackError(err);
     else if (sys.output.written < sys.output.limit)

@@ -2,9 +2,9 @@
 // rewrite and the program change search never crash, change at most the
 // first 256 bytes of the play file, never its length, and write no other
 // file.
-#include <stdlib.h>
-#include <unistd.h>
-
+//
+// The play file lives in a file tree in memory, reached through the same
+// file layer calls as a file on the disk.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,33 +15,27 @@
 #include "composer/core/tests/fake_views.h"
 #include "composer/core/texts.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/testing/memory_system.h"
 
 namespace core = composer::core;
 
 namespace {
 
-const std::string& Directory() {
-  // Kept for the whole run: the clean-up at exit still needs it.
-  static const std::string& dir = *new std::string([] {
-    const char* base = std::getenv("TMPDIR");
-    // The working directory otherwise: libFuzzer ends without the clean-up
-    // at exit, and the fuzz runner removes its working directory itself.
-    std::string tmpl = std::string(base && *base ? base : ".") + "/play_file_fuzz.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    std::atexit([] {
-      ::unlink((dir + "/temp000C.mid").c_str());
-      ::rmdir(dir.c_str());
-    });
-    return tmpl;
-  }());
-  return dir;
-}
+const std::string kDirectory = "/play_file_fuzz";
+const std::string kPlay = kDirectory + "/temp000C.mid";
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Kept to the very end: nothing may reach a tree already gone.
+  platform::fs::UseSystem(new platform::fs::testing::MemorySystem);
+  if (!platform::fs::MakeDirectory(kDirectory)) std::abort();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::string play = Directory() + "/temp000C.mid";
+  const std::string& play = kPlay;
   if (!platform::fs::WriteFile(play, bytes)) std::abort();
   core::Texts texts;
   core::testing::RecordingPrompter prompter;
@@ -58,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bytes.size() > core::midi::kPrefixSize &&
       after.compare(core::midi::kPrefixSize, std::string::npos, bytes, core::midi::kPrefixSize) != 0)
     __builtin_trap();
-  if (platform::fs::ListDirectory(Directory()).size() != 1) __builtin_trap();
+  if (platform::fs::ListDirectory(kDirectory).size() != 1) __builtin_trap();
   return 0;
 }

@@ -108,6 +108,28 @@ TEST_F(LzTest, TruncatedCompressedFileIsAReadError) {
   }
 }
 
+TEST_F(LzTest, KeepsWhatWasExpandedUpToTheAnnouncedLengthOrTheBreak) {
+  std::string data = RandomBytes(30000, 9);
+  Write("song.mid", data);
+  Compress("song.mid");
+  const std::string packed = Read("song.mid_");
+  // A header that announces less: exactly that many bytes, across pieces.
+  for (std::uint32_t announced : {0u, 1u, 4095u, 4096u, 4097u, 12345u}) {
+    SCOPED_TRACE(announced);
+    std::string shorter = packed;
+    for (int i = 0; i < 4; ++i) shorter[10 + i] = static_cast<char>(announced >> (8 * i));
+    Write("short.mi_", shorter);
+    EXPECT_EQ(Copy(Path("short.mi_"), Path("out")), static_cast<long>(announced));
+    EXPECT_EQ(Read("out"), data.substr(0, announced));
+  }
+  // Data that breaks off: what came before the break is in the destination.
+  Write("cut.mi_", packed.substr(0, packed.size() / 2));
+  EXPECT_EQ(Copy(Path("cut.mi_"), Path("out")), LZERROR_READ);
+  const std::string kept = Read("out");
+  EXPECT_GT(kept.size(), 4096u);
+  EXPECT_EQ(kept, data.substr(0, kept.size()));
+}
+
 TEST_F(LzTest, UnknownAlgorithmIsReported) {
   Write("a.txt", std::string(1000, 'q'));
   Compress("a.txt");
