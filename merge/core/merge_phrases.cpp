@@ -152,10 +152,10 @@ class DecodedSong {
 
   // Writes the rest of every phrase in (time, index) order: one window of
   // the time line at a time, the window's events gathered phrase by phrase
-  // and put in time order by counting, which keeps phrase order among
-  // equal times. The events come out in (time, index) order, each with the
-  // checks the walk makes before it, so results and failures are those of
-  // walking the order list on.
+  // and put in time order by counting (a stable sort when they are few),
+  // which keeps phrase order among equal times. The events come out in
+  // (time, index) order, each with the checks the walk makes before it, so
+  // results and failures are those of walking the order list on.
   int EmitRest(Writer& writer, std::vector<FileRecord>& table);
 
   // Writes the phrase's next event with its delta, then steps past it. A
@@ -256,7 +256,7 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
       playing.insert(std::upper_bound(playing.begin(), playing.end(), k), k);
     }
     gathered.clear();
-    std::fill(count.begin(), count.end(), 0u);
+    std::size_t span = 0;  // the latest event's place in the window, plus one
     std::size_t kept = 0;
     for (std::uint32_t k : playing) {
       const PhraseEvent* c = cursor[k];
@@ -265,7 +265,7 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
       std::uint32_t kind = KindOf(*c);
       while (c->time < to && kind != kAdvanceFailure && kind != kPhraseEnd) {
         gathered.push_back(c);
-        ++count[static_cast<std::size_t>(c->time - from) + 1];
+        span = std::max(span, static_cast<std::size_t>(c->time - from) + 1);
         if (kind == kCopyFailure) break;  // writing it reports it; nothing after is reached
         c += kind == kLongEvent ? 2 : 1;
         kind = KindOf(*c);
@@ -274,9 +274,21 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
       if (kind != kAdvanceFailure && kind != kPhraseEnd) playing[kept++] = k;
     }
     playing.resize(kept);
-    for (std::size_t t = 1; t <= kWindow; ++t) count[t] += count[t - 1];
-    sorted.resize(gathered.size());
-    for (const PhraseEvent* e : gathered) sorted[count[static_cast<std::size_t>(e->time - from)]++] = e;
+    if (gathered.size() * 16 < span) {
+      // Few events over a long stretch: counting would cost more than the
+      // sort. Stable, so that it keeps phrase order among equal times too.
+      sorted.assign(gathered.begin(), gathered.end());
+      std::stable_sort(sorted.begin(), sorted.end(),
+                       [](const PhraseEvent* a, const PhraseEvent* b) { return a->time < b->time; });
+    } else {
+      // Only the counts up to the latest event are looked at, and made
+      // zero again after.
+      for (const PhraseEvent* e : gathered) ++count[static_cast<std::size_t>(e->time - from) + 1];
+      for (std::size_t t = 1; t < span; ++t) count[t] += count[t - 1];
+      sorted.resize(gathered.size());
+      for (const PhraseEvent* e : gathered) sorted[count[static_cast<std::size_t>(e->time - from)]++] = e;
+      std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(span + 1), 0u);
+    }
     for (const PhraseEvent* e : sorted) {
       if (!writer.HasRoom()) return kSystemError;
       const PhraseEvent* at = e;

@@ -243,8 +243,10 @@ bool WriteFile(std::string_view path, std::string_view data, int* error) {
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : file_(other.file_), path_(std::move(other.path_)) {
+File::File(File&& other) noexcept
+    : file_(other.file_), path_(std::move(other.path_)), unbufferedFd_(other.unbufferedFd_) {
   other.file_ = nullptr;
+  other.unbufferedFd_ = -1;
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -252,7 +254,9 @@ File& File::operator=(File&& other) noexcept {
     Close();
     file_ = other.file_;
     path_ = std::move(other.path_);
+    unbufferedFd_ = other.unbufferedFd_;
     other.file_ = nullptr;
+    other.unbufferedFd_ = -1;
   }
   return *this;
 }
@@ -319,13 +323,26 @@ bool File::OpenRegularForRead(std::string_view path, std::uint64_t* size, int* e
     return false;
   }
   std::setvbuf(file_, nullptr, _IONBF, 0);
+  unbufferedFd_ = fd;
   if (size) *size = static_cast<std::uint64_t>(st.st_size);
   SetError(error, kErrNone);
   return true;
 }
 
 std::size_t File::Read(void* buffer, std::size_t size) {
-  return file_ ? std::fread(buffer, 1, size, file_) : 0;
+  if (!file_) return 0;
+  if (unbufferedFd_ < 0) return std::fread(buffer, 1, size, file_);
+  // What stdio does for an unbuffered stream, one read per request until
+  // it is met, the end or an error, but through the current system: a
+  // stream that is not the operating system's would be read byte by byte.
+  auto* to = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = CurrentSystem().Read(unbufferedFd_, to + got, size - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
 bool File::Write(std::string_view data, int* error) {
@@ -359,6 +376,7 @@ bool File::Close(int* error) {
   bool ok = std::fclose(file_) == 0;
   if (!ok) SetError(error, ErrorNumberFromErrno(errno));
   file_ = nullptr;
+  unbufferedFd_ = -1;
   return ok;
 }
 

@@ -176,6 +176,9 @@ class File {
  private:
   std::FILE* file_ = nullptr;
   std::string path_;
+  // The descriptor of an unbuffered stream (OpenRegularForRead), which
+  // Read reads directly, or -1.
+  int unbufferedFd_ = -1;
 };
 
 // A directory entry as listed.
