@@ -50,24 +50,28 @@ Kind Classify(const unsigned char* head, std::size_t size) {
 // libmspack does all its I/O through this table; we hand it the two files
 // we already hold open, so nothing is opened behind platform::fs's back.
 struct StreamFile {
-  mspack_file base;
+  mspack_file base{};
   std::FILE* handle = nullptr;
   long long written = 0;
   long long limit = -1;  // output: bytes kept at most (the announced length)
   bool failed = false;
   // Output: the expander hands over one byte at a time; they are passed on
-  // to the stream a piece at a time.
+  // to the stream a piece at a time. (Left unset: only what was put in
+  // is read.)
   char pending[4096];
   std::size_t pendingSize = 0;
   // How many bytes may go into `pending` as they come, before the limit or
   // the end of `pending` needs a look.
   long long room = 0;
+  // Past the announced length: what comes is dropped.
+  bool dropping = false;
 };
 
 void UpdateRoom(StreamFile* f) {
   long long room = static_cast<long long>(sizeof f->pending - f->pendingSize);
   if (f->limit >= 0) room = std::min(room, f->limit - f->written);
   f->room = std::max(room, 0LL);
+  f->dropping = f->limit >= 0 && f->written >= f->limit;
 }
 
 // Passes the bytes held back to the stream; false (and `failed`) when it
@@ -82,7 +86,7 @@ bool FlushPending(StreamFile* f) {
 }
 
 struct StreamSystem {
-  mspack_system base;
+  mspack_system base{};
   StreamFile input;
   StreamFile output;
 };
@@ -107,11 +111,14 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
 int SysWrite(mspack_file* file, void* buffer, int bytes) {
   auto* f = reinterpret_cast<StreamFile*>(file);
   // The expander's one byte at a time, while it fits.
-  if (bytes == 1 && f->room > 0) {
-    f->pending[f->pendingSize++] = *static_cast<const char*>(buffer);
-    ++f->written;
-    --f->room;
-    return 1;
+  if (bytes == 1) {
+    if (f->room > 0) {
+      f->pending[f->pendingSize++] = *static_cast<const char*>(buffer);
+      ++f->written;
+      --f->room;
+      return 1;
+    }
+    if (f->dropping) return 1;
   }
   if (bytes < 0) return -1;
   long long keep = bytes;
@@ -164,7 +171,7 @@ int FromMspackError(int err) {
 }
 
 long ExpandSzdd(std::FILE* in, std::FILE* out) {
-  StreamSystem sys{};
+  StreamSystem sys;
   sys.base.open = SysOpen;
   sys.base.close = SysClose;
   sys.base.read = SysRead;

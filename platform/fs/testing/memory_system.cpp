@@ -208,7 +208,7 @@ bool MemorySystem::SetCurrentDirectory(std::string_view path) {
 MemorySystem::OpenFile* MemorySystem::Descriptor(int fd) {
   if (fd < kFirstFd) return nullptr;
   const std::size_t index = static_cast<std::size_t>(fd - kFirstFd);
-  return index < files_.size() ? files_[index].get() : nullptr;
+  return index < files_.size() && files_[index]->node ? files_[index].get() : nullptr;
 }
 
 int MemorySystem::Open(const char* path, int flags, mode_t mode) {
@@ -250,16 +250,18 @@ int MemorySystem::Open(const char* path, int flags, mode_t mode) {
       node->modified = node->changed = std::time(nullptr);
     }
   }
-  auto file = std::make_unique<OpenFile>();
-  file->system = this;
-  file->node = std::move(node);
-  file->flags = flags;
+  // The lowest free descriptor, as the kernel gives; its entry is kept
+  // for the next open once closed.
   std::size_t slot = 0;
-  while (slot < files_.size() && files_[slot]) ++slot;
-  if (slot == files_.size()) files_.emplace_back();
-  file->fd = kFirstFd + static_cast<int>(slot);
-  files_[slot] = std::move(file);
-  return kFirstFd + static_cast<int>(slot);
+  while (slot < files_.size() && files_[slot]->node) ++slot;
+  if (slot == files_.size()) files_.push_back(std::make_unique<OpenFile>());
+  OpenFile& file = *files_[slot];
+  file.system = this;
+  file.fd = kFirstFd + static_cast<int>(slot);
+  file.node = std::move(node);
+  file.flags = flags;
+  file.offset = 0;
+  return file.fd;
 }
 
 ssize_t MemorySystem::Read(int fd, void* buffer, std::size_t size) {
@@ -290,11 +292,12 @@ ssize_t MemorySystem::Write(int fd, const void* buffer, std::size_t size) {
 }
 
 int MemorySystem::Close(int fd) {
-  std::unique_ptr<OpenFile> closing;
+  std::shared_ptr<Node> closing;  // a removed file goes once unlocked
   std::lock_guard<std::mutex> lock(mutex_);
   OpenFile* file = Descriptor(fd);
   if (file == nullptr) return Fail(EBADF);
-  closing = std::move(files_[static_cast<std::size_t>(fd - kFirstFd)]);
+  closing = std::move(file->node);
+  file->node.reset();
   return 0;
 }
 
