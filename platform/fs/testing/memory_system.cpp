@@ -185,6 +185,21 @@ std::string MemorySystem::PathOf(const Node* node) const {
   return out;
 }
 
+std::shared_ptr<MemorySystem::Node> MemorySystem::MakeEntry(const Found& found, bool directory, mode_t mode) {
+  auto node = std::make_shared<Node>();
+  node->directory = directory;
+  node->mode = mode & ~umask_ & 07777;
+  node->uid = uid_;
+  node->gid = gid_;
+  node->inode = nextInode_++;
+  node->accessed = node->modified = node->changed = std::time(nullptr);
+  node->parent = found.folder;
+  node->name = std::string(found.last);
+  found.folder->children.emplace(node->name, node);
+  found.folder->modified = found.folder->changed = node->modified;
+  return node;
+}
+
 bool MemorySystem::SetCurrentDirectory(std::string_view path) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string text(path);
@@ -222,16 +237,7 @@ int MemorySystem::Open(const char* path, int flags, mode_t mode) {
     if (!(flags & O_CREAT)) return Fail(ENOENT);
     if (found.trailingSlash) return Fail(EISDIR);
     if (!Permits(*found.folder, W_OK | X_OK, uid_)) return Fail(EACCES);
-    node = std::make_shared<Node>();
-    node->mode = mode & ~umask_ & 07777;
-    node->uid = uid_;
-    node->gid = gid_;
-    node->inode = nextInode_++;
-    node->accessed = node->modified = node->changed = std::time(nullptr);
-    node->parent = found.folder;
-    node->name = std::string(found.last);
-    found.folder->children.emplace(node->name, node);
-    found.folder->modified = found.folder->changed = node->modified;
+    node = MakeEntry(found, false, mode);
   } else {
     if ((flags & O_CREAT) && (flags & O_EXCL)) return Fail(EEXIST);
     if (found.node->directory) {
@@ -494,17 +500,7 @@ int MemorySystem::Mkdir(const char* path, mode_t mode) {
   if (int err = Find(path, found); err != 0) return Fail(err);
   if (found.node != nullptr) return Fail(EEXIST);
   if (!Permits(*found.folder, W_OK | X_OK, uid_)) return Fail(EACCES);
-  auto node = std::make_shared<Node>();
-  node->directory = true;
-  node->mode = mode & ~umask_ & 07777;
-  node->uid = uid_;
-  node->gid = gid_;
-  node->inode = nextInode_++;
-  node->accessed = node->modified = node->changed = std::time(nullptr);
-  node->parent = found.folder;
-  node->name = std::string(found.last);
-  found.folder->children.emplace(node->name, std::move(node));
-  found.folder->modified = found.folder->changed = std::time(nullptr);
+  MakeEntry(found, true, mode);
   return 0;
 }
 

@@ -72,6 +72,8 @@ class MemorySystem : public System {
 
  private:
   int Find(const char* path, Found& found);
+  // A new file or folder where `found` (which names nothing yet) points.
+  std::shared_ptr<Node> MakeEntry(const Found& found, bool directory, mode_t mode);
   int LockedSeek(int fd, off64_t* offset, int whence);
   OpenFile* Descriptor(int fd);
   std::string PathOf(const Node* node) const;

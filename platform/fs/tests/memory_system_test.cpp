@@ -46,6 +46,19 @@ std::string Lines(const std::string& path) {
   return out;
 }
 
+// Writing "x" in place or by replacing; the result and error number.
+std::string Written(const std::string& path) {
+  int error = -1;
+  bool ok = fs::WriteFile(path, "x", &error);
+  return Flag(ok, error);
+}
+
+std::string Replaced(const std::string& path) {
+  int error = -1;
+  bool ok = fs::WriteFileAtomic(path, "x", &error);
+  return Flag(ok, error);
+}
+
 struct Step {
   const char* what;
   std::function<std::string(const std::string& root)> run;
@@ -122,31 +135,11 @@ const std::vector<Step>& Script() {
          return std::to_string(fs::Exists(temporary)) + " " + Read(r + "/Data/Song.qvl") + " " +
                 Listing(fs::ListDirectory(r + "/Data"));
        }},
-      {"replace in a missing folder", [](const std::string& r) {
-         int e = -1;
-         bool ok = fs::WriteFileAtomic(r + "/Missing/Song.qvl", "x", &e);
-         return Flag(ok, e);
-       }},
-      {"replace a folder", [](const std::string& r) {
-         int e = -1;
-         bool ok = fs::WriteFileAtomic(r + "/Data/Phrase", "x", &e);
-         return Flag(ok, e);
-       }},
-      {"replace a name ending in a slash", [](const std::string& r) {
-         int e = -1;
-         bool ok = fs::WriteFileAtomic(r + "/Data/", "x", &e);
-         return Flag(ok, e);
-       }},
-      {"write into a missing folder", [](const std::string& r) {
-         int e = -1;
-         bool ok = fs::WriteFile(r + "/Missing/a.txt", "x", &e);
-         return Flag(ok, e);
-       }},
-      {"write over a folder", [](const std::string& r) {
-         int e = -1;
-         bool ok = fs::WriteFile(r + "/Data", "x", &e);
-         return Flag(ok, e);
-       }},
+      {"replace in a missing folder", [](const std::string& r) { return Replaced(r + "/Missing/Song.qvl"); }},
+      {"replace a folder", [](const std::string& r) { return Replaced(r + "/Data/Phrase"); }},
+      {"replace a name ending in a slash", [](const std::string& r) { return Replaced(r + "/Data/"); }},
+      {"write into a missing folder", [](const std::string& r) { return Written(r + "/Missing/a.txt"); }},
+      {"write over a folder", [](const std::string& r) { return Written(r + "/Data"); }},
       {"write a name too long", [](const std::string& r) {
          int e = -1;
          bool ok = fs::WriteFile(r + "/" + std::string(300, 'n'), "x", &e);
