@@ -244,7 +244,7 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
   std::sort(waiting.begin(), waiting.end());
   std::size_t nextWaiting = 0;
   std::vector<std::uint32_t> playing;
-  std::vector<std::uint32_t> count(kWindow + 1);
+  std::vector<std::uint32_t> count;  // made at the first dense window
   std::vector<const PhraseEvent*> gathered, sorted;
   for (;;) {
     std::int64_t from = nextWaiting < waiting.size() ? timeOf(waiting[nextWaiting]) : kEndTime;
@@ -283,6 +283,7 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
     } else {
       // Only the counts up to the latest event are looked at, and made
       // zero again after.
+      if (count.empty()) count.resize(kWindow + 1);
       for (const PhraseEvent* e : gathered) ++count[static_cast<std::size_t>(e->time - from) + 1];
       for (std::size_t t = 1; t < span; ++t) count[t] += count[t - 1];
       sorted.resize(gathered.size());

@@ -42,8 +42,13 @@ void CheckDecoders(std::string_view bytes) {
   record(stepped);
   if (!scratch.data.Allocate(static_cast<std::int64_t>(bytes.size()) + 1)) Fail("no memory for a track");
   scratch.size = static_cast<std::int32_t>(bytes.size()) + 1;
-  std::vector<songweld::PhraseEvent> a, b;
-  std::vector<std::uint8_t> longA, longB;
+  // Kept from one input to the next, so that only their contents are new.
+  static std::vector<songweld::PhraseEvent> a, b;
+  static std::vector<std::uint8_t> longA, longB;
+  a.clear();
+  b.clear();
+  longA.clear();
+  longB.clear();
   songweld::DecodePhrase(fast, a, longA);
   songweld::DecodePhraseStepwise(stepped, scratch, b, longB);
   if (a.size() != b.size() || longA != longB) Fail("decoders differ");
