@@ -108,18 +108,9 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
   return static_cast<int>(n);
 }
 
-int SysWrite(mspack_file* file, void* buffer, int bytes) {
-  auto* f = reinterpret_cast<StreamFile*>(file);
-  // The expander's one byte at a time, while it fits.
-  if (bytes == 1) {
-    if (f->room > 0) {
-      f->pending[f->pendingSize++] = *static_cast<const char*>(buffer);
-      ++f->written;
-      --f->room;
-      return 1;
-    }
-    if (f->dropping) return 1;
-  }
+// SysWrite for what does not fit the quick way: a longer piece, the end
+// of the piece held back, the announced length.
+[[gnu::noinline]] int WriteHeldBack(StreamFile* f, const void* buffer, int bytes) {
   if (bytes < 0) return -1;
   long long keep = bytes;
   if (f->limit >= 0 && f->written + keep > f->limit) keep = f->limit - f->written;
@@ -137,6 +128,21 @@ int SysWrite(mspack_file* file, void* buffer, int bytes) {
   f->written += keep;
   UpdateRoom(f);
   return bytes;
+}
+
+int SysWrite(mspack_file* file, void* buffer, int bytes) {
+  auto* f = reinterpret_cast<StreamFile*>(file);
+  // The expander's one byte at a time, while it fits.
+  if (bytes == 1) {
+    if (f->room > 0) {
+      f->pending[f->pendingSize++] = *static_cast<const char*>(buffer);
+      ++f->written;
+      --f->room;
+      return 1;
+    }
+    if (f->dropping) return 1;
+  }
+  return WriteHeldBack(f, buffer, bytes);
 }
 
 int SysSeek(mspack_file* file, off_t offset, int mode) {

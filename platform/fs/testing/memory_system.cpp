@@ -290,8 +290,12 @@ ssize_t MemorySystem::Write(int fd, const void* buffer, std::size_t size) {
   std::string& content = file->node->content;
   if (file->flags & O_APPEND) file->offset = content.size();
   if (size == 0) return 0;
-  if (content.size() < file->offset + size) content.resize(file->offset + size);
-  std::memcpy(content.data() + file->offset, buffer, size);
+  if (file->offset == content.size()) {
+    content.append(static_cast<const char*>(buffer), size);
+  } else {
+    if (content.size() < file->offset + size) content.resize(file->offset + size);  // a gap reads as zeros
+    std::memcpy(content.data() + file->offset, buffer, size);
+  }
   file->offset += size;
   file->node->modified = file->node->changed = std::time(nullptr);
   return static_cast<ssize_t>(size);
