@@ -11,7 +11,7 @@
 namespace platform::fs {
 
 namespace {
-System gOperatingSystem;
+constinit System gOperatingSystem;
 }  // namespace
 
 namespace internal {

@@ -24,6 +24,9 @@ namespace platform::fs {
 
 class System {
  public:
+  // constexpr: the operating system's own instance is there before any
+  // static initializer could open a file.
+  constexpr System() = default;
   virtual ~System() = default;
 
   virtual int Open(const char* path, int flags, mode_t mode = 0);
