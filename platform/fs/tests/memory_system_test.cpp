@@ -287,6 +287,19 @@ const std::vector<Step>& Script() {
                 Read(r + "/Data/Rel.txt") + " " + Listing(fs::ListDirectory("")) + " " +
                 std::to_string(fs::CurrentDirectory() == r + "/Data");
        }},
+      {"a read-only file", [](const std::string& r) {
+         // Refused unless we are root, who may write anyway: alike both ways.
+         fs::ReplacingFile file;
+         int e = -1;
+         bool ok = file.Begin(r + "/Data/Locked.txt", &e);
+         file.SetMode(0444);
+         ok = ok && file.Write("locked", &e) && file.Commit(&e);
+         std::string out = Flag(ok, e) + " " + Written(r + "/Data/locked.txt") + " " + Replaced(r + "/Data/Locked.txt");
+         fs::File in;
+         ok = in.Open(r + "/Data/Locked.txt", fs::File::Mode::kReadWrite, &e);
+         in.Close();
+         return out + " " + Flag(ok, e) + " " + std::to_string(fs::RemoveFile(r + "/Data/Locked.txt"));
+       }},
       {"what is left", [](const std::string& r) {
          return Listing(fs::ListDirectory(r)) + "| " + Listing(fs::ListDirectory(r + "/Data")) + "| " +
                 Listing(fs::ListDirectory(r + "/Data/Phrase"));
