@@ -56,6 +56,15 @@ void CheckDecoders(std::string_view bytes) {
     if (a[i].time != b[i].time || a[i].word != b[i].word) Fail("decoders differ");
 }
 
+const std::string& PhraseName(std::size_t k) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < songweld::fuzzing::kMaxPhraseFiles; ++i) out.push_back("p" + std::to_string(i) + ".mid");
+    return out;
+  }();
+  return names.at(k);
+}
+
 bool IsResultCode(int rc) { return rc == 0 || rc == -1 || (rc <= -100 && rc >= -105); }
 
 }  // namespace
@@ -72,8 +81,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto parts = songweld::fuzzing::SplitInput(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!platform::fs::WriteFile("song.sng", parts[0])) Fail("cannot write the song file");
+  // Exactly this input's phrases are there during the merge: those of the
+  // input before are overwritten, or removed when this one has fewer.
+  static std::size_t phrasesThere = 0;
   for (std::size_t k = 1; k < parts.size(); ++k)
-    if (!platform::fs::WriteFile("p" + std::to_string(k - 1) + ".mid", parts[k])) Fail("cannot write a phrase");
+    if (!platform::fs::WriteFile(PhraseName(k - 1), parts[k])) Fail("cannot write a phrase");
+  for (std::size_t k = parts.size() - 1; k < phrasesThere; ++k)
+    if (!platform::fs::RemoveFile(PhraseName(k))) Fail("cannot remove a phrase");
+  phrasesThere = parts.size() - 1;
 
   for (std::size_t k = 1; k < parts.size(); ++k) CheckDecoders(parts[k]);
 
@@ -98,6 +113,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (std::memchr(message, '\0', 99) == nullptr) {
     Fail("message not terminated");
   }
-  for (std::size_t k = 1; k < parts.size(); ++k) platform::fs::RemoveFile("p" + std::to_string(k - 1) + ".mid");
   return 0;
 }
