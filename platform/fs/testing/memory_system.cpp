@@ -28,6 +28,19 @@ int Fail(int err) {
   return -1;
 }
 
+// Names in byte order, as std::string orders them, compared here rather
+// than by memcmp: the names are short, and under the sanitizers every
+// memcmp call is intercepted.
+struct NameOrder {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+  }
+};
+
 }  // namespace
 
 struct MemorySystem::Node {
@@ -38,7 +51,7 @@ struct MemorySystem::Node {
   ino_t inode = 0;
   std::time_t accessed = 0, modified = 0, changed = 0;
   std::string content;
-  std::map<std::string, std::shared_ptr<Node>, std::less<>> children;
+  std::map<std::string, std::shared_ptr<Node>, NameOrder> children;
   // Where it is listed; nullptr once removed (and for the root, itself).
   Node* parent = nullptr;
   std::string name;
