@@ -1,7 +1,10 @@
 #include "merge/core/phrase_file.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
+#include "merge/core/current_file.h"
 #include "merge/core/whole_file.h"
 
 namespace songweld {
@@ -43,12 +46,33 @@ bool FindHeader(FileRecord& phrase, std::uint32_t& division) {
   return false;
 }
 
+// A phrase named again takes the bytes read for its first entry: a song
+// places the same phrase file in many cells, and one merge reads each file
+// once. The name becomes current as a read would make it.
+int ReadAgainFrom(const FileRecord& first, FileRecord& phrase) {
+  SetCurrentFileName(phrase.path);
+  phrase.data.Free();
+  phrase.size = 0;
+  if (!phrase.data.Allocate(first.size)) return kMemoryShort;
+  if (first.size > 0) std::memcpy(phrase.data.bytes(), first.data.bytes(), static_cast<std::size_t>(first.size));
+  phrase.size = first.size;
+  return kOk;
+}
+
 }  // namespace
 
 int LoadPhrases(SongHeader& header, FileRecord& output) {
   std::int64_t total = 1024;
+  // The first entry of each file name read so far (the table does not
+  // move while it is loaded).
+  std::unordered_map<std::string_view, const FileRecord*> firstRead;
   for (FileRecord& phrase : header.phraseTable) {
-    if (int rc = ReadWholeFile(phrase)) return rc;
+    if (auto it = firstRead.find(phrase.path); it != firstRead.end()) {
+      if (int rc = ReadAgainFrom(*it->second, phrase)) return rc;
+    } else {
+      if (int rc = ReadWholeFile(phrase)) return rc;
+      firstRead.emplace(phrase.path, &phrase);
+    }
     phrase.multiplier = 4;
     phrase.time = phrase.startTime;
     phrase.position = 0;

@@ -12,6 +12,7 @@
 #include "merge/core/merge_phrases.h"
 #include "merge/core/phrase_file.h"
 #include "merge/tests/test_support.h"
+#include "platform/fs/fs.h"
 
 namespace songweld {
 namespace {
@@ -166,6 +167,35 @@ TEST(OrderList, ABrokenPhraseStopsTheMergeWhereTheWalkMeetsIt) {
     EXPECT_EQ(CurrentFileName(), path.substr(0, kCurrentFileNameWidth)) << "round " << round;
   }
   EXPECT_GT(failures, 100);  // most rounds hold a broken phrase that is reached
+}
+
+// A phrase file named by several entries is read once and serves them
+// all: the song merges exactly as one whose every entry has its own copy.
+TEST(OrderList, AFileNamedAgainMergesAsItsOwnCopyWould) {
+  std::mt19937 random(2112);
+  for (int round = 0; round < 40; ++round) {
+    TempDir dir;
+    std::vector<std::string> paths, again, copies;
+    std::vector<std::int32_t> starts;
+    RandomSong(random, dir, round % 2 == 1, paths, starts);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      const std::string& named = paths[random() % (k + 1)];
+      again.push_back(named);
+      copies.push_back(dir.Write("copy" + std::to_string(k) + ".mid", platform::fs::ReadFileOrThrow(named)));
+    }
+    SongHeader sharedHeader, copiedHeader;
+    FileRecord sharedOutput, copiedOutput;
+    Load(again, starts, sharedHeader, sharedOutput);
+    Load(copies, starts, copiedHeader, copiedOutput);
+    const int shared = MergePhrases(sharedHeader, sharedOutput);
+    ASSERT_EQ(shared, MergePhrases(copiedHeader, copiedOutput)) << "round " << round;
+    ASSERT_EQ(sharedOutput.position, copiedOutput.position) << "round " << round;
+    // The track after its header (which the output file step writes).
+    EXPECT_EQ(std::memcmp(sharedOutput.data.bytes() + kOutputHeaderBytes, copiedOutput.data.bytes() + kOutputHeaderBytes,
+                          static_cast<std::size_t>(sharedOutput.position - kOutputHeaderBytes)),
+              0)
+        << "round " << round;
+  }
 }
 
 }  // namespace
