@@ -95,9 +95,27 @@ std::string ToNative(std::string_view path) {
 
 bool IsAbsolute(std::string_view path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
 
+namespace {
+
+// Resolve, and in *status what the path names when it exists exactly as
+// written (*found true): the callers that look at it next need no second
+// look.
+std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found);
+
+}  // namespace
+
 std::string Resolve(std::string_view path) {
+  struct stat st;
+  bool found = false;
+  return ResolveAndStat(path, &st, &found);
+}
+
+namespace {
+
+std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found) {
   std::string native = ToNative(path);
-  if (native.empty() || ExistsExact(native)) return native;
+  *found = !native.empty() && StatPath(native, *status);
+  if (native.empty() || *found) return native;
 
   std::string base = IsAbsolute(native) ? "/" : "";
   std::size_t pos = IsAbsolute(native) ? 1 : 0;
@@ -133,21 +151,33 @@ std::string Resolve(std::string_view path) {
   return base;
 }
 
-bool Exists(std::string_view path) { return ExistsExact(Resolve(path)); }
+// The status of what `path` names once resolved.
+bool StatResolved(std::string_view path, struct stat& st) {
+  bool found = false;
+  std::string real = ResolveAndStat(path, &st, &found);
+  return found || StatPath(real, st);
+}
+
+}  // namespace
+
+bool Exists(std::string_view path) {
+  struct stat st;
+  return StatResolved(path, st);
+}
 
 bool IsFile(std::string_view path) {
   struct stat st;
-  return StatPath(Resolve(path), st) && S_ISREG(st.st_mode);
+  return StatResolved(path, st) && S_ISREG(st.st_mode);
 }
 
 bool IsDirectory(std::string_view path) {
   struct stat st;
-  return StatPath(Resolve(path), st) && S_ISDIR(st.st_mode);
+  return StatResolved(path, st) && S_ISDIR(st.st_mode);
 }
 
 std::optional<std::uint64_t> FileSize(std::string_view path) {
   struct stat st;
-  if (!StatPath(Resolve(path), st) || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (!StatResolved(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -495,7 +525,7 @@ bool CopyFile(std::string_view from, std::string_view to, int* error) {
 
 std::optional<std::time_t> ModificationTime(std::string_view path) {
   struct stat st;
-  if (!StatPath(Resolve(path), st)) return std::nullopt;
+  if (!StatResolved(path, st)) return std::nullopt;
   return st.st_mtime;
 }
 
