@@ -84,27 +84,40 @@ void ReadValues(Settings& s, const SettingsFile& file, WindowPlacementView& wind
   s.AudioPath = TrimTrailingBlanks(file.Text("Settings", "AudioPath", ""));
 }
 
+// Each path is looked up once, and spelled as on disk only once it is
+// known to be there: most paths a load looks at exist in the spelling
+// given or not at all.
 void ResolvePaths(Settings& s, const Texts& texts, const ErrorReporter& reporter) {
   const std::string& dir = s.ProgramDirectory;
   if (s.HomePath.empty()) s.HomePath = dir;
   if (!IsAbsolutePath(s.HomePath)) {
     std::string joined = JoinPath(dir, s.HomePath);
-    s.HomePath = fs::IsDirectory(joined) ? joined : dir;
+    s.HomePath = fs::IsDirectory(joined) ? RealCase(joined) : fs::IsDirectory(dir) ? RealCase(dir) : dir;
+  } else {
+    s.HomePath = fs::IsDirectory(s.HomePath) ? RealCase(s.HomePath) : dir;
   }
-  s.HomePath = fs::IsDirectory(s.HomePath) ? RealCase(s.HomePath) : dir;
 
-  if (!s.ModuleInit.empty() && !fs::IsFile(s.ModuleInit))
-    s.ModuleInit = JoinPath(s.HomePath, FileNamePart(s.ModuleInit));
-  if (!s.ModuleInit.empty() && !IsAbsolutePath(s.ModuleInit))
-    s.ModuleInit = JoinPath(s.HomePath, s.ModuleInit);
-  if (!s.ModuleInit.empty() && !fs::IsFile(s.ModuleInit)) s.ModuleInit = ResetFileIn(s.HomePath);
-  if (!s.ModuleInit.empty()) s.ModuleInit = RealCase(s.ModuleInit);
+  if (!s.ModuleInit.empty()) {
+    // The file named, else one of its name in the home folder, else the
+    // home folder's reset file.
+    bool found = fs::IsFile(s.ModuleInit);
+    if (!found) s.ModuleInit = JoinPath(s.HomePath, FileNamePart(s.ModuleInit));
+    if (!IsAbsolutePath(s.ModuleInit)) {
+      s.ModuleInit = JoinPath(s.HomePath, s.ModuleInit);
+      found = false;
+    }
+    if (!found) found = fs::IsFile(s.ModuleInit);
+    if (!found) s.ModuleInit = ResetFileIn(s.HomePath);
+    if (!s.ModuleInit.empty()) s.ModuleInit = RealCase(s.ModuleInit);
+  }
 
+  bool dataFound = false;
   if (!IsAbsolutePath(s.DataPath)) {
     std::string joined = JoinPath(IsAbsolutePath(s.HomePath) ? s.HomePath : dir, s.DataPath);
-    if (fs::IsDirectory(joined)) s.DataPath = joined;
+    dataFound = fs::IsDirectory(joined);
+    if (dataFound) s.DataPath = joined;
   }
-  if (!fs::IsDirectory(s.DataPath)) {
+  if (!dataFound && !fs::IsDirectory(s.DataPath)) {
     reporter.ReportError(fs::kErrPathNotFound, s.DataPath + "\n" + texts.MsgDataDirReset, kProcLoad);
     s.DataPath = dir;
   }

@@ -36,6 +36,24 @@ std::string ScratchDirectory() {
   return dir;
 }
 
+// The texts of a country code: they depend on nothing but the language it
+// picks, so each language is loaded once.
+core::Texts& TextsFor(int countryCode) {
+  static core::Texts* const loaded = [] {
+    static core::Texts texts[2];
+    texts[1].CountryCode = core::kCountryJapan;
+    for (core::Texts& t : texts) {
+      core::testing::RecordingCaptions menu;
+      core::testing::RecordingMessageBar bar;
+      core::LoadTexts(t, menu, bar);
+    }
+    return texts;
+  }();
+  core::Texts& texts = loaded[core::LanguageForCountry(countryCode) == core::Language::Japanese ? 1 : 0];
+  texts.CountryCode = countryCode;
+  return texts;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,11 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!platform::fs::WriteFile(dir + "/quavlet.ini", bytes)) std::abort();
   if (!platform::fs::WriteFile(dir + "/win.ini", bytes)) std::abort();
 
-  core::Texts texts;
-  texts.CountryCode = core::ReadCountryCode();
-  core::testing::RecordingCaptions menu;
-  core::testing::RecordingMessageBar bar;
-  core::LoadTexts(texts, menu, bar);
+  const core::Texts& texts = TextsFor(core::ReadCountryCode());
   core::testing::RecordingPrompter prompter;
   core::ErrorReporter reporter(texts, prompter);
   core::testing::FakeWindow window;
