@@ -32,12 +32,12 @@ class ScratchDirectory {
   ScratchDirectory() {
     const char* tmp = ::getenv("TMPDIR");
     std::string pattern = fs::Join(tmp && *tmp ? tmp : "/tmp", "quavlet-XXXXXX");
-    if (::mkdtemp(pattern.data())) path = pattern;
+    if (fs::MakeUniqueDirectory(pattern)) path = pattern;
   }
   ~ScratchDirectory() {
     if (path.empty()) return;
     for (const fs::DirEntry& e : fs::ListDirectory(path)) fs::RemoveFile(fs::Join(path, e.name));
-    ::rmdir(path.c_str());
+    fs::RemoveDirectory(path);
   }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;

@@ -1,6 +1,5 @@
 #include "composer/core/program_places.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,7 +20,7 @@ namespace profile = platform::profile;
 
 constexpr std::size_t kValueBuffer = 4096;
 
-bool CanWrite(std::string_view dir) { return ::access(std::string(dir).c_str(), W_OK | X_OK) == 0; }
+bool CanWrite(std::string_view dir) { return fs::CanWriteInto(dir); }
 
 std::string UserSettingsFile() { return JoinPath(JoinPath(fs::XdgConfigHome(), "quavlet"), kSettingsFileName); }
 
@@ -105,7 +104,7 @@ bool MakeWorkDirectory(Settings& settings) {
   }
   // Owner-only (mkdtemp makes it 0700), one per running composer.
   std::string pattern = JoinPath(base, "quavlet-XXXXXX");
-  if (!::mkdtemp(pattern.data())) return false;
+  if (!fs::MakeUniqueDirectory(pattern)) return false;
   settings.WorkDirectory = pattern;
   return true;
 }
@@ -117,7 +116,7 @@ std::string WorkFileDirectory(const Settings& settings) {
 void RemoveWorkDirectory(const Settings& settings) {
   if (settings.WorkDirectory.empty()) return;
   // Only an empty folder goes: a file someone else put there stays.
-  ::rmdir(settings.WorkDirectory.c_str());
+  fs::RemoveDirectory(settings.WorkDirectory);
 }
 
 std::string ShippedFile(const Settings& settings, std::string_view name) {

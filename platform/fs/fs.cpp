@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <utime.h>
 
+#include "platform/fs/system.h"
 #include "platform/fs/write_all.h"
 #include "platform/text/ascii.h"
 
@@ -24,7 +24,7 @@ namespace {
 using platform::text::AsciiLower;
 using platform::text::EqualsIgnoringAsciiCase;
 
-bool StatPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+bool StatPath(const std::string& path, struct stat& st) { return CurrentSystem().Stat(path.c_str(), &st) == 0; }
 
 bool ExistsExact(const std::string& path) {
   struct stat st;
@@ -34,13 +34,8 @@ bool ExistsExact(const std::string& path) {
 // Names in `dir` (or the current directory when empty), sorted.
 std::vector<std::string> SortedNames(const std::string& dir) {
   std::vector<std::string> names;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return names;
-  while (dirent* e = ::readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    names.emplace_back(e->d_name);
-  }
-  ::closedir(d);
+  // A listing that fails half way keeps the names read so far.
+  (void)CurrentSystem().ListNames(dir.empty() ? "." : dir.c_str(), names);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -159,15 +154,15 @@ std::optional<std::uint64_t> FileSize(std::string_view path) {
 bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, int* error) {
   out.clear();
   std::string real = Resolve(path);
-  int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = CurrentSystem().Open(real.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     SetError(error, ErrorFor(real, errno));
     return false;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (CurrentSystem().Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
+    CurrentSystem().Close(fd);
     SetError(error, ErrorNumberFromErrno(err));
     return false;
   }
@@ -177,7 +172,7 @@ bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, 
   try {
     out.resize(want);
   } catch (const std::bad_alloc&) {
-    ::close(fd);
+    CurrentSystem().Close(fd);
     SetError(error, kErrOutOfMemory);
     return false;
   }
@@ -188,18 +183,18 @@ bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, 
       if (limit - got == 0) break;
       out.resize(std::min(limit, std::max<std::size_t>(out.size() * 2, 4096)));
     }
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    ssize_t n = CurrentSystem().Read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
-      ::close(fd);
+      CurrentSystem().Close(fd);
       SetError(error, ErrorNumberFromErrno(err));
       return false;
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  CurrentSystem().Close(fd);
   out.resize(got);
   SetError(error, kErrNone);
   return true;
@@ -219,7 +214,7 @@ std::string ReadFileOrThrow(std::string_view path) {
 bool WriteAll(int fd, std::string_view data, int* error) {
   std::size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    ssize_t n = CurrentSystem().Write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       SetError(error, ErrorNumberFromErrno(errno));
@@ -232,13 +227,13 @@ bool WriteAll(int fd, std::string_view data, int* error) {
 
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
   std::string real = Resolve(path);
-  int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = CurrentSystem().Open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetError(error, ErrorFor(real, errno));
     return false;
   }
   bool ok = WriteAll(fd, data, error);
-  if (::close(fd) != 0 && ok) {
+  if (CurrentSystem().Close(fd) != 0 && ok) {
     SetError(error, ErrorNumberFromErrno(errno));
     ok = false;
   }
@@ -265,23 +260,33 @@ File& File::operator=(File&& other) noexcept {
 bool File::Open(std::string_view path, Mode mode, int* error) {
   Close();
   path_ = Resolve(path);
+  // What fopen does for "rb", "wb", "ab" and "r+b" (with "e"), in two steps
+  // so that the descriptor can be looked at before it gets its stream.
+  int flags = O_RDONLY;
   const char* m = "rb";
   switch (mode) {
-    case Mode::kRead: m = "rbe"; break;
-    case Mode::kWrite: m = "wbe"; break;
-    case Mode::kAppend: m = "abe"; break;
-    case Mode::kReadWrite: m = "r+be"; break;
+    case Mode::kRead: break;
+    case Mode::kWrite: flags = O_WRONLY | O_CREAT | O_TRUNC; m = "wb"; break;
+    case Mode::kAppend: flags = O_WRONLY | O_CREAT | O_APPEND; m = "ab"; break;
+    case Mode::kReadWrite: flags = O_RDWR; m = "r+b"; break;
   }
-  file_ = std::fopen(path_.c_str(), m);
-  if (!file_) {
+  System& system = CurrentSystem();
+  int fd = system.Open(path_.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) {
     SetError(error, ErrorFor(path_, errno));
     return false;
   }
   struct stat st;
-  if (::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (system.Fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    system.Close(fd);
     SetError(error, kErrPathFileAccess);
+    return false;
+  }
+  file_ = system.Fdopen(fd, m);
+  if (!file_) {
+    int err = errno;
+    system.Close(fd);
+    SetError(error, ErrorNumberFromErrno(err));
     return false;
   }
   SetError(error, kErrNone);
@@ -291,25 +296,25 @@ bool File::Open(std::string_view path, Mode mode, int* error) {
 bool File::OpenRegularForRead(std::string_view path, std::uint64_t* size, int* error) {
   Close();
   path_ = ToNative(path);
-  int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = CurrentSystem().Open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     path_ = Resolve(path_);
-    fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = CurrentSystem().Open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   }
   if (fd < 0) {
     SetError(error, ErrorFor(path_, errno));
     return false;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (CurrentSystem().Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    CurrentSystem().Close(fd);
     SetError(error, kErrPathFileAccess);
     return false;
   }
-  file_ = ::fdopen(fd, "rb");
+  file_ = CurrentSystem().Fdopen(fd, "rb");
   if (!file_) {
     int err = errno;
-    ::close(fd);
+    CurrentSystem().Close(fd);
     SetError(error, ErrorNumberFromErrno(err));
     return false;
   }
@@ -401,7 +406,7 @@ std::vector<DirEntry> ListDirectory(std::string_view dir, std::string_view patte
 
 bool MakeDirectory(std::string_view path, int* error) {
   std::string real = Resolve(path);
-  if (::mkdir(real.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(real))) {
+  if (CurrentSystem().Mkdir(real.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(real))) {
     SetError(error, kErrNone);
     return true;
   }
@@ -423,7 +428,7 @@ bool MakeDirectories(std::string_view path, int* error) {
 
 bool RemoveFile(std::string_view path, int* error) {
   std::string real = Resolve(path);
-  if (::unlink(real.c_str()) == 0) {
+  if (CurrentSystem().Unlink(real.c_str()) == 0) {
     SetError(error, kErrNone);
     return true;
   }
@@ -431,9 +436,32 @@ bool RemoveFile(std::string_view path, int* error) {
   return false;
 }
 
+bool RemoveDirectory(std::string_view path, int* error) {
+  std::string real(path);
+  if (CurrentSystem().Rmdir(real.c_str()) == 0) {
+    SetError(error, kErrNone);
+    return true;
+  }
+  SetError(error, ErrorFor(real, errno));
+  return false;
+}
+
+bool MakeUniqueDirectory(std::string& pattern, int* error) {
+  if (CurrentSystem().Mkdtemp(pattern.data()) == nullptr) {
+    SetError(error, ErrorFor(pattern, errno));
+    return false;
+  }
+  SetError(error, kErrNone);
+  return true;
+}
+
+bool CanWriteInto(std::string_view dir) {
+  return CurrentSystem().Access(std::string(dir).c_str(), W_OK | X_OK) == 0;
+}
+
 bool RenameFile(std::string_view from, std::string_view to, int* error) {
   std::string a = Resolve(from), b = Resolve(to);
-  if (::rename(a.c_str(), b.c_str()) == 0) {
+  if (CurrentSystem().Rename(a.c_str(), b.c_str()) == 0) {
     SetError(error, kErrNone);
     return true;
   }
@@ -458,7 +486,7 @@ bool SetModificationTime(std::string_view path, std::time_t when, int* error) {
   struct utimbuf times;
   times.actime = when;
   times.modtime = when;
-  if (::utime(real.c_str(), &times) == 0) {
+  if (CurrentSystem().Utime(real.c_str(), &times) == 0) {
     SetError(error, kErrNone);
     return true;
   }
@@ -492,12 +520,12 @@ bool IsAtOrBelow(std::string_view path, std::string_view dir) {
 std::optional<std::uint64_t> FreeSpace(std::string_view path) {
   std::string p = NearestExistingDirectory(path);
   struct statvfs sv;
-  if (::statvfs(p.c_str(), &sv) != 0) return std::nullopt;
+  if (CurrentSystem().Statvfs(p.c_str(), &sv) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
 }
 
 std::string MountPoint(std::string_view path) {
-  char* resolved = ::realpath(NearestExistingDirectory(path).c_str(), nullptr);
+  char* resolved = CurrentSystem().Realpath(NearestExistingDirectory(path).c_str());
   if (resolved == nullptr) return {};
   const std::string real = resolved;
   std::free(resolved);
@@ -529,7 +557,7 @@ std::string MountPoint(std::string_view path) {
 
 std::string CurrentDirectory() {
   std::vector<char> buf(4096);
-  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+  while (CurrentSystem().Getcwd(buf.data(), buf.size()) == nullptr) {
     if (errno != ERANGE) return ".";
     buf.resize(buf.size() * 2);
   }

@@ -198,6 +198,14 @@ bool MakeDirectory(std::string_view path, int* error = nullptr);
 // Creates a directory and every missing parent.
 bool MakeDirectories(std::string_view path, int* error = nullptr);
 bool RemoveFile(std::string_view path, int* error = nullptr);
+// Removes an empty directory (the exact path: a folder that is gone is
+// not looked for under another case).
+bool RemoveDirectory(std::string_view path, int* error = nullptr);
+// Makes a new directory only we may enter (mkdtemp): `pattern` ends in
+// "XXXXXX", which is replaced by letters that make a name not yet taken.
+bool MakeUniqueDirectory(std::string& pattern, int* error = nullptr);
+// Whether we may make and remove files in the directory (the exact path).
+bool CanWriteInto(std::string_view dir);
 bool RenameFile(std::string_view from, std::string_view to, int* error = nullptr);
 bool CopyFile(std::string_view from, std::string_view to, int* error = nullptr);
 

@@ -1,5 +1,4 @@
 // Replacing a whole file: the one way the programs save what they write.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/fs/system.h"
 #include "platform/fs/write_all.h"
 
 namespace platform::fs {
@@ -32,12 +32,12 @@ bool Fail(int* error, int number) {
 // when it exists. Returns 0 or the run-time error number.
 int FollowLinks(std::string path, std::string& out, struct stat& st, bool& exists) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    if (::lstat(path.c_str(), &st) != 0) {
+    if (CurrentSystem().Lstat(path.c_str(), &st) != 0) {
       if (errno != ENOENT) return errno == ENOTDIR ? kErrPathNotFound : ErrorNumberFromErrno(errno);
       // Nothing there: this is the file to make, in a folder that must exist.
       const std::string dir = DirName(path);
       struct stat dirStatus;
-      if (!dir.empty() && (::stat(dir.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)))
+      if (!dir.empty() && (CurrentSystem().Stat(dir.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)))
         return kErrPathNotFound;
       exists = false;
       out = path;
@@ -49,7 +49,7 @@ int FollowLinks(std::string path, std::string& out, struct stat& st, bool& exist
       return kErrNone;
     }
     std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
-    ssize_t n = ::readlink(path.c_str(), link.data(), link.size() - 1);
+    ssize_t n = CurrentSystem().Readlink(path.c_str(), link.data(), link.size() - 1);
     if (n < 0) return ErrorNumberFromErrno(errno);
     if (static_cast<std::size_t>(n) >= link.size() - 1) return kErrPathFileAccess;  // changed meanwhile
     std::string to(link.data(), static_cast<std::size_t>(n));
@@ -73,22 +73,22 @@ std::string RandomLetters() {
 // user's own regular files are touched; a process that exists (or that we
 // may not ask about) still owns its file.
 void RemoveStaleTemporaries(const std::string& dir) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
+  System& system = CurrentSystem();
+  std::vector<std::string> names;
+  if (system.ListNames(dir.empty() ? "." : dir.c_str(), names) != 0 && names.empty()) return;
   const long self = static_cast<long>(::getpid());
   std::vector<std::string> stale;
-  while (dirent* e = ::readdir(d)) {
+  for (std::string& name : names) {
     long pid = 0;
-    if (!IsReplacementTemporary(e->d_name, &pid) || pid == self) continue;
+    if (!IsReplacementTemporary(name, &pid) || pid == self) continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    stale.emplace_back(e->d_name);
+    stale.push_back(std::move(name));
   }
-  ::closedir(d);
   for (const std::string& name : stale) {
     const std::string path = Join(dir, name);
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-      ::unlink(path.c_str());
+    if (CurrentSystem().Lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      CurrentSystem().Unlink(path.c_str());
   }
 }
 
@@ -112,9 +112,9 @@ bool IsReplacementTemporary(std::string_view name, long* pid) {
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
 void ReplacingFile::Abandon() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CurrentSystem().Close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) CurrentSystem().Unlink(temporary_.c_str());
   temporary_.clear();
 }
 
@@ -129,7 +129,7 @@ bool ReplacingFile::Begin(std::string_view path, int* error) {
   if (number != kErrNone) return Fail(error, number);
   if (existed_) {
     if (!S_ISREG(st.st_mode)) return Fail(error, kErrPathFileAccess);
-    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+    if (CurrentSystem().FaccessAt(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
       return Fail(error, ErrorNumberFromErrno(errno));
     mode_ = st.st_mode & 07777;
     owner_ = st.st_uid;
@@ -143,7 +143,7 @@ bool ReplacingFile::Begin(std::string_view path, int* error) {
     std::string candidate = stem + RandomLetters() + std::string(kTemporarySuffix);
     // While it is written, the new content of an existing file is for its
     // owner only; a new file is made with the usual mode at once.
-    fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existed_ ? 0600 : 0666);
+    fd_ = CurrentSystem().Open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existed_ ? 0600 : 0666);
     if (fd_ >= 0) {
       temporary_ = std::move(candidate);
     } else if (errno != EEXIST) {
@@ -153,7 +153,7 @@ bool ReplacingFile::Begin(std::string_view path, int* error) {
   if (fd_ < 0) return Fail(error, kErrFileExists);
   if (!existed_) {
     struct stat made;
-    if (::fstat(fd_, &made) != 0) {
+    if (CurrentSystem().Fstat(fd_, &made) != 0) {
       int err = errno;
       Abandon();
       return Fail(error, ErrorNumberFromErrno(err));
@@ -178,32 +178,32 @@ bool ReplacingFile::Commit(int* error) {
   // Whoever wrote the content may have replaced the temporary file itself:
   // what is flushed and renamed is the file now under its name.
   struct stat atPath, mine;
-  if (::lstat(temporary_.c_str(), &atPath) != 0) return failed(ErrorNumberFromErrno(errno));
+  if (CurrentSystem().Lstat(temporary_.c_str(), &atPath) != 0) return failed(ErrorNumberFromErrno(errno));
   if (!S_ISREG(atPath.st_mode)) return failed(kErrPathFileAccess);
-  if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || mine.st_ino != atPath.st_ino || mine.st_dev != atPath.st_dev) {
-    int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd_ < 0 || CurrentSystem().Fstat(fd_, &mine) != 0 || mine.st_ino != atPath.st_ino || mine.st_dev != atPath.st_dev) {
+    int fd = CurrentSystem().Open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed(ErrorNumberFromErrno(errno));
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CurrentSystem().Close(fd_);
     fd_ = fd;
   }
   if (existed_ && (owner_ != ::geteuid() || group_ != ::getegid()))
-    (void)::fchown(fd_, owner_, group_);  // only where the system allows it
-  if (::fchmod(fd_, mode_) != 0 || (flush_ && ::fsync(fd_) != 0)) return failed(ErrorNumberFromErrno(errno));
-  int closed = ::close(fd_);
+    (void)CurrentSystem().Fchown(fd_, owner_, group_);  // only where the system allows it
+  if (CurrentSystem().Fchmod(fd_, mode_) != 0 || (flush_ && CurrentSystem().Fsync(fd_) != 0)) return failed(ErrorNumberFromErrno(errno));
+  int closed = CurrentSystem().Close(fd_);
   fd_ = -1;
   if (closed != 0) return failed(ErrorNumberFromErrno(errno));
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failed(ErrorNumberFromErrno(errno));
+  if (CurrentSystem().Rename(temporary_.c_str(), target_.c_str()) != 0) return failed(ErrorNumberFromErrno(errno));
   temporary_.clear();
   if (error) *error = kErrNone;
   return true;
 }
 
 bool FlushToDisk(std::string_view path, int* error) {
-  int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = CurrentSystem().Open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(error, ErrorNumberFromErrno(errno));
-  bool ok = ::fsync(fd) == 0;
+  bool ok = CurrentSystem().Fsync(fd) == 0;
   int err = errno;
-  ::close(fd);
+  CurrentSystem().Close(fd);
   if (!ok) return Fail(error, ErrorNumberFromErrno(err));
   if (error) *error = kErrNone;
   return true;
