@@ -1,10 +1,6 @@
 // Any bytes as a song document: the check for a song file and the reading
 // never crash, reading fills only the map's cells with paths and never
 // writes a file.
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,30 +10,26 @@
 #include "composer/core/song_document.h"
 #include "composer/core/tests/fake_views.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/system.h"
+#include "platform/fs/testing/memory_system.h"
 
 namespace core = composer::core;
 
 namespace {
 
 // A home directory with one real phrase file, so entries that name it are
-// read through the phrase library too.
+// read through the phrase library too. It lives in a file tree in memory:
+// every entry goes through the whole file layer (names matched ignoring
+// case, folders listed) without the disk.
 const std::string& Home() {
-  // Kept for the whole run: the clean-up at exit still needs it.
   static const std::string& dir = *new std::string([] {
-    const char* base = std::getenv("TMPDIR");
-    // The working directory otherwise: libFuzzer ends without the clean-up
-    // at exit, and the fuzz runner removes its working directory itself.
-    std::string tmpl = std::string(base && *base ? base : ".") + "/load_song_fuzz.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    ::mkdir((tmpl + "/data").c_str(), 0755);
+    static platform::fs::testing::MemorySystem& memory = *new platform::fs::testing::MemorySystem;
+    platform::fs::UseSystem(&memory);
+    const std::string home = "/Fuzz Work/Load Song";
+    if (!platform::fs::MakeDirectories(home + "/data")) std::abort();
     const char phrase[] = "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0E\0\xFF\x51\3\7\xA1\x20\0\xC2\x1B\0\xFF\x2F\0";
-    platform::fs::WriteFile(tmpl + "/data/gtclean.mid", std::string(phrase, sizeof phrase - 1));
-    std::atexit([] {
-      ::unlink((dir + "/data/gtclean.mid").c_str());
-      ::rmdir((dir + "/data").c_str());
-      ::rmdir(dir.c_str());
-    });
-    return tmpl;
+    if (!platform::fs::WriteFile(home + "/data/gtclean.mid", std::string(phrase, sizeof phrase - 1))) std::abort();
+    return home;
   }());
   return dir;
 }
