@@ -1,5 +1,6 @@
 #include "composer/core/settings.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -210,33 +211,46 @@ void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
 }
 
 std::string GetField(std::string_view text, int field) {
+  // Runs of blanks and of other characters are passed over whole, and a
+  // quoted stretch in one step: only where a run starts or ends can a field
+  // open or close.
+  constexpr std::size_t npos = std::string_view::npos;
   char previous = ' ';
   int count = 0;
-  bool quoted = false;
   bool opened = false;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+  std::size_t i = 0;
+  const std::size_t size = text.size();
+  std::size_t nextQuote = text.find('"');
+  while (i < size) {
+    const char c = text[i];
     if (c == '"') {
-      if (!quoted) {
-        quoted = true;
-        opened = true;
-        start = i + 1;
-        ++count;
-      } else {
-        quoted = false;
-        if (count == field) return std::string(text.substr(start, i - start));
-      }
-    } else if (!quoted) {
-      if (c == ' ' && previous != ' ') {
-        if (count == field) return std::string(text.substr(start, i - start));
-      } else if (c != ' ' && previous == ' ') {
+      // Opens a field that runs to the next double quote.
+      opened = true;
+      start = i + 1;
+      ++count;
+      std::size_t close = text.find('"', i + 1);
+      if (close == npos) break;
+      if (count == field) return std::string(text.substr(start, close - start));
+      nextQuote = text.find('"', close + 1);
+      previous = '"';
+      i = close + 1;
+    } else if (c == ' ') {
+      if (previous != ' ' && count == field) return std::string(text.substr(start, i - start));
+      while (i < size && text[i] == ' ') ++i;
+      previous = ' ';
+    } else {
+      if (previous == ' ') {
         opened = true;
         start = i;
         ++count;
       }
+      // To the next blank or double quote.
+      std::size_t blank = text.find(' ', i);
+      std::size_t end = std::min(blank == npos ? size : blank, nextQuote == npos ? size : nextQuote);
+      previous = text[end - 1];
+      i = end;
     }
-    previous = c;
   }
   return opened ? std::string(text.substr(start)) : std::string();
 }
