@@ -34,11 +34,26 @@ const std::string& Home() {
   return dir;
 }
 
+// The composer's state and its song map, made once (together they hold
+// thousands of cells' texts): reading a song begins by clearing the whole
+// map, so every input starts from an empty song all the same. The views
+// the checks look at are made new for each input.
+struct Composer {
+  core::CoreState state;
+  core::testing::FakeSongMap grid;
+};
+
+Composer& TheComposer() {
+  static Composer& composer = *new Composer;
+  return composer;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  core::CoreState state;
-  core::testing::FakeSongMap grid;
+  Composer& composer = TheComposer();
+  core::CoreState& state = composer.state;
+  core::testing::FakeSongMap& grid = composer.grid;
   core::testing::RecordingPrompter prompter;
   core::testing::FakeTempoSlider slider;
   state.views.songMap = &grid;
