@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "composer/core/core_state.h"
@@ -34,13 +35,55 @@ const std::string& Home() {
   return dir;
 }
 
-// The composer's state and its song map, made once (together they hold
-// thousands of cells' texts): reading a song begins by clearing the whole
-// map, so every input starts from an empty song all the same. The views
-// the checks look at are made new for each input.
+// The song-map grid as reading sees it. Nothing the checks look at is in
+// the grid, so it does not keep every cell: a cell outside the grid is
+// refused as the recording grid of the tests refuses it
+// (std::out_of_range), and each text or picture handed over is read (the
+// last one kept), so that one handed over from freed memory is caught.
+class SongMapGrid : public core::SongMapView {
+ public:
+  int CurrentRow() const override { return row_; }
+  int CurrentColumn() const override { return column_; }
+  void SetCurrentCell(int row, int column) override {
+    row_ = row;
+    column_ = column;
+  }
+  void SetCellText(int row, int column, const std::string& text) override {
+    Check(row, column);
+    if (!text.empty()) lastText_ = text;
+  }
+  std::string CellText(int row, int column) const override {
+    Check(row, column);
+    return {};
+  }
+  core::Picture CellPicture(int row, int column) const override {
+    Check(row, column);
+    return {};
+  }
+  void SetCellPicture(int row, int column, const core::Picture& picture) override {
+    Check(row, column);
+    if (!picture.empty()) lastPicture_ = picture;
+  }
+  void SetScrollPosition(int, int) override {}
+
+ private:
+  static void Check(int row, int column) {
+    if (row < 0 || row >= core::MapRows || column < 0 || column >= core::MapColumns)
+      throw std::out_of_range("no such cell");
+  }
+  int row_ = 1;
+  int column_ = 1;
+  std::string lastText_;
+  core::Picture lastPicture_;
+};
+
+// The composer's state, made once (it holds thousands of strings): reading
+// a song begins by clearing the whole map, so every input starts from an
+// empty song all the same. The views the checks look at are made new for
+// each input.
 struct Composer {
   core::CoreState state;
-  core::testing::FakeSongMap grid;
+  SongMapGrid grid;
 };
 
 Composer& TheComposer() {
@@ -53,7 +96,7 @@ Composer& TheComposer() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Composer& composer = TheComposer();
   core::CoreState& state = composer.state;
-  core::testing::FakeSongMap& grid = composer.grid;
+  SongMapGrid& grid = composer.grid;
   core::testing::RecordingPrompter prompter;
   core::testing::FakeTempoSlider slider;
   state.views.songMap = &grid;
