@@ -68,7 +68,9 @@ class SongMapGrid : public core::SongMapView {
 
  private:
   static void Check(int row, int column) {
-    if (row < 0 || row >= core::MapRows || column < 0 || column >= core::MapColumns)
+    // Negative numbers compare as large ones.
+    if (static_cast<unsigned>(row) >= unsigned{core::MapRows} ||
+        static_cast<unsigned>(column) >= unsigned{core::MapColumns})
       throw std::out_of_range("no such cell");
   }
   int row_ = 1;
