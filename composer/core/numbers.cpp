@@ -1,5 +1,6 @@
 #include "composer/core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -20,11 +21,13 @@ int DigitValue(char c) {
 // A text with the skipped characters removed, cut at a reasonable length:
 // no number needs more.
 std::string Compact(std::string_view text) {
+  constexpr std::size_t kLimit = 400;
   std::string out;
+  out.reserve(std::min(text.size(), kLimit));
   for (char c : text) {
     if (IsSkipped(c)) continue;
     out.push_back(c);
-    if (out.size() >= 400) break;
+    if (out.size() >= kLimit) break;
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "composer/core/settings.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -84,27 +85,40 @@ void ReadValues(Settings& s, const SettingsFile& file, WindowPlacementView& wind
   s.AudioPath = TrimTrailingBlanks(file.Text("Settings", "AudioPath", ""));
 }
 
+// Each path is looked up once, and spelled as on disk only once it is
+// known to be there: most paths a load looks at exist in the spelling
+// given or not at all.
 void ResolvePaths(Settings& s, const Texts& texts, const ErrorReporter& reporter) {
   const std::string& dir = s.ProgramDirectory;
   if (s.HomePath.empty()) s.HomePath = dir;
   if (!IsAbsolutePath(s.HomePath)) {
     std::string joined = JoinPath(dir, s.HomePath);
-    s.HomePath = fs::IsDirectory(joined) ? joined : dir;
+    s.HomePath = fs::IsDirectory(joined) ? RealCase(joined) : fs::IsDirectory(dir) ? RealCase(dir) : dir;
+  } else {
+    s.HomePath = fs::IsDirectory(s.HomePath) ? RealCase(s.HomePath) : dir;
   }
-  s.HomePath = fs::IsDirectory(s.HomePath) ? RealCase(s.HomePath) : dir;
 
-  if (!s.ModuleInit.empty() && !fs::IsFile(s.ModuleInit))
-    s.ModuleInit = JoinPath(s.HomePath, FileNamePart(s.ModuleInit));
-  if (!s.ModuleInit.empty() && !IsAbsolutePath(s.ModuleInit))
-    s.ModuleInit = JoinPath(s.HomePath, s.ModuleInit);
-  if (!s.ModuleInit.empty() && !fs::IsFile(s.ModuleInit)) s.ModuleInit = ResetFileIn(s.HomePath);
-  if (!s.ModuleInit.empty()) s.ModuleInit = RealCase(s.ModuleInit);
+  if (!s.ModuleInit.empty()) {
+    // The file named, else one of its name in the home folder, else the
+    // home folder's reset file.
+    bool found = fs::IsFile(s.ModuleInit);
+    if (!found) s.ModuleInit = JoinPath(s.HomePath, FileNamePart(s.ModuleInit));
+    if (!IsAbsolutePath(s.ModuleInit)) {
+      s.ModuleInit = JoinPath(s.HomePath, s.ModuleInit);
+      found = false;
+    }
+    if (!found) found = fs::IsFile(s.ModuleInit);
+    if (!found) s.ModuleInit = ResetFileIn(s.HomePath);
+    if (!s.ModuleInit.empty()) s.ModuleInit = RealCase(s.ModuleInit);
+  }
 
+  bool dataFound = false;
   if (!IsAbsolutePath(s.DataPath)) {
     std::string joined = JoinPath(IsAbsolutePath(s.HomePath) ? s.HomePath : dir, s.DataPath);
-    if (fs::IsDirectory(joined)) s.DataPath = joined;
+    dataFound = fs::IsDirectory(joined);
+    if (dataFound) s.DataPath = joined;
   }
-  if (!fs::IsDirectory(s.DataPath)) {
+  if (!dataFound && !fs::IsDirectory(s.DataPath)) {
     reporter.ReportError(fs::kErrPathNotFound, s.DataPath + "\n" + texts.MsgDataDirReset, kProcLoad);
     s.DataPath = dir;
   }
@@ -197,33 +211,46 @@ void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
 }
 
 std::string GetField(std::string_view text, int field) {
+  // Runs of blanks and of other characters are passed over whole, and a
+  // quoted stretch in one step: only where a run starts or ends can a field
+  // open or close.
+  constexpr std::size_t npos = std::string_view::npos;
   char previous = ' ';
   int count = 0;
-  bool quoted = false;
   bool opened = false;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+  std::size_t i = 0;
+  const std::size_t size = text.size();
+  std::size_t nextQuote = text.find('"');
+  while (i < size) {
+    const char c = text[i];
     if (c == '"') {
-      if (!quoted) {
-        quoted = true;
-        opened = true;
-        start = i + 1;
-        ++count;
-      } else {
-        quoted = false;
-        if (count == field) return std::string(text.substr(start, i - start));
-      }
-    } else if (!quoted) {
-      if (c == ' ' && previous != ' ') {
-        if (count == field) return std::string(text.substr(start, i - start));
-      } else if (c != ' ' && previous == ' ') {
+      // Opens a field that runs to the next double quote.
+      opened = true;
+      start = i + 1;
+      ++count;
+      std::size_t close = text.find('"', i + 1);
+      if (close == npos) break;
+      if (count == field) return std::string(text.substr(start, close - start));
+      nextQuote = text.find('"', close + 1);
+      previous = '"';
+      i = close + 1;
+    } else if (c == ' ') {
+      if (previous != ' ' && count == field) return std::string(text.substr(start, i - start));
+      while (i < size && text[i] == ' ') ++i;
+      previous = ' ';
+    } else {
+      if (previous == ' ') {
         opened = true;
         start = i;
         ++count;
       }
+      // To the next blank or double quote.
+      std::size_t blank = text.find(' ', i);
+      std::size_t end = std::min(blank == npos ? size : blank, nextQuote == npos ? size : nextQuote);
+      previous = text[end - 1];
+      i = end;
     }
-    previous = c;
   }
   return opened ? std::string(text.substr(start)) : std::string();
 }

@@ -30,7 +30,7 @@ int RowOfChannelValue(double value) {
 }
 
 // One phrase entry. False when the user chose to stop loading.
-bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& state) {
+bool LoadEntry(std::string_view line, const std::string& prefix, CoreState& state) {
   Song& song = state.song;
   SongMapView& grid = *state.views.songMap;
   int row = RowOfChannelValue(Val(GetField(line, 2)));
@@ -64,7 +64,7 @@ bool LoadEntry(const std::string& line, const std::string& prefix, CoreState& st
   return true;
 }
 
-void LoadSetting(const std::string& line, std::string& prefix, CoreState& state, int& savedTempo) {
+void LoadSetting(std::string_view line, std::string& prefix, CoreState& state, int& savedTempo) {
   std::string keyword = GetField(line, 2);
   if (keyword == "title") {
     // Titles of old documents are Shift-JIS; ours write a double quote as
@@ -115,10 +115,11 @@ void LoadSong(std::string_view text, CoreState& state, int& savedTempo) {
     while (at < text.size()) {
       std::size_t end = text.find('\n', at);
       if (end == std::string_view::npos) end = text.size();
-      std::string line(text.substr(at, end - at));
+      // Each line is read where it stands, without a copy.
+      std::string_view line = text.substr(at, end - at);
       at = end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.compare(0, 4, "MThd") == 0) break;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.substr(0, 4) == "MThd") break;
       try {
         std::string sign = GetField(line, 1);
         if (sign == "#") {

@@ -23,6 +23,10 @@ constexpr int8_t kTrackCategory[CategoryCount][MapRows] = {
 
 constexpr int8_t kTrackChannel[16] = {0, 2, 3, 4, 5, 1, 9, 7, 8, 6, 10, 11, 12, 13, 14, 15};
 
+// What an empty cell shows, made once for the many cells a new song clears.
+const std::string kNoText;
+const Picture kNoPicture;
+
 // Moves the cell (row, from) to (row, to), picture through a buffer like
 // the window's picture holder.
 void MoveCell(Song& song, SongMapView& grid, int row, int from, int to) {
@@ -39,8 +43,8 @@ void MoveCell(Song& song, SongMapView& grid, int row, int from, int to) {
 void ClearCell(Song& song, SongMapView& grid, int row, int column) {
   song.CellPath[row][column].clear();
   song.CellMissing[row][column] = false;
-  grid.SetCellPicture(row, column, Picture());
-  grid.SetCellText(row, column, std::string());
+  grid.SetCellPicture(row, column, kNoPicture);
+  grid.SetCellText(row, column, kNoText);
 }
 
 std::string_view TrackName(int row) {

@@ -1,52 +1,104 @@
 // Any bytes as a song document: the check for a song file and the reading
 // never crash, reading fills only the map's cells with paths and never
 // writes a file.
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "composer/core/core_state.h"
 #include "composer/core/song_document.h"
 #include "composer/core/tests/fake_views.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/system.h"
+#include "platform/fs/testing/memory_system.h"
 
 namespace core = composer::core;
 
 namespace {
 
 // A home directory with one real phrase file, so entries that name it are
-// read through the phrase library too.
+// read through the phrase library too. It lives in a file tree in memory:
+// every entry goes through the whole file layer (names matched ignoring
+// case, folders listed) without the disk.
 const std::string& Home() {
-  // Kept for the whole run: the clean-up at exit still needs it.
   static const std::string& dir = *new std::string([] {
-    const char* base = std::getenv("TMPDIR");
-    // The working directory otherwise: libFuzzer ends without the clean-up
-    // at exit, and the fuzz runner removes its working directory itself.
-    std::string tmpl = std::string(base && *base ? base : ".") + "/load_song_fuzz.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    ::mkdir((tmpl + "/data").c_str(), 0755);
+    static platform::fs::testing::MemorySystem& memory = *new platform::fs::testing::MemorySystem;
+    platform::fs::UseSystem(&memory);
+    const std::string home = "/Fuzz Work/Load Song";
+    if (!platform::fs::MakeDirectories(home + "/data")) std::abort();
     const char phrase[] = "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0E\0\xFF\x51\3\7\xA1\x20\0\xC2\x1B\0\xFF\x2F\0";
-    platform::fs::WriteFile(tmpl + "/data/gtclean.mid", std::string(phrase, sizeof phrase - 1));
-    std::atexit([] {
-      ::unlink((dir + "/data/gtclean.mid").c_str());
-      ::rmdir((dir + "/data").c_str());
-      ::rmdir(dir.c_str());
-    });
-    return tmpl;
+    if (!platform::fs::WriteFile(home + "/data/gtclean.mid", std::string(phrase, sizeof phrase - 1))) std::abort();
+    return home;
   }());
   return dir;
+}
+
+// The song-map grid as reading sees it. Nothing the checks look at is in
+// the grid, so it does not keep every cell: a cell outside the grid is
+// refused as the recording grid of the tests refuses it
+// (std::out_of_range), and each text or picture handed over is read (the
+// last one kept), so that one handed over from freed memory is caught.
+class SongMapGrid : public core::SongMapView {
+ public:
+  int CurrentRow() const override { return row_; }
+  int CurrentColumn() const override { return column_; }
+  void SetCurrentCell(int row, int column) override {
+    row_ = row;
+    column_ = column;
+  }
+  void SetCellText(int row, int column, const std::string& text) override {
+    Check(row, column);
+    if (!text.empty()) lastText_ = text;
+  }
+  std::string CellText(int row, int column) const override {
+    Check(row, column);
+    return {};
+  }
+  core::Picture CellPicture(int row, int column) const override {
+    Check(row, column);
+    return {};
+  }
+  void SetCellPicture(int row, int column, const core::Picture& picture) override {
+    Check(row, column);
+    if (!picture.empty()) lastPicture_ = picture;
+  }
+  void SetScrollPosition(int, int) override {}
+
+ private:
+  static void Check(int row, int column) {
+    // Negative numbers compare as large ones.
+    if (static_cast<unsigned>(row) >= unsigned{core::MapRows} ||
+        static_cast<unsigned>(column) >= unsigned{core::MapColumns})
+      throw std::out_of_range("no such cell");
+  }
+  int row_ = 1;
+  int column_ = 1;
+  std::string lastText_;
+  core::Picture lastPicture_;
+};
+
+// The composer's state, made once (it holds thousands of strings): reading
+// a song begins by clearing the whole map, so every input starts from an
+// empty song all the same. The views the checks look at are made new for
+// each input.
+struct Composer {
+  core::CoreState state;
+  SongMapGrid grid;
+};
+
+Composer& TheComposer() {
+  static Composer& composer = *new Composer;
+  return composer;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  core::CoreState state;
-  core::testing::FakeSongMap grid;
+  Composer& composer = TheComposer();
+  core::CoreState& state = composer.state;
+  SongMapGrid& grid = composer.grid;
   core::testing::RecordingPrompter prompter;
   core::testing::FakeTempoSlider slider;
   state.views.songMap = &grid;

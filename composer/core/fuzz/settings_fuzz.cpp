@@ -1,7 +1,10 @@
 // Any bytes as quavlet.ini (and as WIN.INI): loading never crashes and
 // always ends with usable settings.
+//
+// The files live in a file tree in memory, so every input goes through the
+// whole file layer (names matched ignoring case, folders listed) without
+// the disk.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,51 +14,64 @@
 #include "composer/core/settings.h"
 #include "composer/core/tests/fake_views.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/system.h"
+#include "platform/fs/testing/memory_system.h"
 
 namespace core = composer::core;
 
 namespace {
 
-std::string ScratchDirectory() {
-  static std::string dir = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/settings_fuzz.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    ::setenv("QUAVLET_WINDIR", tmpl.c_str(), 1);
-    return tmpl;
-  }();
-  static const bool cleanup = [] {
-    std::atexit([] {
-      ::unlink((dir + "/quavlet.ini").c_str());
-      ::unlink((dir + "/win.ini").c_str());
-      ::rmdir(dir.c_str());
-    });
-    return true;
-  }();
-  (void)cleanup;
+// The program's directory, which is also the Windows directory. It holds
+// capitals and a blank, as program folders may.
+constexpr const char* kDirectory = "/Fuzz Work/Settings";
+
+const std::string& ScratchDirectory() {
+  static const std::string& dir = *new std::string([] {
+    static platform::fs::testing::MemorySystem& memory = *new platform::fs::testing::MemorySystem;
+    platform::fs::UseSystem(&memory);
+    if (!platform::fs::MakeDirectories(kDirectory)) std::abort();
+    ::setenv("QUAVLET_WINDIR", kDirectory, 1);
+    return std::string(kDirectory);
+  }());
   return dir;
+}
+
+// The texts of a country code: they depend on nothing but the language it
+// picks, so each language is loaded once.
+const core::Texts& TextsFor(int countryCode) {
+  static core::Texts* const loaded = [] {
+    static core::Texts texts[2];
+    texts[1].CountryCode = core::kCountryJapan;
+    for (core::Texts& t : texts) {
+      core::testing::RecordingCaptions menu;
+      core::testing::RecordingMessageBar bar;
+      core::LoadTexts(t, menu, bar);
+    }
+    return texts;
+  }();
+  core::Texts& texts = loaded[core::LanguageForCountry(countryCode) == core::Language::Japanese ? 1 : 0];
+  texts.CountryCode = countryCode;
+  return texts;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string dir = ScratchDirectory();
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!platform::fs::WriteFile(dir + "/quavlet.ini", bytes)) std::abort();
-  if (!platform::fs::WriteFile(dir + "/win.ini", bytes)) std::abort();
+  const std::string& dir = ScratchDirectory();
+  static const std::string settingsFile = dir + "/quavlet.ini";
+  static const std::string winIni = dir + "/win.ini";
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (!platform::fs::WriteFile(settingsFile, bytes)) std::abort();
+  if (!platform::fs::WriteFile(winIni, bytes)) std::abort();
 
-  core::Texts texts;
-  texts.CountryCode = core::ReadCountryCode();
-  core::testing::RecordingCaptions menu;
-  core::testing::RecordingMessageBar bar;
-  core::LoadTexts(texts, menu, bar);
+  const core::Texts& texts = TextsFor(core::ReadCountryCode());
   core::testing::RecordingPrompter prompter;
   core::ErrorReporter reporter(texts, prompter);
   core::testing::FakeWindow window;
   core::testing::FakeTempoSlider slider;
   core::Settings settings;
-  // The scratch directory may hold capitals; the program's directory is
-  // held as found so that the settings file is read.
+  // The scratch directory holds capitals; the program's directory is held
+  // as found so that the settings file is read.
   settings.ProgramDirectory = dir;
   core::LoadDatFile(settings, texts, reporter, window, slider);
 

@@ -414,5 +414,54 @@ TEST(GetFieldTest, Fields) {
     EXPECT_EQ(GetField(c.text, c.field), c.expected) << c.text << " #" << c.field;
 }
 
+// Fields read one character at a time, as the rule reads: the reading that
+// passes over whole runs must give the same for every text.
+std::string FieldByCharacter(std::string_view text, int field) {
+  char previous = ' ';
+  int count = 0;
+  bool quoted = false;
+  bool opened = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') {
+      if (!quoted) {
+        quoted = opened = true;
+        start = i + 1;
+        ++count;
+      } else {
+        quoted = false;
+        if (count == field) return std::string(text.substr(start, i - start));
+      }
+    } else if (!quoted) {
+      if (c == ' ' && previous != ' ') {
+        if (count == field) return std::string(text.substr(start, i - start));
+      } else if (c != ' ' && previous == ' ') {
+        opened = true;
+        start = i;
+        ++count;
+      }
+    }
+    previous = c;
+  }
+  return opened ? std::string(text.substr(start)) : std::string();
+}
+
+TEST(GetFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
+  // Every text of up to seven characters from blanks, quotes, a tab and
+  // two letters, every field from 0 to 6.
+  const std::string alphabet = " \"\tab";
+  std::vector<std::string> texts{""};
+  for (std::size_t from = 0; texts.back().size() < 7; ) {
+    std::size_t to = texts.size();
+    for (std::size_t k = from; k < to; ++k)
+      for (char c : alphabet) texts.push_back(texts[k] + c);
+    from = to;
+  }
+  for (const std::string& text : texts)
+    for (int field = 0; field < 7; ++field)
+      ASSERT_EQ(GetField(text, field), FieldByCharacter(text, field)) << "[" << text << "] #" << field;
+}
+
 }  // namespace
 }  // namespace composer::core
