@@ -123,6 +123,9 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     doc.bom_ = true;
     bytes.remove_prefix(kBom.size());
   }
+  std::size_t breaks = 0;
+  for (char c : bytes) breaks += (c == '\n') + (c == '\r');
+  doc.lines_.reserve(breaks + 1);
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
@@ -134,49 +137,138 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     start = end + 1;
     if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
   }
+  doc.Reindex();
   return doc;
 }
 
-std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-  section = TrimBlanks(section);
-  key = TrimBlanks(key);
-  bool inside = false;
-  for (const std::string& raw : lines_) {
+namespace {
+
+// FNV-1a over the bytes with A-Z folded, so that names equal ignoring case
+// hash alike.
+std::size_t FoldedHash(std::string_view s, std::uint64_t seed) {
+  std::uint64_t h = 14695981039346656037ull ^ (seed * 0x9E3779B97F4A7C15ull);
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(AsciiLower(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+// An open-addressing table of `count` entries: a power of two, at least
+// twice as many slots, all empty (-1).
+std::vector<std::int32_t> EmptySlots(std::size_t count) {
+  std::size_t size = 8;
+  while (size < 2 * count) size *= 2;
+  return std::vector<std::int32_t>(size, -1);
+}
+
+}  // namespace
+
+std::string_view IniDocument::NameOf(std::size_t line) const {
+  return std::string_view(lines_[line]).substr(info_[line].nameBegin, info_[line].nameSize);
+}
+
+std::int32_t IniDocument::FindGroup(std::string_view name) const {
+  if (groupSlots_.empty()) return -1;
+  const std::size_t mask = groupSlots_.size() - 1;
+  for (std::size_t slot = FoldedHash(name, 0) & mask;; slot = (slot + 1) & mask) {
+    std::int32_t group = groupSlots_[slot];
+    if (group < 0) return -1;
+    if (EqualsIgnoringAsciiCase(NameOf(groups_[static_cast<std::size_t>(group)].heading), name)) return group;
+  }
+}
+
+std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) const {
+  if (keySlots_.empty()) return -1;
+  const std::size_t mask = keySlots_.size() - 1;
+  for (std::size_t slot = FoldedHash(name, static_cast<std::uint64_t>(group) + 1) & mask;; slot = (slot + 1) & mask) {
+    std::int32_t line = keySlots_[slot];
+    if (line < 0) return -1;
+    std::size_t i = static_cast<std::size_t>(line);
+    if (info_[i].group == group && EqualsIgnoringAsciiCase(NameOf(i), name)) return line;
+  }
+}
+
+void IniDocument::Reindex() {
+  info_.assign(lines_.size(), LineInfo{});
+  groups_.clear();
+  std::size_t headings = 0;
+  std::size_t keys = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string& raw = lines_[i];
     Line line = Classify(raw);
-    if (line.kind == Line::kSection) {
-      inside = EqualsIgnoringAsciiCase(line.name, section);
-    } else if (inside && line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key)) {
-      return Unquote(line.value);
+    LineInfo& info = info_[i];
+    if (line.kind == Line::kOther) continue;
+    info.kind = line.kind == Line::kSection ? LineInfo::kSection : LineInfo::kKey;
+    info.nameBegin = static_cast<std::uint32_t>(line.name.data() - raw.data());
+    info.nameSize = static_cast<std::uint32_t>(line.name.size());
+    if (line.kind == Line::kKey) {
+      info.valueBegin = static_cast<std::uint32_t>(line.value.data() - raw.data());
+      info.valueSize = static_cast<std::uint32_t>(line.value.size());
+      ++keys;
+    } else {
+      ++headings;
     }
   }
-  return std::nullopt;
+  groupSlots_ = EmptySlots(headings);
+  keySlots_ = EmptySlots(keys);
+  std::int32_t group = -1;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    LineInfo& info = info_[i];
+    if (info.kind == LineInfo::kSection) {
+      std::string_view name = NameOf(i);
+      group = FindGroup(name);
+      if (group < 0) {
+        group = static_cast<std::int32_t>(groups_.size());
+        groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1});
+        const std::size_t mask = groupSlots_.size() - 1;
+        std::size_t slot = FoldedHash(name, 0) & mask;
+        while (groupSlots_[slot] >= 0) slot = (slot + 1) & mask;
+        groupSlots_[slot] = group;
+      }
+      info.group = group;
+    } else {
+      info.group = group;
+      if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section  // keys before the first heading belong to no section
+      Group& g = groups_[static_cast<std::size_t>(group)];
+      if (g.lastKey >= 0) info_[static_cast<std::size_t>(g.lastKey)].nextKey = static_cast<std::int32_t>(i);
+      else g.firstKey = static_cast<std::int32_t>(i);
+      g.lastKey = static_cast<std::int32_t>(i);
+      std::string_view name = NameOf(i);
+      if (FindKey(group, name) < 0) {
+        info.firstOfName = true;
+        const std::size_t mask = keySlots_.size() - 1;
+        std::size_t slot = FoldedHash(name, static_cast<std::uint64_t>(group) + 1) & mask;
+        while (keySlots_[slot] >= 0) slot = (slot + 1) & mask;
+        keySlots_[slot] = static_cast<std::int32_t>(i);
+      }
+    }
+  }
+}
+
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
+  std::int32_t group = FindGroup(TrimBlanks(section));
+  if (group < 0) return std::nullopt;
+  std::int32_t line = FindKey(group, TrimBlanks(key));
+  if (line < 0) return std::nullopt;
+  const LineInfo& info = info_[static_cast<std::size_t>(line)];
+  return Unquote(std::string_view(lines_[static_cast<std::size_t>(line)]).substr(info.valueBegin, info.valueSize));
 }
 
 std::vector<std::string> IniDocument::SectionNames() const {
   std::vector<std::string> names;
-  for (const std::string& raw : lines_) {
-    Line line = Classify(raw);
-    if (line.kind != Line::kSection) continue;
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || EqualsIgnoringAsciiCase(n, line.name);
-    if (!seen) names.emplace_back(line.name);
-  }
+  names.reserve(groups_.size());
+  for (const Group& g : groups_) names.emplace_back(NameOf(g.heading));
   return names;
 }
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
-  section = TrimBlanks(section);
   std::vector<std::string> names;
-  bool inside = false;
-  for (const std::string& raw : lines_) {
-    Line line = Classify(raw);
-    if (line.kind == Line::kSection) {
-      inside = EqualsIgnoringAsciiCase(line.name, section);
-    } else if (inside && line.kind == Line::kKey) {
-      bool seen = false;
-      for (const std::string& n : names) seen = seen || EqualsIgnoringAsciiCase(n, line.name);
-      if (!seen) names.emplace_back(line.name);
-    }
+  std::int32_t group = FindGroup(TrimBlanks(section));
+  if (group < 0) return names;
+  for (std::int32_t line = groups_[static_cast<std::size_t>(group)].firstKey; line >= 0;
+       line = info_[static_cast<std::size_t>(line)].nextKey) {
+    if (info_[static_cast<std::size_t>(line)].firstOfName) names.emplace_back(NameOf(static_cast<std::size_t>(line)));
   }
   return names;
 }
@@ -198,66 +290,63 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) return false;
   section = TrimBlanks(section);
   key = TrimBlanks(key);
-  bool inside = false;
-  std::size_t firstSectionEnd = std::string::npos;  // insertion point in the first match
-  bool inFirst = false;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    Line line = Classify(lines_[i]);
-    if (line.kind == Line::kSection) {
-      bool match = EqualsIgnoringAsciiCase(line.name, section);
-      if (inFirst && !match) inFirst = false;
-      if (match && firstSectionEnd == std::string::npos) {
-        inFirst = true;
-        firstSectionEnd = i + 1;
-      }
-      inside = match;
-    } else if (inside && line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key)) {
-      lines_[i] = std::string(line.name) + "=" + std::string(value);
+  const std::int32_t group = FindGroup(section);
+  // An existing key takes the value in place: the first of its name in the
+  // first section of that name that has it.
+  if (group >= 0) {
+    std::int32_t found = FindKey(group, key);
+    if (found >= 0) {
+      std::size_t i = static_cast<std::size_t>(found);
+      lines_[i] = std::string(NameOf(i)) + "=" + std::string(value);
+      Reindex();
       return true;
     }
-    if (inFirst && line.kind != Line::kSection && !TrimBlanks(lines_[i]).empty()) firstSectionEnd = i + 1;
   }
   std::string entry = std::string(key) + "=" + std::string(value);
-  if (firstSectionEnd != std::string::npos) {
+  if (group >= 0) {
+    // After the last non-blank line of the first heading of that name and
+    // of the headings of that name that directly follow it.
+    std::size_t firstSectionEnd = groups_[static_cast<std::size_t>(group)].heading + 1;
+    for (std::size_t i = firstSectionEnd; i < lines_.size(); ++i) {
+      if (info_[i].kind == LineInfo::kSection) {
+        if (info_[i].group != group) break;
+      } else if (!TrimBlanks(lines_[i]).empty()) {
+        firstSectionEnd = i + 1;
+      }
+    }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(firstSectionEnd), std::move(entry));
+    Reindex();
     return true;
   }
   if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
   lines_.push_back("[" + std::string(section) + "]");
   lines_.push_back(std::move(entry));
+  Reindex();
   return true;
 }
 
-namespace {
-
-// Drops the lines of `section` (its heading included) for which
-// `drop(line)` holds; every other line stays as it was.
-template <typename Drop>
-void DropLinesOf(std::vector<std::string>& lines, std::string_view section, Drop drop) {
-  bool inside = false;
+// Drops the lines of `section` (its heading included), or only its keys
+// named `key`; every other line stays as it was.
+void IniDocument::DropLines(std::string_view section, bool keysOnly, std::string_view key) {
+  const std::int32_t group = FindGroup(section);
+  if (group < 0) return;
   std::vector<std::string> kept;
-  kept.reserve(lines.size());
-  for (std::string& raw : lines) {
-    Line line = Classify(raw);
-    if (line.kind == Line::kSection) inside = EqualsIgnoringAsciiCase(line.name, section);
-    if (inside && drop(line)) continue;
-    kept.push_back(std::move(raw));
+  kept.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const LineInfo& info = info_[i];
+    bool drop = info.group == group &&
+                (!keysOnly || (info.kind == LineInfo::kKey && EqualsIgnoringAsciiCase(NameOf(i), key)));
+    if (!drop) kept.push_back(std::move(lines_[i]));
   }
-  lines = std::move(kept);
+  lines_ = std::move(kept);
+  Reindex();
 }
-
-}  // namespace
 
 void IniDocument::RemoveKey(std::string_view section, std::string_view key) {
-  key = TrimBlanks(key);
-  DropLinesOf(lines_, TrimBlanks(section), [&](const Line& line) {
-    return line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key);
-  });
+  DropLines(TrimBlanks(section), true, TrimBlanks(key));
 }
 
-void IniDocument::RemoveSection(std::string_view section) {
-  DropLinesOf(lines_, TrimBlanks(section), [](const Line&) { return true; });
-}
+void IniDocument::RemoveSection(std::string_view section) { DropLines(TrimBlanks(section), false, {}); }
 
 std::string IniDocument::Serialize() const {
   std::size_t total = 0;
