@@ -102,19 +102,27 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false, quoted = false;
-  for (char c : line) {
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  std::size_t start = 0;  // the word's bytes not yet copied begin here
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = p[i];
     if (c == '"') {
+      word.append(p + start, i - start);
+      start = i + 1;
       quoted = !quoted;
       inWord = true;
-    } else if (IsBlank(c) && !quoted) {
+    } else if (!quoted && IsBlank(c)) {
+      word.append(p + start, i - start);
+      start = i + 1;
       if (inWord) words.push_back(std::move(word));
       word.clear();
       inWord = false;
     } else {
-      word.push_back(c);
       inWord = true;
     }
   }
+  word.append(p + start, n - start);
   if (inWord) words.push_back(std::move(word));
   return words;
 }
