@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/fs/fs.h"
 #include "platform/text/ascii.h"
@@ -26,25 +27,35 @@ struct Line {
   std::string_view value;  // key value, trimmed
 };
 
+// (Plain pointer walks: every line of every profile read goes through
+// here, also in unoptimised builds.)
+std::string_view Trimmed(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
 Line Classify(std::string_view raw) {
   Line line;
-  std::string_view t = TrimBlanks(raw);
+  std::string_view t = Trimmed(raw.data(), raw.data() + raw.size());
   if (t.empty() || t.front() == ';') return line;
-  if (t.front() == '[') {
-    std::size_t close = t.find(']');
-    if (close != std::string_view::npos) {
+  const char* begin = t.data();
+  const char* end = begin + t.size();
+  if (*begin == '[') {
+    const void* close = std::memchr(begin, ']', t.size());
+    if (close) {
       line.kind = Line::kSection;
-      line.name = TrimBlanks(t.substr(1, close - 1));
+      line.name = Trimmed(begin + 1, static_cast<const char*>(close));
       return line;
     }
   }
-  std::size_t eq = t.find('=');
-  if (eq == std::string_view::npos) return line;
-  std::string_view key = TrimBlanks(t.substr(0, eq));
+  const char* eq = static_cast<const char*>(std::memchr(begin, '=', t.size()));
+  if (!eq) return line;
+  std::string_view key = Trimmed(begin, eq);
   if (key.empty()) return line;
   line.kind = Line::kKey;
   line.name = key;
-  line.value = TrimBlanks(t.substr(eq + 1));
+  line.value = Trimmed(eq + 1, end);
   return line;
 }
 
@@ -123,19 +134,25 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     doc.bom_ = true;
     bytes.remove_prefix(kBom.size());
   }
-  std::size_t breaks = 0;
-  for (char c : bytes) breaks += (c == '\n') + (c == '\r');
-  doc.lines_.reserve(breaks + 1);
+  // Lines end at CR LF, LF or CR. The next CR and the next LF are each
+  // looked for once, with memchr, not byte by byte.
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  auto next = [&](char c, std::size_t from) {
+    const void* at = from < n ? std::memchr(p + from, c, n - from) : nullptr;
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
+  };
+  std::size_t lf = next('\n', 0);
+  std::size_t cr = next('\r', 0);
   std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      doc.lines_.emplace_back(bytes.substr(start));
-      break;
-    }
-    doc.lines_.emplace_back(bytes.substr(start, end - start));
+  while (start < n) {
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+    const std::size_t end = lf < cr ? lf : cr;
+    doc.lines_.emplace_back(p + start, end - start);
+    if (end == n) break;
     start = end + 1;
-    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    if (p[end] == '\r' && start < n && p[start] == '\n') ++start;
   }
   doc.Reindex();
   return doc;
@@ -147,8 +164,9 @@ namespace {
 // hash alike.
 std::size_t FoldedHash(std::string_view s, std::uint64_t seed) {
   std::uint64_t h = 14695981039346656037ull ^ (seed * 0x9E3779B97F4A7C15ull);
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(AsciiLower(c));
+  const char* p = s.data();
+  for (std::size_t i = 0, n = s.size(); i < n; ++i) {
+    h ^= static_cast<unsigned char>(AsciiLower(p[i]));
     h *= 1099511628211ull;
   }
   return static_cast<std::size_t>(h ^ (h >> 29));
