@@ -14,6 +14,7 @@ namespace {
 
 using platform::text::AsciiLower;
 using platform::text::EqualsIgnoringAsciiCase;
+using platform::text::HashIgnoringAsciiCase;
 using platform::text::IsBlank;
 using platform::text::TrimBlanks;
 using platform::text::TrimBlanksRight;
@@ -160,18 +161,6 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 
 namespace {
 
-// FNV-1a over the bytes with A-Z folded, so that names equal ignoring case
-// hash alike.
-std::size_t FoldedHash(std::string_view s, std::uint64_t seed) {
-  std::uint64_t h = 14695981039346656037ull ^ (seed * 0x9E3779B97F4A7C15ull);
-  const char* p = s.data();
-  for (std::size_t i = 0, n = s.size(); i < n; ++i) {
-    h ^= static_cast<unsigned char>(AsciiLower(p[i]));
-    h *= 1099511628211ull;
-  }
-  return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
 // An open-addressing table of `count` entries: a power of two, at least
 // twice as many slots, all empty (-1).
 std::vector<std::int32_t> EmptySlots(std::size_t count) {
@@ -189,7 +178,7 @@ std::string_view IniDocument::NameOf(std::size_t line) const {
 std::int32_t IniDocument::FindGroup(std::string_view name) const {
   if (groupSlots_.empty()) return -1;
   const std::size_t mask = groupSlots_.size() - 1;
-  for (std::size_t slot = FoldedHash(name, 0) & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = HashIgnoringAsciiCase(name, 0) & mask;; slot = (slot + 1) & mask) {
     std::int32_t group = groupSlots_[slot];
     if (group < 0) return -1;
     if (EqualsIgnoringAsciiCase(NameOf(groups_[static_cast<std::size_t>(group)].heading), name)) return group;
@@ -199,7 +188,7 @@ std::int32_t IniDocument::FindGroup(std::string_view name) const {
 std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) const {
   if (keySlots_.empty()) return -1;
   const std::size_t mask = keySlots_.size() - 1;
-  for (std::size_t slot = FoldedHash(name, static_cast<std::uint64_t>(group) + 1) & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & mask;; slot = (slot + 1) & mask) {
     std::int32_t line = keySlots_[slot];
     if (line < 0) return -1;
     std::size_t i = static_cast<std::size_t>(line);
@@ -228,6 +217,7 @@ void IniDocument::Reindex() {
       ++headings;
     }
   }
+  groups_.reserve(headings);
   groupSlots_ = EmptySlots(headings);
   keySlots_ = EmptySlots(keys);
   std::int32_t group = -1;
@@ -240,14 +230,14 @@ void IniDocument::Reindex() {
         group = static_cast<std::int32_t>(groups_.size());
         groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1});
         const std::size_t mask = groupSlots_.size() - 1;
-        std::size_t slot = FoldedHash(name, 0) & mask;
+        std::size_t slot = HashIgnoringAsciiCase(name, 0) & mask;
         while (groupSlots_[slot] >= 0) slot = (slot + 1) & mask;
         groupSlots_[slot] = group;
       }
       info.group = group;
     } else {
       info.group = group;
-      if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section  // keys before the first heading belong to no section
+      if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section
       Group& g = groups_[static_cast<std::size_t>(group)];
       if (g.lastKey >= 0) info_[static_cast<std::size_t>(g.lastKey)].nextKey = static_cast<std::int32_t>(i);
       else g.firstKey = static_cast<std::int32_t>(i);
@@ -256,7 +246,7 @@ void IniDocument::Reindex() {
       if (FindKey(group, name) < 0) {
         info.firstOfName = true;
         const std::size_t mask = keySlots_.size() - 1;
-        std::size_t slot = FoldedHash(name, static_cast<std::uint64_t>(group) + 1) & mask;
+        std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & mask;
         while (keySlots_[slot] >= 0) slot = (slot + 1) & mask;
         keySlots_[slot] = static_cast<std::int32_t>(i);
       }
@@ -316,7 +306,16 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     if (found >= 0) {
       std::size_t i = static_cast<std::size_t>(found);
       lines_[i] = std::string(NameOf(i)) + "=" + std::string(value);
-      Reindex();
+      // The line keeps its name, so only its value moved.
+      Line line = Classify(lines_[i]);
+      LineInfo& info = info_[i];
+      if (line.kind == Line::kKey && line.name.data() == lines_[i].data() && line.name.size() == info.nameSize) {
+        info.nameBegin = 0;
+        info.valueBegin = static_cast<std::uint32_t>(line.value.data() - lines_[i].data());
+        info.valueSize = static_cast<std::uint32_t>(line.value.size());
+      } else {
+        Reindex();
+      }
       return true;
     }
   }
@@ -348,15 +347,18 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 void IniDocument::DropLines(std::string_view section, bool keysOnly, std::string_view key) {
   const std::int32_t group = FindGroup(section);
   if (group < 0) return;
-  std::vector<std::string> kept;
-  kept.reserve(lines_.size());
+  // The kept lines close up in place; nothing moves before the first drop.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const LineInfo& info = info_[i];
     bool drop = info.group == group &&
                 (!keysOnly || (info.kind == LineInfo::kKey && EqualsIgnoringAsciiCase(NameOf(i), key)));
-    if (!drop) kept.push_back(std::move(lines_[i]));
+    if (drop) continue;
+    if (kept != i) lines_[kept] = std::move(lines_[i]);
+    ++kept;
   }
-  lines_ = std::move(kept);
+  if (kept == lines_.size()) return;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(kept), lines_.end());
   Reindex();
 }
 
