@@ -143,6 +143,10 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     const void* at = from < n ? std::memchr(p + from, c, n - from) : nullptr;
     return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
   };
+  std::size_t breaks = 0;
+  for (std::size_t at = next('\n', 0); at < n; at = next('\n', at + 1)) ++breaks;
+  for (std::size_t at = next('\r', 0); at < n; at = next('\r', at + 1)) ++breaks;
+  doc.lines_.reserve(breaks + 1);
   std::size_t lf = next('\n', 0);
   std::size_t cr = next('\r', 0);
   std::size_t start = 0;
@@ -172,16 +176,17 @@ std::vector<std::int32_t> EmptySlots(std::size_t count) {
 }  // namespace
 
 std::string_view IniDocument::NameOf(std::size_t line) const {
-  return std::string_view(lines_[line]).substr(info_[line].nameBegin, info_[line].nameSize);
+  const LineInfo& info = info_.data()[line];
+  return std::string_view(lines_.data()[line].data() + info.nameBegin, info.nameSize);
 }
 
 std::int32_t IniDocument::FindGroup(std::string_view name) const {
   if (groupSlots_.empty()) return -1;
   const std::size_t mask = groupSlots_.size() - 1;
   for (std::size_t slot = HashIgnoringAsciiCase(name, 0) & mask;; slot = (slot + 1) & mask) {
-    std::int32_t group = groupSlots_[slot];
+    std::int32_t group = groupSlots_.data()[slot];
     if (group < 0) return -1;
-    if (EqualsIgnoringAsciiCase(NameOf(groups_[static_cast<std::size_t>(group)].heading), name)) return group;
+    if (EqualsIgnoringAsciiCase(NameOf(groups_.data()[group].heading), name)) return group;
   }
 }
 
@@ -189,67 +194,73 @@ std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) con
   if (keySlots_.empty()) return -1;
   const std::size_t mask = keySlots_.size() - 1;
   for (std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & mask;; slot = (slot + 1) & mask) {
-    std::int32_t line = keySlots_[slot];
+    std::int32_t line = keySlots_.data()[slot];
     if (line < 0) return -1;
-    std::size_t i = static_cast<std::size_t>(line);
-    if (info_[i].group == group && EqualsIgnoringAsciiCase(NameOf(i), name)) return line;
+    if (info_.data()[line].group == group && EqualsIgnoringAsciiCase(NameOf(static_cast<std::size_t>(line)), name))
+      return line;
   }
 }
 
 void IniDocument::Reindex() {
-  info_.assign(lines_.size(), LineInfo{});
+  const std::size_t count = lines_.size();
+  info_.assign(count, LineInfo{});
   groups_.clear();
+  const std::string* lines = lines_.data();
+  LineInfo* infos = info_.data();
   std::size_t headings = 0;
   std::size_t keys = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string& raw = lines_[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& raw = lines[i];
     Line line = Classify(raw);
-    LineInfo& info = info_[i];
     if (line.kind == Line::kOther) continue;
-    info.kind = line.kind == Line::kSection ? LineInfo::kSection : LineInfo::kKey;
+    LineInfo& info = infos[i];
     info.nameBegin = static_cast<std::uint32_t>(line.name.data() - raw.data());
     info.nameSize = static_cast<std::uint32_t>(line.name.size());
     if (line.kind == Line::kKey) {
+      info.kind = LineInfo::kKey;
       info.valueBegin = static_cast<std::uint32_t>(line.value.data() - raw.data());
       info.valueSize = static_cast<std::uint32_t>(line.value.size());
       ++keys;
     } else {
+      info.kind = LineInfo::kSection;
       ++headings;
     }
   }
   groups_.reserve(headings);
   groupSlots_ = EmptySlots(headings);
   keySlots_ = EmptySlots(keys);
+  std::int32_t* groupSlots = groupSlots_.data();
+  std::int32_t* keySlots = keySlots_.data();
+  const std::size_t groupMask = groupSlots_.size() - 1;
+  const std::size_t keyMask = keySlots_.size() - 1;
   std::int32_t group = -1;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    LineInfo& info = info_[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    LineInfo& info = infos[i];
     if (info.kind == LineInfo::kSection) {
       std::string_view name = NameOf(i);
       group = FindGroup(name);
       if (group < 0) {
         group = static_cast<std::int32_t>(groups_.size());
         groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1});
-        const std::size_t mask = groupSlots_.size() - 1;
-        std::size_t slot = HashIgnoringAsciiCase(name, 0) & mask;
-        while (groupSlots_[slot] >= 0) slot = (slot + 1) & mask;
-        groupSlots_[slot] = group;
+        std::size_t slot = HashIgnoringAsciiCase(name, 0) & groupMask;
+        while (groupSlots[slot] >= 0) slot = (slot + 1) & groupMask;
+        groupSlots[slot] = group;
       }
       info.group = group;
-    } else {
-      info.group = group;
-      if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section
-      Group& g = groups_[static_cast<std::size_t>(group)];
-      if (g.lastKey >= 0) info_[static_cast<std::size_t>(g.lastKey)].nextKey = static_cast<std::int32_t>(i);
-      else g.firstKey = static_cast<std::int32_t>(i);
-      g.lastKey = static_cast<std::int32_t>(i);
-      std::string_view name = NameOf(i);
-      if (FindKey(group, name) < 0) {
-        info.firstOfName = true;
-        const std::size_t mask = keySlots_.size() - 1;
-        std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & mask;
-        while (keySlots_[slot] >= 0) slot = (slot + 1) & mask;
-        keySlots_[slot] = static_cast<std::int32_t>(i);
-      }
+      continue;
+    }
+    info.group = group;
+    if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section
+    Group& g = groups_.data()[group];
+    if (g.lastKey >= 0) infos[g.lastKey].nextKey = static_cast<std::int32_t>(i);
+    else g.firstKey = static_cast<std::int32_t>(i);
+    g.lastKey = static_cast<std::int32_t>(i);
+    std::string_view name = NameOf(i);
+    if (FindKey(group, name) < 0) {
+      info.firstOfName = true;
+      std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & keyMask;
+      while (keySlots[slot] >= 0) slot = (slot + 1) & keyMask;
+      keySlots[slot] = static_cast<std::int32_t>(i);
     }
   }
 }
@@ -372,10 +383,14 @@ std::string IniDocument::Serialize() const {
   std::size_t total = 0;
   for (const std::string& l : lines_) total += l.size() + 2;
   std::string out = bom_ ? "\xEF\xBB\xBF" : "";
-  out.reserve(total + out.size());
+  std::size_t at = out.size();
+  out.resize(at + total);
+  char* p = out.data();
   for (const std::string& l : lines_) {
-    out += l;
-    out += "\r\n";
+    std::memcpy(p + at, l.data(), l.size());
+    at += l.size();
+    p[at++] = '\r';
+    p[at++] = '\n';
   }
   return out;
 }
