@@ -26,7 +26,6 @@ struct ByteClasses {
     for (unsigned char c : std::string_view("\t\n\"'\\><~|&;$*?#()`")) of[c] |= kReserved;
     for (unsigned char c : std::string_view("\"\\`$%")) of[c] |= kInQuotes;
   }
-  unsigned char operator[](char c) const { return of[static_cast<unsigned char>(c)]; }
 };
 constexpr ByteClasses kClasses;
 
@@ -40,7 +39,7 @@ std::string EscapeValue(std::string_view value) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const char c = p[i];
-    if (!(kClasses[c] & kEscaped) && !(c == ' ' && i == 0)) continue;
+    if (!(kClasses.of[static_cast<unsigned char>(c)] & kEscaped) && !(c == ' ' && i == 0)) continue;
     out.append(p + start, i - start);
     start = i + 1;
     switch (c) {
@@ -84,14 +83,14 @@ std::string QuoteExecArgument(std::string_view arg) {
   const char* p = arg.data();
   const std::size_t n = arg.size();
   bool bare = n != 0;
-  for (std::size_t i = 0; i < n && bare; ++i) bare = (kClasses[p[i]] & kBareSafe) != 0;
+  for (std::size_t i = 0; i < n && bare; ++i) bare = (kClasses.of[static_cast<unsigned char>(p[i])] & kBareSafe) != 0;
   std::string out;
   out.reserve(n + 2);
   if (!bare) out.push_back('"');
   std::size_t start = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const char c = p[i];
-    if (c != '%' && (bare || !(kClasses[c] & kQuoteEscaped))) continue;
+    if (c != '%' && (bare || !(kClasses.of[static_cast<unsigned char>(c)] & kQuoteEscaped))) continue;
     out.append(p + start, i - start);
     start = i + 1;
     if (c == '%') {
@@ -132,7 +131,7 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
       for (;;) {
         if (i >= n) return std::nullopt;
         const char c = p[i];
-        if (!(kClasses[c] & kInQuotes)) {
+        if (!(kClasses.of[static_cast<unsigned char>(c)] & kInQuotes)) {
           ++i;
           continue;
         }
@@ -142,7 +141,7 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
         if (c == '\\') {
           if (i >= n) return std::nullopt;
           const char escaped = p[i++];
-          if (!(kClasses[escaped] & kQuoteEscaped)) return std::nullopt;
+          if (!(kClasses.of[static_cast<unsigned char>(escaped)] & kQuoteEscaped)) return std::nullopt;
           arg.push_back(escaped);
         } else if (c == '`' || c == '$') {
           return std::nullopt;
@@ -165,7 +164,7 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
           ++i;
           arg.push_back('%');
           start = i;
-        } else if (kClasses[c] & kReserved) {
+        } else if (kClasses.of[static_cast<unsigned char>(c)] & kReserved) {
           return std::nullopt;  // reserved: must have been quoted
         } else {
           ++i;
