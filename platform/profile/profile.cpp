@@ -165,12 +165,12 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 
 namespace {
 
-// An open-addressing table of `count` entries: a power of two, at least
-// twice as many slots, all empty (-1).
-std::vector<std::int32_t> EmptySlots(std::size_t count) {
+// Makes `slots` an open-addressing table for `count` entries: a power of
+// two, at least twice as many slots, all empty (-1).
+void EmptySlots(std::vector<std::int32_t>& slots, std::size_t count) {
   std::size_t size = 8;
   while (size < 2 * count) size *= 2;
-  return std::vector<std::int32_t>(size, -1);
+  slots.assign(size, -1);
 }
 
 }  // namespace
@@ -201,45 +201,59 @@ std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) con
   }
 }
 
+void IniDocument::ClassifyLine(std::size_t line) {
+  const std::string& raw = lines_.data()[line];
+  Line what = Classify(raw);
+  LineInfo& info = info_.data()[line];
+  info = LineInfo{};
+  if (what.kind == Line::kOther) return;
+  info.nameBegin = static_cast<std::uint32_t>(what.name.data() - raw.data());
+  info.nameSize = static_cast<std::uint32_t>(what.name.size());
+  if (what.kind == Line::kKey) {
+    info.kind = LineInfo::kKey;
+    info.valueBegin = static_cast<std::uint32_t>(what.value.data() - raw.data());
+    info.valueSize = static_cast<std::uint32_t>(what.value.size());
+  } else {
+    info.kind = LineInfo::kSection;
+  }
+}
+
 void IniDocument::Reindex() {
   const std::size_t count = lines_.size();
-  info_.assign(count, LineInfo{});
+  info_.resize(count);
   groups_.clear();
-  const std::string* lines = lines_.data();
-  LineInfo* infos = info_.data();
+  keyEntries_ = 0;
   std::size_t headings = 0;
   std::size_t keys = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string& raw = lines[i];
-    Line line = Classify(raw);
-    if (line.kind == Line::kOther) continue;
-    LineInfo& info = infos[i];
-    info.nameBegin = static_cast<std::uint32_t>(line.name.data() - raw.data());
-    info.nameSize = static_cast<std::uint32_t>(line.name.size());
-    if (line.kind == Line::kKey) {
-      info.kind = LineInfo::kKey;
-      info.valueBegin = static_cast<std::uint32_t>(line.value.data() - raw.data());
-      info.valueSize = static_cast<std::uint32_t>(line.value.size());
-      ++keys;
-    } else {
-      info.kind = LineInfo::kSection;
-      ++headings;
-    }
+    ClassifyLine(i);
+    const LineInfo::Kind kind = info_.data()[i].kind;
+    headings += kind == LineInfo::kSection;
+    keys += kind == LineInfo::kKey;
   }
-  groups_.reserve(headings);
-  groupSlots_ = EmptySlots(headings);
-  keySlots_ = EmptySlots(keys);
+  // Room for one more section and key, so that an entry added at the end
+  // is indexed without a rebuild.
+  groups_.reserve(headings + 1);
+  EmptySlots(groupSlots_, headings + 1);
+  EmptySlots(keySlots_, keys + 1);
+  Index(0);
+}
+
+bool IniDocument::Index(std::size_t from) {
+  const std::size_t count = lines_.size();
+  LineInfo* infos = info_.data();
   std::int32_t* groupSlots = groupSlots_.data();
   std::int32_t* keySlots = keySlots_.data();
   const std::size_t groupMask = groupSlots_.size() - 1;
   const std::size_t keyMask = keySlots_.size() - 1;
-  std::int32_t group = -1;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::int32_t group = from > 0 ? infos[from - 1].group : -1;
+  for (std::size_t i = from; i < count; ++i) {
     LineInfo& info = infos[i];
     if (info.kind == LineInfo::kSection) {
       std::string_view name = NameOf(i);
       group = FindGroup(name);
       if (group < 0) {
+        if (2 * (groups_.size() + 1) > groupSlots_.size()) return false;
         group = static_cast<std::int32_t>(groups_.size());
         groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1});
         std::size_t slot = HashIgnoringAsciiCase(name, 0) & groupMask;
@@ -251,18 +265,28 @@ void IniDocument::Reindex() {
     }
     info.group = group;
     if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section
+    std::string_view name = NameOf(i);
+    const bool first = FindKey(group, name) < 0;
+    if (first && 2 * (keyEntries_ + 1) > keySlots_.size()) return false;
     Group& g = groups_.data()[group];
     if (g.lastKey >= 0) infos[g.lastKey].nextKey = static_cast<std::int32_t>(i);
     else g.firstKey = static_cast<std::int32_t>(i);
     g.lastKey = static_cast<std::int32_t>(i);
-    std::string_view name = NameOf(i);
-    if (FindKey(group, name) < 0) {
+    if (first) {
       info.firstOfName = true;
       std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & keyMask;
       while (keySlots[slot] >= 0) slot = (slot + 1) & keyMask;
       keySlots[slot] = static_cast<std::int32_t>(i);
+      ++keyEntries_;
     }
   }
+  return true;
+}
+
+void IniDocument::IndexAppended(std::size_t from) {
+  info_.resize(lines_.size());
+  for (std::size_t i = from; i < lines_.size(); ++i) ClassifyLine(i);
+  if (!Index(from)) Reindex();
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
@@ -346,10 +370,11 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     Reindex();
     return true;
   }
+  const std::size_t from = lines_.size();
   if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
   lines_.push_back("[" + std::string(section) + "]");
   lines_.push_back(std::move(entry));
-  Reindex();
+  IndexAppended(from);
   return true;
 }
 

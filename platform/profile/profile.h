@@ -97,7 +97,15 @@ class IniDocument {
     std::int32_t lastKey = -1;
   };
 
+  // Works out what line `line` is (its kind, name and value).
+  void ClassifyLine(std::size_t line);
+  // Rebuilds the whole index.
   void Reindex();
+  // Indexes the lines from `from` on, which were classified, after those
+  // before; false when a table has no room left (then Reindex).
+  bool Index(std::size_t from);
+  // Indexes lines just added at the end.
+  void IndexAppended(std::size_t from);
   std::string_view NameOf(std::size_t line) const;
   std::int32_t FindGroup(std::string_view name) const;
   std::int32_t FindKey(std::int32_t group, std::string_view name) const;
@@ -109,6 +117,7 @@ class IniDocument {
   std::vector<Group> groups_;
   std::vector<std::int32_t> groupSlots_;       // hash table: name -> group
   std::vector<std::int32_t> keySlots_;         // hash table: group and name -> first key line
+  std::size_t keyEntries_ = 0;                 // entries in keySlots_
 };
 
 // Reads a profile file; a missing or unreadable file reads as empty.
