@@ -101,10 +101,10 @@ bool IsAscii(std::string_view s) {
 
 std::string Pad(std::string body, int width, bool left, char fill) {
   if (width > 0 && static_cast<int>(body.size()) < width) {
-    std::string pad(static_cast<std::size_t>(width) - body.size(), fill);
-    if (left) return body + std::string(pad.size(), ' ');
-    if (fill == '0' && !body.empty() && body[0] == '-') return "-" + pad + body.substr(1);
-    return pad + body;
+    const std::size_t count = static_cast<std::size_t>(width) - body.size();
+    if (left) body.append(count, ' ');
+    else if (fill == '0' && !body.empty() && body[0] == '-') body.insert(1, count, '0');
+    else body.insert(0, count, fill);
   }
   return body;
 }
@@ -195,50 +195,53 @@ std::string Format(std::string_view fmt, std::initializer_list<Arg> args) {
   out.reserve(fmt.size() + 16);
   const Arg* next = args.begin();
   const Arg* end = args.end();
+  // (Plain indexing through `f`: the format is walked byte by byte.)
+  const char* f = fmt.data();
+  const std::size_t n = fmt.size();
   std::size_t i = 0;
-  while (i < fmt.size()) {
-    if (fmt[i] != '%') {
+  while (i < n) {
+    if (f[i] != '%') {
       std::size_t percent = fmt.find('%', i);
-      if (percent == std::string_view::npos) percent = fmt.size();
+      if (percent == std::string_view::npos) percent = n;
       out.append(fmt.substr(i, percent - i));
       i = percent;
       continue;
     }
     std::size_t start = i++;
-    if (i < fmt.size() && fmt[i] == '%') {
+    if (i < n && f[i] == '%') {
       out.push_back('%');
       ++i;
       continue;
     }
     bool left = false;
     char fill = ' ';
-    while (i < fmt.size() && (fmt[i] == '-' || fmt[i] == '0' || fmt[i] == '#')) {
-      if (fmt[i] == '-') left = true;
-      if (fmt[i] == '0') fill = '0';
+    while (i < n && (f[i] == '-' || f[i] == '0' || f[i] == '#')) {
+      if (f[i] == '-') left = true;
+      if (f[i] == '0') fill = '0';
       ++i;
     }
     int width = 0;
-    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && width < 10000)
-      width = width * 10 + (fmt[i++] - '0');
-    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
+    while (i < n && f[i] >= '0' && f[i] <= '9' && width < 10000)
+      width = width * 10 + (f[i++] - '0');
+    while (i < n && f[i] >= '0' && f[i] <= '9') ++i;
     int precision = -1;
-    if (i < fmt.size() && fmt[i] == '.') {
+    if (i < n && f[i] == '.') {
       ++i;
       precision = 0;
-      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && precision < 10000)
-        precision = precision * 10 + (fmt[i++] - '0');
-      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
+      while (i < n && f[i] >= '0' && f[i] <= '9' && precision < 10000)
+        precision = precision * 10 + (f[i++] - '0');
+      while (i < n && f[i] >= '0' && f[i] <= '9') ++i;
     }
     bool isShort = false;
-    while (i < fmt.size() && (fmt[i] == 'l' || fmt[i] == 'h')) {
-      if (fmt[i] == 'h') isShort = true;
+    while (i < n && (f[i] == 'l' || f[i] == 'h')) {
+      if (f[i] == 'h') isShort = true;
       ++i;
     }
-    if (i >= fmt.size()) {
+    if (i >= n) {
       out.append(fmt.substr(start));
       break;
     }
-    char conv = fmt[i++];
+    char conv = f[i++];
     const Arg* arg = next != end ? next : nullptr;
     std::string body;
     switch (conv) {
