@@ -19,10 +19,12 @@ namespace {
 
 constexpr std::string_view kRequestTag = "WINHELP1";
 
-std::vector<std::string_view> SplitBlanks(std::string_view line) {
+// The words between single blanks; the splitting stops once there are
+// more than `limit`, as a longer list is refused anyway.
+std::vector<std::string_view> SplitBlanks(std::string_view line, std::size_t limit) {
   std::vector<std::string_view> words;
   std::size_t pos = 0;
-  while (pos < line.size()) {
+  while (pos < line.size() && words.size() <= limit) {
     std::size_t end = line.find(' ', pos);
     if (end == std::string_view::npos) end = line.size();
     words.push_back(line.substr(pos, end - pos));
@@ -106,7 +108,7 @@ std::string EncodeRequest(const Request& request) {
 std::optional<Request> DecodeRequest(std::string_view line) {
   if (line.size() > kMaxLineLength) return std::nullopt;
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  auto words = SplitBlanks(line);
+  auto words = SplitBlanks(line, 5);
   if (words.size() != 5 || words[0] != kRequestTag) return std::nullopt;
   Request request;
   auto command = ParseContextNumber(words[1]);

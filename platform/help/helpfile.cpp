@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/fs/fs.h"
+#include "platform/text/ascii.h"
 #include "platform/text/text.h"
 
 namespace platform::help {
@@ -158,30 +159,21 @@ class Parser {
   std::string* error_;
 };
 
-// Whether `s[i]` begins a full-width Latin capital (U+FF21..U+FF3A).
-bool IsFullWidthCapital(std::string_view s, std::size_t i) {
-  return i + 2 < s.size() && static_cast<unsigned char>(s[i]) == 0xEF &&
-         static_cast<unsigned char>(s[i + 1]) == 0xBC && static_cast<unsigned char>(s[i + 2]) >= 0xA1 &&
-         static_cast<unsigned char>(s[i + 2]) <= 0xBA;
-}
-
 }  // namespace
 
 std::string FoldCase(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') {
-      out.push_back(static_cast<char>(c - 'A' + 'a'));
-    } else if (IsFullWidthCapital(text, i)) {
-      // U+FF21..FF3A (EF BC A1..BA) -> U+FF41..FF5A (EF BD 81..9A)
-      out.push_back('\xEF');
-      out.push_back('\xBD');
-      out.push_back(static_cast<char>(static_cast<unsigned char>(text[i + 2]) - 0xA1 + 0x81));
-      i += 2;
+  std::string out = platform::text::AsciiLower(text);
+  // Full-width capitals U+FF21..FF3A (EF BC A1..BA) become U+FF41..FF5A
+  // (EF BD 81..9A), the same length; none of these bytes is ASCII, so the
+  // pass above left them alone.
+  for (std::size_t i = out.find('\xEF'); i != std::string::npos; i = out.find('\xEF', i)) {
+    if (i + 2 < out.size() && static_cast<unsigned char>(out[i + 1]) == 0xBC &&
+        static_cast<unsigned char>(out[i + 2]) >= 0xA1 && static_cast<unsigned char>(out[i + 2]) <= 0xBA) {
+      out[i + 1] = '\xBD';
+      out[i + 2] = static_cast<char>(static_cast<unsigned char>(out[i + 2]) - 0xA1 + 0x81);
+      i += 3;
     } else {
-      out.push_back(c);
+      ++i;
     }
   }
   return out;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/fs/fs.h"
 #include "platform/text/ascii.h"
@@ -13,6 +14,7 @@ namespace {
 
 using platform::text::AsciiLower;
 using platform::text::EqualsIgnoringAsciiCase;
+using platform::text::HashIgnoringAsciiCase;
 using platform::text::IsBlank;
 using platform::text::TrimBlanks;
 using platform::text::TrimBlanksRight;
@@ -26,25 +28,35 @@ struct Line {
   std::string_view value;  // key value, trimmed
 };
 
+// (Plain pointer walks: every line of every profile read goes through
+// here, also in unoptimised builds.)
+std::string_view Trimmed(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
 Line Classify(std::string_view raw) {
   Line line;
-  std::string_view t = TrimBlanks(raw);
+  std::string_view t = Trimmed(raw.data(), raw.data() + raw.size());
   if (t.empty() || t.front() == ';') return line;
-  if (t.front() == '[') {
-    std::size_t close = t.find(']');
-    if (close != std::string_view::npos) {
+  const char* begin = t.data();
+  const char* end = begin + t.size();
+  if (*begin == '[') {
+    const void* close = std::memchr(begin, ']', t.size());
+    if (close) {
       line.kind = Line::kSection;
-      line.name = TrimBlanks(t.substr(1, close - 1));
+      line.name = Trimmed(begin + 1, static_cast<const char*>(close));
       return line;
     }
   }
-  std::size_t eq = t.find('=');
-  if (eq == std::string_view::npos) return line;
-  std::string_view key = TrimBlanks(t.substr(0, eq));
+  const char* eq = static_cast<const char*>(std::memchr(begin, '=', t.size()));
+  if (!eq) return line;
+  std::string_view key = Trimmed(begin, eq);
   if (key.empty()) return line;
   line.kind = Line::kKey;
   line.name = key;
-  line.value = TrimBlanks(t.substr(eq + 1));
+  line.value = Trimmed(eq + 1, end);
   return line;
 }
 
@@ -123,60 +135,183 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     doc.bom_ = true;
     bytes.remove_prefix(kBom.size());
   }
+  // Lines end at CR LF, LF or CR. The next CR and the next LF are each
+  // looked for once, with memchr, not byte by byte.
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  auto next = [&](char c, std::size_t from) {
+    const void* at = from < n ? std::memchr(p + from, c, n - from) : nullptr;
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
+  };
+  std::size_t breaks = 0;
+  for (std::size_t at = next('\n', 0); at < n; at = next('\n', at + 1)) ++breaks;
+  for (std::size_t at = next('\r', 0); at < n; at = next('\r', at + 1)) ++breaks;
+  doc.lines_.reserve(breaks + 1);
+  std::size_t lf = next('\n', 0);
+  std::size_t cr = next('\r', 0);
   std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      doc.lines_.emplace_back(bytes.substr(start));
-      break;
-    }
-    doc.lines_.emplace_back(bytes.substr(start, end - start));
+  while (start < n) {
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+    const std::size_t end = lf < cr ? lf : cr;
+    doc.lines_.emplace_back(p + start, end - start);
+    if (end == n) break;
     start = end + 1;
-    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    if (p[end] == '\r' && start < n && p[start] == '\n') ++start;
   }
+  doc.Reindex();
   return doc;
 }
 
-std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-  section = TrimBlanks(section);
-  key = TrimBlanks(key);
-  bool inside = false;
-  for (const std::string& raw : lines_) {
-    Line line = Classify(raw);
-    if (line.kind == Line::kSection) {
-      inside = EqualsIgnoringAsciiCase(line.name, section);
-    } else if (inside && line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key)) {
-      return Unquote(line.value);
+namespace {
+
+// Makes `slots` an open-addressing table for `count` entries: a power of
+// two, at least twice as many slots, all empty (-1).
+void EmptySlots(std::vector<std::int32_t>& slots, std::size_t count) {
+  std::size_t size = 8;
+  while (size < 2 * count) size *= 2;
+  slots.assign(size, -1);
+}
+
+}  // namespace
+
+std::string_view IniDocument::NameOf(std::size_t line) const {
+  const LineInfo& info = info_.data()[line];
+  return std::string_view(lines_.data()[line].data() + info.nameBegin, info.nameSize);
+}
+
+std::int32_t IniDocument::FindGroup(std::string_view name) const {
+  if (groupSlots_.empty()) return -1;
+  const std::size_t mask = groupSlots_.size() - 1;
+  for (std::size_t slot = HashIgnoringAsciiCase(name, 0) & mask;; slot = (slot + 1) & mask) {
+    std::int32_t group = groupSlots_.data()[slot];
+    if (group < 0) return -1;
+    if (EqualsIgnoringAsciiCase(NameOf(groups_.data()[group].heading), name)) return group;
+  }
+}
+
+std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) const {
+  if (keySlots_.empty()) return -1;
+  const std::size_t mask = keySlots_.size() - 1;
+  for (std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & mask;; slot = (slot + 1) & mask) {
+    std::int32_t line = keySlots_.data()[slot];
+    if (line < 0) return -1;
+    if (info_.data()[line].group == group && EqualsIgnoringAsciiCase(NameOf(static_cast<std::size_t>(line)), name))
+      return line;
+  }
+}
+
+void IniDocument::ClassifyLine(std::size_t line) {
+  const std::string& raw = lines_.data()[line];
+  Line what = Classify(raw);
+  LineInfo& info = info_.data()[line];
+  info = LineInfo{};
+  if (what.kind == Line::kOther) return;
+  info.nameBegin = static_cast<std::uint32_t>(what.name.data() - raw.data());
+  info.nameSize = static_cast<std::uint32_t>(what.name.size());
+  if (what.kind == Line::kKey) {
+    info.kind = LineInfo::kKey;
+    info.valueBegin = static_cast<std::uint32_t>(what.value.data() - raw.data());
+    info.valueSize = static_cast<std::uint32_t>(what.value.size());
+  } else {
+    info.kind = LineInfo::kSection;
+  }
+}
+
+void IniDocument::Reindex() {
+  const std::size_t count = lines_.size();
+  info_.resize(count);
+  groups_.clear();
+  keyEntries_ = 0;
+  std::size_t headings = 0;
+  std::size_t keys = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    ClassifyLine(i);
+    const LineInfo::Kind kind = info_.data()[i].kind;
+    headings += kind == LineInfo::kSection;
+    keys += kind == LineInfo::kKey;
+  }
+  // Room for one more section and key, so that an entry added at the end
+  // is indexed without a rebuild.
+  groups_.reserve(headings + 1);
+  EmptySlots(groupSlots_, headings + 1);
+  EmptySlots(keySlots_, keys + 1);
+  Index(0);
+}
+
+bool IniDocument::Index(std::size_t from) {
+  const std::size_t count = lines_.size();
+  LineInfo* infos = info_.data();
+  std::int32_t* groupSlots = groupSlots_.data();
+  std::int32_t* keySlots = keySlots_.data();
+  const std::size_t groupMask = groupSlots_.size() - 1;
+  const std::size_t keyMask = keySlots_.size() - 1;
+  std::int32_t group = from > 0 ? infos[from - 1].group : -1;
+  for (std::size_t i = from; i < count; ++i) {
+    LineInfo& info = infos[i];
+    if (info.kind == LineInfo::kSection) {
+      std::string_view name = NameOf(i);
+      group = FindGroup(name);
+      if (group < 0) {
+        if (2 * (groups_.size() + 1) > groupSlots_.size()) return false;
+        group = static_cast<std::int32_t>(groups_.size());
+        groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1});
+        std::size_t slot = HashIgnoringAsciiCase(name, 0) & groupMask;
+        while (groupSlots[slot] >= 0) slot = (slot + 1) & groupMask;
+        groupSlots[slot] = group;
+      }
+      info.group = group;
+      continue;
+    }
+    info.group = group;
+    if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section
+    std::string_view name = NameOf(i);
+    const bool first = FindKey(group, name) < 0;
+    if (first && 2 * (keyEntries_ + 1) > keySlots_.size()) return false;
+    Group& g = groups_.data()[group];
+    if (g.lastKey >= 0) infos[g.lastKey].nextKey = static_cast<std::int32_t>(i);
+    else g.firstKey = static_cast<std::int32_t>(i);
+    g.lastKey = static_cast<std::int32_t>(i);
+    if (first) {
+      info.firstOfName = true;
+      std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & keyMask;
+      while (keySlots[slot] >= 0) slot = (slot + 1) & keyMask;
+      keySlots[slot] = static_cast<std::int32_t>(i);
+      ++keyEntries_;
     }
   }
-  return std::nullopt;
+  return true;
+}
+
+void IniDocument::IndexAppended(std::size_t from) {
+  info_.resize(lines_.size());
+  for (std::size_t i = from; i < lines_.size(); ++i) ClassifyLine(i);
+  if (!Index(from)) Reindex();
+}
+
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
+  std::int32_t group = FindGroup(TrimBlanks(section));
+  if (group < 0) return std::nullopt;
+  std::int32_t line = FindKey(group, TrimBlanks(key));
+  if (line < 0) return std::nullopt;
+  const LineInfo& info = info_[static_cast<std::size_t>(line)];
+  return Unquote(std::string_view(lines_[static_cast<std::size_t>(line)]).substr(info.valueBegin, info.valueSize));
 }
 
 std::vector<std::string> IniDocument::SectionNames() const {
   std::vector<std::string> names;
-  for (const std::string& raw : lines_) {
-    Line line = Classify(raw);
-    if (line.kind != Line::kSection) continue;
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || EqualsIgnoringAsciiCase(n, line.name);
-    if (!seen) names.emplace_back(line.name);
-  }
+  names.reserve(groups_.size());
+  for (const Group& g : groups_) names.emplace_back(NameOf(g.heading));
   return names;
 }
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
-  section = TrimBlanks(section);
   std::vector<std::string> names;
-  bool inside = false;
-  for (const std::string& raw : lines_) {
-    Line line = Classify(raw);
-    if (line.kind == Line::kSection) {
-      inside = EqualsIgnoringAsciiCase(line.name, section);
-    } else if (inside && line.kind == Line::kKey) {
-      bool seen = false;
-      for (const std::string& n : names) seen = seen || EqualsIgnoringAsciiCase(n, line.name);
-      if (!seen) names.emplace_back(line.name);
-    }
+  std::int32_t group = FindGroup(TrimBlanks(section));
+  if (group < 0) return names;
+  for (std::int32_t line = groups_[static_cast<std::size_t>(group)].firstKey; line >= 0;
+       line = info_[static_cast<std::size_t>(line)].nextKey) {
+    if (info_[static_cast<std::size_t>(line)].firstOfName) names.emplace_back(NameOf(static_cast<std::size_t>(line)));
   }
   return names;
 }
@@ -198,75 +333,89 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) return false;
   section = TrimBlanks(section);
   key = TrimBlanks(key);
-  bool inside = false;
-  std::size_t firstSectionEnd = std::string::npos;  // insertion point in the first match
-  bool inFirst = false;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    Line line = Classify(lines_[i]);
-    if (line.kind == Line::kSection) {
-      bool match = EqualsIgnoringAsciiCase(line.name, section);
-      if (inFirst && !match) inFirst = false;
-      if (match && firstSectionEnd == std::string::npos) {
-        inFirst = true;
-        firstSectionEnd = i + 1;
+  const std::int32_t group = FindGroup(section);
+  // An existing key takes the value in place: the first of its name in the
+  // first section of that name that has it.
+  if (group >= 0) {
+    std::int32_t found = FindKey(group, key);
+    if (found >= 0) {
+      std::size_t i = static_cast<std::size_t>(found);
+      lines_[i] = std::string(NameOf(i)) + "=" + std::string(value);
+      // The line keeps its name, so only its value moved.
+      Line line = Classify(lines_[i]);
+      LineInfo& info = info_[i];
+      if (line.kind == Line::kKey && line.name.data() == lines_[i].data() && line.name.size() == info.nameSize) {
+        info.nameBegin = 0;
+        info.valueBegin = static_cast<std::uint32_t>(line.value.data() - lines_[i].data());
+        info.valueSize = static_cast<std::uint32_t>(line.value.size());
+      } else {
+        Reindex();
       }
-      inside = match;
-    } else if (inside && line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key)) {
-      lines_[i] = std::string(line.name) + "=" + std::string(value);
       return true;
     }
-    if (inFirst && line.kind != Line::kSection && !TrimBlanks(lines_[i]).empty()) firstSectionEnd = i + 1;
   }
   std::string entry = std::string(key) + "=" + std::string(value);
-  if (firstSectionEnd != std::string::npos) {
+  if (group >= 0) {
+    // After the last non-blank line of the first heading of that name and
+    // of the headings of that name that directly follow it.
+    std::size_t firstSectionEnd = groups_[static_cast<std::size_t>(group)].heading + 1;
+    for (std::size_t i = firstSectionEnd; i < lines_.size(); ++i) {
+      if (info_[i].kind == LineInfo::kSection) {
+        if (info_[i].group != group) break;
+      } else if (!TrimBlanks(lines_[i]).empty()) {
+        firstSectionEnd = i + 1;
+      }
+    }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(firstSectionEnd), std::move(entry));
+    Reindex();
     return true;
   }
+  const std::size_t from = lines_.size();
   if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
   lines_.push_back("[" + std::string(section) + "]");
   lines_.push_back(std::move(entry));
+  IndexAppended(from);
   return true;
 }
 
-namespace {
-
-// Drops the lines of `section` (its heading included) for which
-// `drop(line)` holds; every other line stays as it was.
-template <typename Drop>
-void DropLinesOf(std::vector<std::string>& lines, std::string_view section, Drop drop) {
-  bool inside = false;
-  std::vector<std::string> kept;
-  kept.reserve(lines.size());
-  for (std::string& raw : lines) {
-    Line line = Classify(raw);
-    if (line.kind == Line::kSection) inside = EqualsIgnoringAsciiCase(line.name, section);
-    if (inside && drop(line)) continue;
-    kept.push_back(std::move(raw));
+// Drops the lines of `section` (its heading included), or only its keys
+// named `key`; every other line stays as it was.
+void IniDocument::DropLines(std::string_view section, bool keysOnly, std::string_view key) {
+  const std::int32_t group = FindGroup(section);
+  if (group < 0) return;
+  // The kept lines close up in place; nothing moves before the first drop.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const LineInfo& info = info_[i];
+    bool drop = info.group == group &&
+                (!keysOnly || (info.kind == LineInfo::kKey && EqualsIgnoringAsciiCase(NameOf(i), key)));
+    if (drop) continue;
+    if (kept != i) lines_[kept] = std::move(lines_[i]);
+    ++kept;
   }
-  lines = std::move(kept);
+  if (kept == lines_.size()) return;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(kept), lines_.end());
+  Reindex();
 }
-
-}  // namespace
 
 void IniDocument::RemoveKey(std::string_view section, std::string_view key) {
-  key = TrimBlanks(key);
-  DropLinesOf(lines_, TrimBlanks(section), [&](const Line& line) {
-    return line.kind == Line::kKey && EqualsIgnoringAsciiCase(line.name, key);
-  });
+  DropLines(TrimBlanks(section), true, TrimBlanks(key));
 }
 
-void IniDocument::RemoveSection(std::string_view section) {
-  DropLinesOf(lines_, TrimBlanks(section), [](const Line&) { return true; });
-}
+void IniDocument::RemoveSection(std::string_view section) { DropLines(TrimBlanks(section), false, {}); }
 
 std::string IniDocument::Serialize() const {
   std::size_t total = 0;
   for (const std::string& l : lines_) total += l.size() + 2;
   std::string out = bom_ ? "\xEF\xBB\xBF" : "";
-  out.reserve(total + out.size());
+  std::size_t at = out.size();
+  out.resize(at + total);
+  char* p = out.data();
   for (const std::string& l : lines_) {
-    out += l;
-    out += "\r\n";
+    std::memcpy(p + at, l.data(), l.size());
+    at += l.size();
+    p[at++] = '\r';
+    p[at++] = '\n';
   }
   return out;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,8 +77,47 @@ class IniDocument {
   static bool IsStorableValue(std::string_view value);
 
  private:
+  // What each line is, worked out once whenever the lines change, so that
+  // lookups do not classify every line again. Names and values are kept
+  // as offsets into their line.
+  struct LineInfo {
+    enum Kind : std::uint8_t { kOther, kSection, kKey } kind = kOther;
+    bool firstOfName = false;      // a key: the first of its name in its group
+    std::uint32_t nameBegin = 0;   // section or key name, trimmed
+    std::uint32_t nameSize = 0;
+    std::uint32_t valueBegin = 0;  // key value, trimmed
+    std::uint32_t valueSize = 0;
+    std::int32_t group = -1;       // the section group the line lies in
+    std::int32_t nextKey = -1;     // a key: the next key line of its group
+  };
+  // All sections of one name (ignoring case), in the order they first appear.
+  struct Group {
+    std::uint32_t heading = 0;  // line of the first heading (its spelling is kept)
+    std::int32_t firstKey = -1;
+    std::int32_t lastKey = -1;
+  };
+
+  // Works out what line `line` is (its kind, name and value).
+  void ClassifyLine(std::size_t line);
+  // Rebuilds the whole index.
+  void Reindex();
+  // Indexes the lines from `from` on, which were classified, after those
+  // before; false when a table has no room left (then Reindex).
+  bool Index(std::size_t from);
+  // Indexes lines just added at the end.
+  void IndexAppended(std::size_t from);
+  std::string_view NameOf(std::size_t line) const;
+  std::int32_t FindGroup(std::string_view name) const;
+  std::int32_t FindKey(std::int32_t group, std::string_view name) const;
+  void DropLines(std::string_view section, bool keysOnly, std::string_view key);
+
   std::vector<std::string> lines_;
   bool bom_ = false;
+  std::vector<LineInfo> info_;                 // one per line
+  std::vector<Group> groups_;
+  std::vector<std::int32_t> groupSlots_;       // hash table: name -> group
+  std::vector<std::int32_t> keySlots_;         // hash table: group and name -> first key line
+  std::size_t keyEntries_ = 0;                 // entries in keySlots_
 };
 
 // Reads a profile file; a missing or unreadable file reads as empty.

@@ -14,9 +14,11 @@ using platform::text::TrimBlanks;
 // True when the ')' at `pos` closes the argument list: only blanks stand
 // between it and a ']'.
 bool ClosesArguments(std::string_view text, std::size_t pos) {
-  for (std::size_t i = pos + 1; i < text.size(); ++i) {
-    if (text[i] == ']') return true;
-    if (!IsBlank(text[i])) return false;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  for (std::size_t i = pos + 1; i < n; ++i) {
+    if (p[i] == ']') return true;
+    if (!IsBlank(p[i])) return false;
   }
   return false;
 }
@@ -25,41 +27,46 @@ bool ClosesArguments(std::string_view text, std::size_t pos) {
 
 std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
   if (text.empty() || text.size() > kMaxCommandText) return std::nullopt;
-  for (unsigned char c : text)
+  // (Plain indexing through `p`: the command text is walked byte by byte.)
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
     if ((c < 0x20 && c != '\t') || c == 0x7f) return std::nullopt;
+  }
 
   std::vector<Command> commands;
   std::size_t pos = 0;
   auto skipBlanks = [&] {
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < n && IsBlank(p[pos])) ++pos;
   };
   for (;;) {
     skipBlanks();
-    if (pos == text.size()) break;
-    if (text[pos] != '[') return std::nullopt;
+    if (pos == n) break;
+    if (p[pos] != '[') return std::nullopt;
     ++pos;
     skipBlanks();
     Command command;
-    while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos])))
-      command.name.push_back(text[pos++]);
+    while (pos < n && std::isalpha(static_cast<unsigned char>(p[pos])))
+      command.name.push_back(p[pos++]);
     if (command.name.empty()) return std::nullopt;
     skipBlanks();
-    if (pos < text.size() && text[pos] == '(') {
+    if (pos < n && p[pos] == '(') {
       ++pos;
       bool closed = false;
       while (!closed) {
         skipBlanks();
         std::string arg;
-        if (pos < text.size() && text[pos] == '"') {
+        if (pos < n && p[pos] == '"') {
           std::size_t end = text.find('"', pos + 1);
           if (end == std::string_view::npos) return std::nullopt;
           arg = std::string(text.substr(pos + 1, end - pos - 1));
           pos = end + 1;
           skipBlanks();
-          if (pos >= text.size()) return std::nullopt;
-          if (text[pos] == ')' && ClosesArguments(text, pos)) {
+          if (pos >= n) return std::nullopt;
+          if (p[pos] == ')' && ClosesArguments(text, pos)) {
             closed = true;
-          } else if (text[pos] != ',') {
+          } else if (p[pos] != ',') {
             return std::nullopt;
           }
           ++pos;
@@ -69,15 +76,15 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
           // written, and nothing in it ends the argument.
           std::size_t start = pos;
           for (;;) {
-            if (pos >= text.size()) return std::nullopt;
-            if (text[pos] == '"') {
+            if (pos >= n) return std::nullopt;
+            if (p[pos] == '"') {
               std::size_t end = text.find('"', pos + 1);
               if (end == std::string_view::npos) return std::nullopt;
               pos = end + 1;
               continue;
             }
-            if (text[pos] == ',') break;
-            if (text[pos] == ')' && ClosesArguments(text, pos)) {
+            if (p[pos] == ',') break;
+            if (p[pos] == ')' && ClosesArguments(text, pos)) {
               closed = true;
               break;
             }
@@ -90,7 +97,7 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
       }
       skipBlanks();
     }
-    if (pos >= text.size() || text[pos] != ']') return std::nullopt;
+    if (pos >= n || p[pos] != ']') return std::nullopt;
     ++pos;
     commands.push_back(std::move(command));
   }
@@ -102,19 +109,27 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false, quoted = false;
-  for (char c : line) {
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  std::size_t start = 0;  // the word's bytes not yet copied begin here
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = p[i];
     if (c == '"') {
+      word.append(p + start, i - start);
+      start = i + 1;
       quoted = !quoted;
       inWord = true;
-    } else if (IsBlank(c) && !quoted) {
+    } else if (!quoted && IsBlank(c)) {
+      word.append(p + start, i - start);
+      start = i + 1;
       if (inWord) words.push_back(std::move(word));
       word.clear();
       inWord = false;
     } else {
-      word.push_back(c);
       inWord = true;
     }
   }
+  word.append(p + start, n - start);
   if (inWord) words.push_back(std::move(word));
   return words;
 }

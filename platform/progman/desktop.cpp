@@ -2,30 +2,71 @@
 
 namespace progman {
 
+namespace {
+
+// What each byte is to the rules below, so that long values cost one table
+// look-up per byte and are copied in runs.
+enum : unsigned char {
+  kEscaped = 1,       // written with a backslash in a desktop entry value
+  kBareSafe = 2,      // may stand unquoted in an Exec argument
+  kQuoteEscaped = 4,  // takes a backslash inside an Exec argument's quotes
+  kReserved = 8,      // must be quoted in an Exec argument
+  kInQuotes = 16,     // needs a look inside an Exec argument's quotes
+};
+
+struct ByteClasses {
+  unsigned char of[256];
+  constexpr ByteClasses() : of() {
+    for (unsigned char c : std::string_view("\\\n\r\t")) of[c] |= kEscaped;
+    for (int c = 0; c < 256; ++c) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) of[c] |= kBareSafe;
+    }
+    for (unsigned char c : std::string_view("/._-+,:@%")) of[c] |= kBareSafe;
+    for (unsigned char c : std::string_view("\"`$\\")) of[c] |= kQuoteEscaped;
+    for (unsigned char c : std::string_view("\t\n\"'\\><~|&;$*?#()`")) of[c] |= kReserved;
+    for (unsigned char c : std::string_view("\"\\`$%")) of[c] |= kInQuotes;
+  }
+};
+constexpr ByteClasses kClasses;
+
+}  // namespace
+
 std::string EscapeValue(std::string_view value) {
   std::string out;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
+  out.reserve(value.size());
+  const char* p = value.data();
+  const std::size_t n = value.size();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (!(kClasses.of[static_cast<unsigned char>(c)] & kEscaped) && !(c == ' ' && i == 0)) continue;
+    out.append(p + start, i - start);
+    start = i + 1;
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      case ' ': out += i == 0 ? "\\s" : " "; break;
-      default: out.push_back(c);
+      default: out += "\\s"; break;  // a blank that begins the value
     }
   }
+  out.append(p + start, n - start);
   return out;
 }
 
 std::string UnescapeValue(std::string_view value) {
   std::string out;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\' || i + 1 == value.size()) {
-      out.push_back(value[i]);
-      continue;
+  out.reserve(value.size());
+  std::size_t i = 0;
+  while (i < value.size()) {
+    std::size_t backslash = value.find('\\', i);
+    // A backslash that ends the value stands for itself.
+    if (backslash == std::string_view::npos || backslash + 1 == value.size()) {
+      out.append(value.substr(i));
+      break;
     }
-    char c = value[++i];
+    out.append(value.substr(i, backslash - i));
+    char c = value[backslash + 1];
     switch (c) {
       case 's': out.push_back(' '); break;
       case 'n': out.push_back('\n'); break;
@@ -33,28 +74,33 @@ std::string UnescapeValue(std::string_view value) {
       case 't': out.push_back('\t'); break;
       default: out.push_back(c);
     }
+    i = backslash + 2;
   }
   return out;
 }
 
 std::string QuoteExecArgument(std::string_view arg) {
-  bool bare = !arg.empty();
-  for (unsigned char c : arg) {
-    bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ',' ||
-                c == ':' || c == '@' || c == '%';
-    if (!safe) bare = false;
-  }
+  const char* p = arg.data();
+  const std::size_t n = arg.size();
+  bool bare = n != 0;
+  for (std::size_t i = 0; i < n && bare; ++i) bare = (kClasses.of[static_cast<unsigned char>(p[i])] & kBareSafe) != 0;
   std::string out;
+  out.reserve(n + 2);
   if (!bare) out.push_back('"');
-  for (char c : arg) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (c != '%' && (bare || !(kClasses.of[static_cast<unsigned char>(c)] & kQuoteEscaped))) continue;
+    out.append(p + start, i - start);
+    start = i + 1;
     if (c == '%') {
       out += "%%";
-      continue;
+    } else {
+      out.push_back('\\');
+      out.push_back(c);
     }
-    if (!bare && (c == '"' || c == '`' || c == '$' || c == '\\')) out.push_back('\\');
-    out.push_back(c);
   }
+  out.append(p + start, n - start);
   if (!bare) out.push_back('"');
   return out;
 }
@@ -70,43 +116,61 @@ std::string ExecLine(const std::vector<std::string>& argv) {
 
 std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
   std::vector<std::string> args;
+  const char* p = exec.data();
+  const std::size_t n = exec.size();
   std::size_t i = 0;
-  while (i < exec.size()) {
-    if (exec[i] == ' ') {
+  while (i < n) {
+    if (p[i] == ' ') {
       ++i;
       continue;
     }
     std::string arg;
-    if (exec[i] == '"') {
+    if (p[i] == '"') {
       ++i;
+      std::size_t start = i;
       for (;;) {
-        if (i >= exec.size()) return std::nullopt;
-        char c = exec[i++];
+        if (i >= n) return std::nullopt;
+        const char c = p[i];
+        if (!(kClasses.of[static_cast<unsigned char>(c)] & kInQuotes)) {
+          ++i;
+          continue;
+        }
+        arg.append(p + start, i - start);
+        ++i;
         if (c == '"') break;
         if (c == '\\') {
-          if (i >= exec.size()) return std::nullopt;
-          c = exec[i++];
-          if (c != '"' && c != '`' && c != '$' && c != '\\') return std::nullopt;
+          if (i >= n) return std::nullopt;
+          const char escaped = p[i++];
+          if (!(kClasses.of[static_cast<unsigned char>(escaped)] & kQuoteEscaped)) return std::nullopt;
+          arg.push_back(escaped);
         } else if (c == '`' || c == '$') {
           return std::nullopt;
-        } else if (c == '%') {
-          if (i >= exec.size() || exec[i] != '%') return std::nullopt;
+        } else {  // '%', written twice
+          if (i >= n || p[i] != '%') return std::nullopt;
           ++i;
+          arg.push_back('%');
         }
-        arg.push_back(c);
+        start = i;
       }
-      if (i < exec.size() && exec[i] != ' ') return std::nullopt;
+      if (i < n && p[i] != ' ') return std::nullopt;
     } else {
-      while (i < exec.size() && exec[i] != ' ') {
-        char c = exec[i++];
+      std::size_t start = i;
+      while (i < n && p[i] != ' ') {
+        const char c = p[i];
         if (c == '%') {
-          if (i >= exec.size() || exec[i] != '%') return std::nullopt;
+          arg.append(p + start, i - start);
           ++i;
-        } else if (std::string_view("\t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos) {
+          if (i >= n || p[i] != '%') return std::nullopt;
+          ++i;
+          arg.push_back('%');
+          start = i;
+        } else if (kClasses.of[static_cast<unsigned char>(c)] & kReserved) {
           return std::nullopt;  // reserved: must have been quoted
+        } else {
+          ++i;
         }
-        arg.push_back(c);
       }
+      arg.append(p + start, i - start);
     }
     args.push_back(std::move(arg));
   }

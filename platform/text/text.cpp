@@ -3,7 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <vector>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::text {
 
@@ -21,51 +22,89 @@ size_t Utf8SequenceLength(const char* p, size_t left) {
   return len;
 }
 
-std::string Convert(const char* to, const char* from, std::string_view in, bool fromUtf8) {
+// One conversion descriptor per direction and thread, opened on first use
+// and reset before each text (the converters we use keep no state between
+// characters, but a reset costs nothing).
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) ::iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+std::string Convert(const Converter& converter, std::string_view in, bool fromUtf8) {
   std::string out;
   if (in.empty()) return out;
-  iconv_t cd = ::iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-  out.reserve(in.size() * 3 / 2 + 8);
-  std::vector<char> chunk(4096);
+  if (!converter.ok()) return std::string(in);
+  iconv_t cd = converter.get();
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  // iconv writes straight into `out`, which grows whenever fewer than
+  // kRoom bytes are left (no character takes more than four).
+  constexpr std::size_t kRoom = 16;
+  out.resize(in.size() * 3 / 2 + kRoom);
+  std::size_t used = 0;
+  auto makeRoom = [&] {
+    if (out.size() - used < kRoom) out.resize(out.size() * 2);
+  };
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
   while (srcLeft > 0) {
-    char* dst = chunk.data();
-    size_t dstLeft = chunk.size();
+    makeRoom();
+    char* dst = out.data() + used;
+    size_t dstLeft = out.size() - used;
     size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(chunk.data(), chunk.size() - dstLeft);
+    used = out.size() - dstLeft;
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL (truncated sequence at the end): skip one byte.
       // A character that cannot be converted counts once, whatever its length.
-      out.push_back('?');
+      makeRoom();
+      out[used++] = '?';
       size_t skip = fromUtf8 ? Utf8SequenceLength(src, srcLeft) : 1;
       src += skip;
       srcLeft -= skip;
       ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  char* dst = chunk.data();
-  size_t dstLeft = chunk.size();
+  makeRoom();
+  char* dst = out.data() + used;
+  size_t dstLeft = out.size() - used;
   ::iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-  out.append(chunk.data(), chunk.size() - dstLeft);
-  ::iconv_close(cd);
+  used = out.size() - dstLeft;
+  out.resize(used);
   return out;
 }
 
+// How many bytes from `i` on are ASCII, looked at eight at a time.
+std::size_t AsciiRunFrom(const unsigned char* p, std::size_t n, std::size_t i) {
+  while (n - i >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    i += 8;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
 bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
+  return AsciiRunFrom(reinterpret_cast<const unsigned char*>(s.data()), s.size(), 0) == s.size();
 }
 
 std::string Pad(std::string body, int width, bool left, char fill) {
   if (width > 0 && static_cast<int>(body.size()) < width) {
-    std::string pad(static_cast<std::size_t>(width) - body.size(), fill);
-    if (left) return body + std::string(pad.size(), ' ');
-    if (fill == '0' && !body.empty() && body[0] == '-') return "-" + pad + body.substr(1);
-    return pad + body;
+    const std::size_t count = static_cast<std::size_t>(width) - body.size();
+    if (left) body.append(count, ' ');
+    else if (fill == '0' && !body.empty() && body[0] == '-') body.insert(1, count, '0');
+    else body.insert(0, count, fill);
   }
   return body;
 }
@@ -74,12 +113,14 @@ std::string Pad(std::string body, int width, bool left, char fill) {
 
 std::string Cp932ToUtf8(std::string_view cp932) {
   if (IsAscii(cp932)) return std::string(cp932);
-  return Convert("UTF-8", "CP932", cp932, false);
+  thread_local const Converter converter("UTF-8", "CP932");
+  return Convert(converter, cp932, false);
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  return Convert("CP932", "UTF-8", utf8, true);
+  thread_local const Converter converter("CP932", "UTF-8");
+  return Convert(converter, utf8, true);
 }
 
 namespace {
@@ -105,9 +146,13 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t count) {
 }
 
 bool IsValidUtf8(std::string_view s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
   std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
+  while (i < n) {
+    i = AsciiRunFrom(p, n, i);
+    if (i == n) break;
+    unsigned char c = p[i];
     std::size_t len;
     std::uint32_t cp;
     if (c < 0x80) {
@@ -125,9 +170,9 @@ bool IsValidUtf8(std::string_view s) {
     } else {
       return false;
     }
-    if (i + len > s.size()) return false;
+    if (i + len > n) return false;
     for (std::size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      unsigned char cc = p[i + k];
       if ((cc & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (cc & 0x3F);
     }
@@ -150,49 +195,53 @@ std::string Format(std::string_view fmt, std::initializer_list<Arg> args) {
   out.reserve(fmt.size() + 16);
   const Arg* next = args.begin();
   const Arg* end = args.end();
+  // (Plain indexing through `f`: the format is walked byte by byte.)
+  const char* f = fmt.data();
+  const std::size_t n = fmt.size();
   std::size_t i = 0;
-  while (i < fmt.size()) {
-    char c = fmt[i];
-    if (c != '%') {
-      out.push_back(c);
-      ++i;
+  while (i < n) {
+    if (f[i] != '%') {
+      std::size_t percent = fmt.find('%', i);
+      if (percent == std::string_view::npos) percent = n;
+      out.append(fmt.substr(i, percent - i));
+      i = percent;
       continue;
     }
     std::size_t start = i++;
-    if (i < fmt.size() && fmt[i] == '%') {
+    if (i < n && f[i] == '%') {
       out.push_back('%');
       ++i;
       continue;
     }
     bool left = false;
     char fill = ' ';
-    while (i < fmt.size() && (fmt[i] == '-' || fmt[i] == '0' || fmt[i] == '#')) {
-      if (fmt[i] == '-') left = true;
-      if (fmt[i] == '0') fill = '0';
+    while (i < n && (f[i] == '-' || f[i] == '0' || f[i] == '#')) {
+      if (f[i] == '-') left = true;
+      if (f[i] == '0') fill = '0';
       ++i;
     }
     int width = 0;
-    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && width < 10000)
-      width = width * 10 + (fmt[i++] - '0');
-    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
+    while (i < n && f[i] >= '0' && f[i] <= '9' && width < 10000)
+      width = width * 10 + (f[i++] - '0');
+    while (i < n && f[i] >= '0' && f[i] <= '9') ++i;
     int precision = -1;
-    if (i < fmt.size() && fmt[i] == '.') {
+    if (i < n && f[i] == '.') {
       ++i;
       precision = 0;
-      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && precision < 10000)
-        precision = precision * 10 + (fmt[i++] - '0');
-      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
+      while (i < n && f[i] >= '0' && f[i] <= '9' && precision < 10000)
+        precision = precision * 10 + (f[i++] - '0');
+      while (i < n && f[i] >= '0' && f[i] <= '9') ++i;
     }
     bool isShort = false;
-    while (i < fmt.size() && (fmt[i] == 'l' || fmt[i] == 'h')) {
-      if (fmt[i] == 'h') isShort = true;
+    while (i < n && (f[i] == 'l' || f[i] == 'h')) {
+      if (f[i] == 'h') isShort = true;
       ++i;
     }
-    if (i >= fmt.size()) {
+    if (i >= n) {
       out.append(fmt.substr(start));
       break;
     }
-    char conv = fmt[i++];
+    char conv = f[i++];
     const Arg* arg = next != end ? next : nullptr;
     std::string body;
     switch (conv) {

@@ -31,9 +31,12 @@ void CheckQuotedPath(const std::string& path) {
   if (path.empty()) return;
   auto association = progman::ReadAssociation(progman::AssociationText(path, "qvl"));
   Check(association && association->program == path);
-  bool plain = true;
-  for (unsigned char c : path) plain = plain && c >= 0x20 && c != 0x7f;
-  if (!plain || path.size() > 1000) return;
+  bool plain = path.size() <= 1000;
+  for (std::size_t i = 0; plain && i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path.data()[i]);
+    plain = c >= 0x20 && c != 0x7f;
+  }
+  if (!plain) return;
   auto commands = progman::ParseCommands("[AddItem(" + progman::QuotePath(path) + ",T)]");
   Check(commands && commands->size() == 1 && (*commands)[0].args.size() == 2 &&
         (*commands)[0].args[0] == path);

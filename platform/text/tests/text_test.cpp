@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/ascii.h"
+
 namespace text = platform::text;
 
 namespace {
@@ -32,6 +34,47 @@ TEST(Utf8, ValidityAndLenientReading) {
   EXPECT_FALSE(text::IsValidUtf8("\xe3\x82"));        // truncated
   EXPECT_EQ(text::ToUtf8Lenient(kSongUtf8), kSongUtf8);
   EXPECT_EQ(text::ToUtf8Lenient(kSongCp932), kSongUtf8);
+}
+
+// The folding works on eight bytes at a time: every byte value, at every
+// place in a word and in the tail, folds as A-Z -> a-z alone.
+TEST(Ascii, LowerFoldsExactlyAToZAtEveryPosition) {
+  for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text(length, 'Q');
+        text[at] = static_cast<char>(value);
+        std::string expected(length, 'q');
+        expected[at] = static_cast<char>(value >= 'A' && value <= 'Z' ? value + 32 : value);
+        ASSERT_EQ(text::AsciiLower(text), expected) << length << " " << at << " " << value;
+        ASSERT_TRUE(text::EqualsIgnoringAsciiCase(text, expected));
+        // The same byte with bit 0x20 flipped is the same only for letters.
+        std::string flipped = text;
+        flipped[at] = static_cast<char>(value ^ 0x20);
+        const bool letter = (value >= 'A' && value <= 'Z') || (value >= 'a' && value <= 'z');
+        ASSERT_EQ(text::EqualsIgnoringAsciiCase(text, flipped), letter) << length << " " << at << " " << value;
+      }
+    }
+  }
+  EXPECT_EQ(text::HashIgnoringAsciiCase("Settings, Long Name", 3), text::HashIgnoringAsciiCase("SETTINGS, long name", 3));
+  EXPECT_NE(text::HashIgnoringAsciiCase("abc", 3), text::HashIgnoringAsciiCase("abc", 4));
+  EXPECT_EQ(text::AsciiUpper("mixed Case \xE9\x9F\xB3 z"), "MIXED CASE \xE9\x9F\xB3 Z");
+  EXPECT_FALSE(text::EqualsIgnoringAsciiCase("[abc]", "{ABC}"));
+}
+
+// Long ASCII runs are skipped a word at a time; what follows them is still
+// checked.
+TEST(Utf8, BadBytesAfterLongAsciiRunsAreFound) {
+  const std::string run(19, 'a');
+  for (std::size_t at = 0; at <= run.size(); ++at) {
+    std::string bad = run;
+    bad.insert(at, "\xc0\xaf");
+    EXPECT_FALSE(text::IsValidUtf8(bad)) << at;
+    std::string good = run;
+    good.insert(at, kSongUtf8);
+    EXPECT_TRUE(text::IsValidUtf8(good)) << at;
+    EXPECT_FALSE(text::IsValidUtf8(run.substr(0, at) + "\xe3\x82")) << at;
+  }
 }
 
 TEST(Utf8, LengthAndPrefixCountCharactersNotBytes) {
