@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result != setup::kReadOk) return 0;
   // Codes that read no entry give the same answer at every index and are
   // asked once; the others are asked at every index from -3 to 39. Each
-  // code starts from "PLAYER.EXE" as its text, the name query 22 looks for
-  // (the only code that reads the text, and one that keeps it).
+  // code starts from "PLAYER.EXE" as its text: query 22 looks that name up
+  // and leaves the text as it is, and it is the only code that reads the
+  // text it is given.
   std::string buffer;
   for (int code = 1; code <= 48; ++code) {
     buffer = "PLAYER.EXE";
