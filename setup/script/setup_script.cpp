@@ -396,16 +396,19 @@ class Parser {
 
 const SetupScript& ConstScript() { return TheSetupScript(); }
 
+// The helpers of QueryScript below are small and run on every query, so
+// they are always inlined into it.
+//
 // The entry at `index`, or null outside the table. A negative index turns
 // into a size beyond any table, so one comparison covers both ends.
 template <typename T>
-const T* At(const std::vector<T>& table, int index) {
+[[gnu::always_inline]] inline const T* At(const std::vector<T>& table, int index) {
   if (static_cast<std::size_t>(index) >= table.size()) return nullptr;
   return &table[static_cast<std::size_t>(index)];
 }
 
 // Copies `*value` into `text`, or empties `text` when there is no value.
-void PutText(std::string& text, const std::string* value) {
+[[gnu::always_inline]] inline void PutText(std::string& text, const std::string* value) {
   if (value) {
     text = *value;
   } else {
@@ -416,8 +419,8 @@ void PutText(std::string& text, const std::string* value) {
 // Puts the text field `field` of the table's entry at `index` into
 // `text` (empty when there is none); the query's result is 0.
 template <typename T>
-std::int32_t PutField(const std::vector<T>& table, int index, std::string T::*field,
-                      std::string& text) {
+[[gnu::always_inline]] inline std::int32_t PutField(const std::vector<T>& table, int index,
+                                                    std::string T::*field, std::string& text) {
   const T* entry = At(table, index);
   PutText(text, entry ? &(entry->*field) : nullptr);
   return 0;
