@@ -23,15 +23,17 @@ using platform::text::EqualsIgnoringAsciiCase;
 
 constexpr std::string_view kDefaultGroup = "[Default Applications]";
 
-// The value of attribute `name` in the tag text `tag` (double quotes).
-std::string Attribute(std::string_view tag, std::string_view name) {
-  std::string key = " " + std::string(name) + "=\"";
+// The value of the attribute whose `key` (blank, name, '=' and the opening
+// double quote) comes first in the tag text `tag`; empty when none.
+std::string_view Attribute(std::string_view tag, std::string_view key) {
   std::size_t at = tag.find(key);
   if (at == std::string_view::npos) return {};
   at += key.size();
   std::size_t end = tag.find('"', at);
-  return end == std::string_view::npos ? std::string() : std::string(tag.substr(at, end - at));
+  return end == std::string_view::npos ? std::string_view() : tag.substr(at, end - at);
 }
+constexpr std::string_view kTypeKey = " type=\"";
+constexpr std::string_view kPatternKey = " pattern=\"";
 
 // Runs a program with its arguments (no shell) and waits for it.
 bool Run(const std::vector<std::string>& args) {
@@ -56,52 +58,60 @@ std::string MimeTypeForExtension(std::string_view mimeXml, std::string_view exte
     std::size_t close = mimeXml.find('>', at);
     std::size_t end = mimeXml.find("</mime-type>", at);
     if (close == std::string_view::npos || end == std::string_view::npos) return {};
-    std::string type = Attribute(mimeXml.substr(at, close - at), "type");
+    std::string_view type = Attribute(mimeXml.substr(at, close - at), kTypeKey);
     std::string_view body = mimeXml.substr(close, end - close);
     for (std::size_t g = 0; (g = body.find("<glob", g)) != std::string_view::npos; ++g) {
-      std::string pattern = Attribute(body.substr(g, body.find('>', g) - g), "pattern");
-      if (pattern.size() == extension.size() + 2 && pattern.compare(0, 2, "*.") == 0 &&
-          EqualsIgnoringAsciiCase(std::string_view(pattern).substr(2), extension) && !type.empty())
-        return type;
+      std::string_view pattern = Attribute(body.substr(g, body.find('>', g) - g), kPatternKey);
+      if (pattern.size() == extension.size() + 2 && pattern.substr(0, 2) == "*." &&
+          EqualsIgnoringAsciiCase(pattern.substr(2), extension) && !type.empty())
+        return std::string(type);
     }
     at = end;
   }
   return {};
 }
 
+// The text is edited in place: kept whole, with the entry put in at one
+// spot, so no line is copied on its own.
 std::string WithDefaultApplication(std::string_view mimeapps, std::string_view mimeType,
                                    std::string_view desktopId) {
-  const std::string entry = std::string(mimeType) + "=" + std::string(desktopId) + ";";
-  std::vector<std::string> lines;
-  while (!mimeapps.empty()) {
-    std::size_t end = mimeapps.find('\n');
-    lines.emplace_back(mimeapps.substr(0, end));
-    mimeapps = end == std::string_view::npos ? std::string_view() : mimeapps.substr(end + 1);
-  }
-  std::size_t group = 0;
-  while (group < lines.size() && lines[group] != kDefaultGroup) ++group;
-  if (group == lines.size()) {
-    lines.emplace_back(kDefaultGroup);
-    lines.push_back(entry);
-  } else {
-    // The type's line is replaced; else the entry follows the group's last
-    // line that is not blank.
-    std::size_t last = group, i = group + 1;
-    bool replaced = false;
-    for (; i < lines.size() && (lines[i].empty() || lines[i].front() != '['); ++i) {
-      std::string_view key = std::string_view(lines[i]).substr(0, lines[i].find('='));
-      while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
-      if (lines[i].find('=') != std::string::npos && key == mimeType) {
-        lines[i] = entry;
-        replaced = true;
-        break;
-      }
-      if (!lines[i].empty()) last = i;
-    }
-    if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), entry);
-  }
+  std::string entry;
+  entry.reserve(mimeType.size() + desktopId.size() + 3);
+  entry.append(mimeType).append("=").append(desktopId).append(";\n");
+  // Every line ends in a line feed, the last one too.
   std::string out;
-  for (const std::string& line : lines) out += line + "\n";
+  out.reserve(mimeapps.size() + kDefaultGroup.size() + entry.size() + 2);
+  out.append(mimeapps);
+  if (!out.empty() && out.back() != '\n') out.push_back('\n');
+  // The line starting at `start`, without its line feed; `next` is where
+  // the following line starts.
+  auto lineAt = [&out](std::size_t start, std::size_t& next) {
+    std::size_t end = out.find('\n', start);
+    next = end + 1;
+    return std::string_view(out).substr(start, end - start);
+  };
+  std::size_t start = 0, next = 0;
+  while (start < out.size() && lineAt(start, next) != kDefaultGroup) start = next;
+  if (start == out.size()) {
+    out.append(kDefaultGroup).append("\n").append(entry);
+    return out;
+  }
+  // The type's line is replaced; else the entry follows the group's last
+  // line that is not blank.
+  std::size_t insertAt = next;
+  for (start = next; start < out.size(); start = next) {
+    std::string_view line = lineAt(start, next);
+    if (!line.empty() && line.front() == '[') break;
+    std::size_t eq = line.find('=');
+    std::string_view key = line.substr(0, eq);
+    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+    if (eq != std::string_view::npos && key == mimeType) {
+      out.replace(start, next - start, entry);
+      return out;
+    }
+    if (!line.empty()) insertAt = next;
+  }
+  out.insert(insertAt, entry);
   return out;
 }
 

@@ -1,7 +1,9 @@
 #include "setup/script/setup_script.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -57,6 +59,7 @@ bool HasDriveLetter(std::string_view path) {
 bool LeavesItsDirectory(std::string_view path) {
   if (path.empty()) return false;
   if (path.front() == '/' || path.front() == '\\' || HasDriveLetter(path)) return true;
+  if (path.find("..") == std::string_view::npos) return false;  // no part can be ".."
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find_first_of("/\\", start);
@@ -84,16 +87,27 @@ std::string MapDefDir(std::string value, const ScriptEnvironment& env) {
   return platform::fs::Join(env.homeDir, rest);
 }
 
-std::vector<std::string_view> SplitCommas(std::string_view line) {
-  std::vector<std::string_view> fields;
+// The comma-separated fields of a line: the first four, all that any
+// line reads, and how many there are.
+struct CommaFields {
+  std::array<std::string_view, 4> first;
+  std::size_t count = 0;
+
+  std::size_t size() const { return count; }
+  std::string_view operator[](std::size_t i) const { return first[i]; }
+};
+
+CommaFields SplitCommas(std::string_view line) {
+  CommaFields fields;
   std::size_t start = 0;
   while (true) {
     std::size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
+    std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+    if (fields.count < fields.first.size()) {
+      fields.first[fields.count] = line.substr(start, end - start);
     }
-    fields.push_back(line.substr(start, comma - start));
+    ++fields.count;
+    if (comma == std::string_view::npos) return fields;
     start = comma + 1;
   }
 }
@@ -138,6 +152,48 @@ std::optional<Section> FindHeader(std::string_view line) {
   return std::nullopt;
 }
 
+// Cuts a text into lines ending in CR LF, LF or a lone CR. The next LF is
+// found once and kept, so each byte is looked at a bounded number of times
+// whichever line ends a script uses.
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::string_view text) : text_(text), lf_(Find('\n', 0, text.size())) {}
+
+  // The next line, without its line end; false at the end of the text.
+  bool Next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    if (lf_ < pos_) lf_ = Find('\n', pos_, text_.size());
+    std::size_t end = Find('\r', pos_, lf_);
+    line = text_.substr(pos_, end - pos_);
+    if (end == text_.size()) {
+      pos_ = end;
+    } else {
+      bool crLf = text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n';
+      pos_ = end + (crLf ? 2 : 1);
+    }
+    return true;
+  }
+
+ private:
+  // Position of the first `c` in [from, to); `to` when there is none.
+  std::size_t Find(char c, std::size_t from, std::size_t to) const {
+    if (from >= to) return to;
+    const void* at = std::memchr(text_.data() + from, c, to - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : to;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t lf_;  // the first LF at or after pos_ (the text's size: none)
+};
+
+// True when a line is wider than a script line may be. A UTF-8 text is at
+// most one Shift-JIS byte wider than it is long (only a sequence cut at its
+// end counts more than its bytes), so a shorter line is not measured.
+bool TooWide(std::string_view line) {
+  return line.size() >= kMaxLineWidth && Cp932Width(line) > kMaxLineWidth;
+}
+
 // One parse: the line rules of every section. Each rule returns false when
 // the line breaks the grammar.
 class Parser {
@@ -146,19 +202,10 @@ class Parser {
 
   int Run(std::string_view text) {
     Section section = Section::kNone;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find_first_of("\r\n", pos);
-      std::string_view raw;
-      if (end == std::string_view::npos) {
-        raw = text.substr(pos);
-        pos = text.size();
-      } else {
-        raw = text.substr(pos, end - pos);
-        pos = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2
-                                                                                     : end + 1;
-      }
-      if (Cp932Width(raw) > kMaxLineWidth) return Reject(raw);
+    LineSplitter lines(text);
+    std::string_view raw;
+    while (lines.Next(raw)) {
+      if (TooWide(raw)) return Reject(raw);
       std::string_view line = TrimBlanks(raw);
       if (!line.empty() && line.front() == '[') {
         std::optional<Section> found = FindHeader(line);
@@ -246,7 +293,7 @@ class Parser {
   }
 
   bool FileLine(std::string_view line) {
-    std::vector<std::string_view> f = SplitCommas(line);
+    const CommaFields f = SplitCommas(line);
     if (f.size() < 4 || s_.files.size() >= kMaxFiles) return false;
     FileEntry e;
     e.description = TrimBlanks(f[0]);
@@ -260,7 +307,7 @@ class Parser {
   }
 
   bool ProgramItemLine(std::string_view line) {
-    std::vector<std::string_view> f = SplitCommas(line);
+    const CommaFields f = SplitCommas(line);
     if (f.size() < 2 || s_.programItems.size() >= kMaxProgramItems) return false;
     ProgramItem item;
     item.title = TrimBlanks(f[0]);
@@ -277,14 +324,14 @@ class Parser {
   }
 
   bool ExtensionLine(std::string_view line) {
-    std::vector<std::string_view> f = SplitCommas(line);
+    const CommaFields f = SplitCommas(line);
     if (f.size() < 2 || s_.extensionMappings.size() >= kMaxExtensionMappings) return false;
     s_.extensionMappings.push_back({std::string(TrimBlanks(f[0])), std::string(TrimBlanks(f[1]))});
     return true;
   }
 
   bool ProfileLine(std::string_view line) {
-    std::vector<std::string_view> f = SplitCommas(line);
+    const CommaFields f = SplitCommas(line);
     if (f.size() < 4 || s_.profileEntries.size() >= kMaxProfileEntries) return false;
     ProfileEntry e;
     e.section = TrimBlanks(f[0]);
@@ -303,7 +350,7 @@ class Parser {
   }
 
   bool AssociationLine(std::string_view line) {
-    std::vector<std::string_view> f = SplitCommas(line);
+    const CommaFields f = SplitCommas(line);
     if (f.size() < 2 || s_.associations.size() >= kMaxAssociations) return false;
     Association a;
     a.extension = TrimBlanks(f[0]);
@@ -328,11 +375,12 @@ class Parser {
   // Disks, directories and mappings may stand after the files that use
   // them, so the numbers and target names are checked once all is read.
   int CheckReferences() {
+    std::string target;
     for (std::size_t i = 0; i < s_.files.size(); ++i) {
       const FileEntry& e = s_.files[i];
       bool dirKnown = e.dirNumber == kWindowsDirNumber || e.dirNumber == kSystemDirNumber ||
                       FindDir(s_, e.dirNumber) >= 0;
-      std::string target = e.diskName;
+      target = e.diskName;
       ApplyExtensionMapping(s_, target);
       if (!dirKnown || FindDisk(s_, e.diskNumber) < 0 || LeavesItsDirectory(target)) {
         return Reject(fileLines_[i]);
@@ -343,24 +391,86 @@ class Parser {
 
   const ScriptEnvironment& env_;
   SetupScript& s_;
-  std::vector<std::string> fileLines_;
+  std::vector<std::string_view> fileLines_;  // in the text being parsed
 };
 
 const SetupScript& ConstScript() { return TheSetupScript(); }
 
+// The helpers of QueryScript below are small and run on every query, so
+// they are always inlined into it.
+//
+// The entry at `index`, or null outside the table. A negative index turns
+// into a size beyond any table, so one comparison covers both ends.
 template <typename T>
-const T* At(const std::vector<T>& table, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return nullptr;
+[[gnu::always_inline]] inline const T* At(const std::vector<T>& table, int index) {
+  if (static_cast<std::size_t>(index) >= table.size()) return nullptr;
   return &table[static_cast<std::size_t>(index)];
+}
+
+// Copies `*value` into `text`, or empties `text` when there is no value.
+[[gnu::always_inline]] inline void PutText(std::string& text, const std::string* value) {
+  if (value) {
+    text = *value;
+  } else {
+    text.clear();
+  }
+}
+
+// Puts the text field `field` of the table's entry at `index` into
+// `text` (empty when there is none); the query's result is 0.
+template <typename T>
+[[gnu::always_inline]] inline std::int32_t PutField(const std::vector<T>& table, int index,
+                                                    std::string T::*field, std::string& text) {
+  const T* entry = At(table, index);
+  PutText(text, entry ? &(entry->*field) : nullptr);
+  return 0;
+}
+
+// The "[File Extensions]" entry whose packed extension is `ext`, case
+// ignored; the first such entry wins. Null when none matches.
+const ExtensionMapping* MappingOf(const SetupScript& script, std::string_view ext) {
+  for (const ExtensionMapping& m : script.extensionMappings) {
+    if (EqualsIgnoringAsciiCase(ext, m.packedExt)) return &m;
+  }
+  return nullptr;
+}
+
+// The length of the extension text that a mapping replaces, and the text
+// that replaces it: the three characters behind the dot become the real
+// extension's first three (a shorter extension is replaced whole).
+std::size_t ReplacedLength(std::string_view ext) { return std::min<std::size_t>(3, ext.size()); }
+std::string_view Replacement(const ExtensionMapping& m) {
+  return std::string_view(m.realExt).substr(0, 3);
+}
+
+// True when the target name of `diskName` (what ApplyExtensionMapping
+// makes of it) equals `name` ignoring case, compared piece by piece
+// instead of building the target. Up to and with its first dot the target
+// is the disk name itself, so most names are told apart there, before the
+// mapping is looked up.
+bool TargetEquals(const SetupScript& s, std::string_view diskName, std::string_view name) {
+  std::size_t i = 0;
+  for (; i < diskName.size() && diskName[i] != '.'; ++i) {
+    if (i == name.size() || AsciiLower(diskName[i]) != AsciiLower(name[i])) return false;
+  }
+  if (i == diskName.size()) return i == name.size();  // no dot: nothing is mapped
+  if (i == name.size() || name[i] != '.') return false;
+  std::string_view ext = diskName.substr(i + 1);
+  name.remove_prefix(i + 1);
+  const ExtensionMapping* m = MappingOf(s, ext);
+  if (!m) return EqualsIgnoringAsciiCase(ext, name);
+  std::string_view middle = Replacement(*m);
+  std::string_view tail = ext.substr(ReplacedLength(ext));
+  return name.size() == middle.size() + tail.size() &&
+         EqualsIgnoringAsciiCase(name.substr(0, middle.size()), middle) &&
+         EqualsIgnoringAsciiCase(name.substr(middle.size()), tail);
 }
 
 // Position of the dir entry of the first file entry whose target name
 // equals `name` ignoring case; -1 when none.
 std::int32_t DirOfTarget(const SetupScript& s, std::string_view name) {
   for (const FileEntry& e : s.files) {
-    std::string target = e.diskName;
-    ApplyExtensionMapping(s, target);
-    if (EqualsIgnoringAsciiCase(target, name)) return FindDir(s, e.dirNumber);
+    if (TargetEquals(s, e.diskName, name)) return FindDir(s, e.dirNumber);
   }
   return -1;
 }
@@ -470,12 +580,8 @@ void ApplyExtensionMapping(const SetupScript& script, std::string& name) {
   std::size_t dot = name.find('.');
   if (dot == std::string::npos) return;
   std::string_view ext = std::string_view(name).substr(dot + 1);
-  for (const ExtensionMapping& m : script.extensionMappings) {
-    if (!EqualsIgnoringAsciiCase(ext, m.packedExt)) continue;
-    // The three characters behind the dot become the real extension's
-    // first three (a shorter extension is replaced whole).
-    name.replace(dot + 1, std::min<std::size_t>(3, ext.size()), m.realExt.substr(0, 3));
-    return;
+  if (const ExtensionMapping* m = MappingOf(script, ext)) {
+    name.replace(dot + 1, ReplacedLength(ext), Replacement(*m));
   }
 }
 
@@ -513,14 +619,6 @@ std::int32_t QueryScript(const SetupScript& s, int code, int index, std::string&
     text = value;
     return 0;
   };
-  const DiskEntry* disk = At(s.disks, index);
-  const DirEntry* dir = At(s.dirs, index);
-  const FileEntry* file = At(s.files, index);
-  const ProgramItem* item = At(s.programItems, index);
-  const ExtensionMapping* mapping = At(s.extensionMappings, index);
-  const ProfileEntry* profile = At(s.profileEntries, index);
-  const Association* assoc = At(s.associations, index);
-  static const std::string kEmpty;
   switch (code) {
     case 1: return put(s.setupAppName);
     case 2: return put(s.appName);
@@ -531,62 +629,79 @@ std::int32_t QueryScript(const SetupScript& s, int code, int index, std::string&
     case 7: return s.totalFilesCount;
     case 8: return s.patchProfile;
     case 9: return static_cast<std::int32_t>(s.disks.size());
-    case 10: return put(disk ? disk->label : kEmpty);
+    case 10: return PutField(s.disks, index, &DiskEntry::label, text);
     case 11: return FindDisk(s, index);
     case 12: return static_cast<std::int32_t>(s.dirs.size());
     case 13:
       if (index == kWindowsDirNumber || index == kSystemDirNumber) return 0;
-      return put(dir ? dir->subdir : kEmpty);
-    case 14: return file ? file->dirNumber : 0;
+      return PutField(s.dirs, index, &DirEntry::subdir, text);
+    case 14: {
+      const FileEntry* file = At(s.files, index);
+      return file ? file->dirNumber : 0;
+    }
     case 15: return FindDir(s, index);
     case 16: return static_cast<std::int32_t>(s.files.size());
-    case 17: return put(file ? file->description : kEmpty);
-    case 18: return put(file ? file->diskName : kEmpty);
+    case 17:
+      return PutField(s.files, index, &FileEntry::description, text);
+    case 18:
+      return PutField(s.files, index, &FileEntry::diskName, text);
     case 19: {
-      if (!file) return put(kEmpty);
+      const FileEntry* file = At(s.files, index);
+      if (!file) return PutField(s.files, index, &FileEntry::diskName, text);
       if (file->dirNumber == kWindowsDirNumber) {
         text = s.windowsDir;
       } else if (file->dirNumber == kSystemDirNumber) {
         text = s.systemDir;
       } else {
         const DirEntry* d = At(s.dirs, FindDir(s, file->dirNumber));
-        text = d ? d->subdir : kEmpty;
+        PutText(text, d ? &d->subdir : nullptr);
       }
       return file->dirNumber;
     }
     case 20: {
-      if (!file) return put(kEmpty);
+      const FileEntry* file = At(s.files, index);
+      if (!file) return PutField(s.files, index, &FileEntry::diskName, text);
       const DiskEntry* d = At(s.disks, FindDisk(s, file->diskNumber));
-      text = d ? d->label : kEmpty;
+      PutText(text, d ? &d->label : nullptr);
       return file->diskNumber;
     }
     case 22: return DirOfTarget(s, text);
     case 23: return put(s.groupTitle);
     case 24: return put(s.groupFile);
     case 25: return static_cast<std::int32_t>(s.programItems.size());
-    case 26:
-      text = item ? item->programName : kEmpty;
+    case 26: {
+      const ProgramItem* item = At(s.programItems, index);
+      PutText(text, item ? &item->programName : nullptr);
       return DirOfTarget(s, text);
-    case 27: return put(item ? item->title : kEmpty);
+    }
+    case 27:
+      return PutField(s.programItems, index, &ProgramItem::title, text);
     case 28: {
-      if (!item) return put(kEmpty);
+      const ProgramItem* item = At(s.programItems, index);
+      if (!item) return PutField(s.programItems, index, &ProgramItem::iconFile, text);
       text = item->iconFile.empty() ? item->programName : item->iconFile;
       auto low = static_cast<std::uint16_t>(DirOfTarget(s, text));
       auto high = static_cast<std::uint16_t>(item->iconIndex);
       return static_cast<std::int32_t>(static_cast<std::uint32_t>(high) << 16 | low);
     }
     case 29: return static_cast<std::int32_t>(s.extensionMappings.size());
-    case 30: return put(mapping ? mapping->packedExt : kEmpty);
-    case 31: return put(mapping ? mapping->realExt : kEmpty);
+    case 30:
+      return PutField(s.extensionMappings, index, &ExtensionMapping::packedExt, text);
+    case 31:
+      return PutField(s.extensionMappings, index, &ExtensionMapping::realExt, text);
     case 32: return put(s.showDocument);
     case 33: return static_cast<std::int32_t>(s.profileEntries.size());
-    case 34: return put(profile ? profile->key : kEmpty);
-    case 35: return put(profile ? profile->section : kEmpty);
-    case 36: return put(profile ? profile->value : kEmpty);
-    case 37: return put(profile ? profile->profileName : kEmpty);
+    case 34: return PutField(s.profileEntries, index, &ProfileEntry::key, text);
+    case 35:
+      return PutField(s.profileEntries, index, &ProfileEntry::section, text);
+    case 36: return PutField(s.profileEntries, index, &ProfileEntry::value, text);
+    case 37:
+      return PutField(s.profileEntries, index, &ProfileEntry::profileName, text);
     case 39: return static_cast<std::int32_t>(s.associations.size());
-    case 40: return put(assoc ? assoc->extension : kEmpty);
-    case 41: return put(assoc ? assoc->programName : kEmpty);
+    case 40:
+      return PutField(s.associations, index, &Association::extension, text);
+    case 41:
+      return PutField(s.associations, index, &Association::programName, text);
     case 42:
     case 43: return s.traceGeneric;
     case 44: return s.tracePrepareCopy;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/fs/fs.h"
 
@@ -77,23 +78,25 @@ bool IsElf(const std::string& path) {
 std::vector<LinkedLibrary> ParseLddOutput(const std::string& output) {
   // Lines look like "\tlibfoo.so => /path/libfoo.so (0x...)",
   // "\tlibfoo.so => not found", or "\t/lib64/ld-linux-x86-64.so.2 (0x...)".
+  // The lines are looked at in place; only the name and path are copied.
   std::vector<LinkedLibrary> libraries;
+  const std::string_view text(output);
   std::size_t start = 0;
-  while (start < output.size()) {
-    std::size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(start, end - start);
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
     start = end + 1;
     std::size_t arrow = line.find(" => ");
-    if (arrow == std::string::npos) continue;
+    if (arrow == std::string_view::npos) continue;
     std::size_t first = line.find_first_not_of(" \t");
     if (first >= arrow) continue;
     LinkedLibrary lib;
     lib.name = line.substr(first, arrow - first);
-    std::string rest = line.substr(arrow + 4);
+    std::string_view rest = line.substr(arrow + 4);
     if (rest.rfind("not found", 0) != 0) {
       std::size_t paren = rest.rfind(" (");
-      lib.path = paren == std::string::npos ? rest : rest.substr(0, paren);
+      lib.path = paren == std::string_view::npos ? rest : rest.substr(0, paren);
     }
     libraries.push_back(std::move(lib));
   }

@@ -5,15 +5,25 @@
 namespace disks {
 namespace {
 
-std::vector<std::string> SplitTabs(std::string_view line) {
-  std::vector<std::string> fields;
+// The tab-separated fields of `line` into `fields`. One vector serves
+// every line of a manifest, so its strings keep their room from line to
+// line.
+void SplitTabs(std::string_view line, std::vector<std::string>& fields) {
+  std::size_t count = 0;
   std::size_t start = 0;
   while (true) {
     std::size_t tab = line.find('\t', start);
-    fields.emplace_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-    if (tab == std::string_view::npos) return fields;
+    std::string_view field = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+    if (count == fields.size()) {
+      fields.emplace_back(field);
+    } else {
+      fields[count].assign(field);
+    }
+    ++count;
+    if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
+  fields.resize(count);
 }
 
 bool ParsePlacement(const std::string& text, Placement& p) {
@@ -54,6 +64,7 @@ bool ParseManifest(std::string_view text, Manifest& manifest, std::string& error
   manifest = Manifest{};
   int number = 0;
   std::size_t start = 0;
+  std::vector<std::string> f;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     std::string_view line =
@@ -63,7 +74,7 @@ bool ParseManifest(std::string_view text, Manifest& manifest, std::string& error
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
 
-    std::vector<std::string> f = SplitTabs(line);
+    SplitTabs(line, f);
     auto fail = [&](std::string_view what) {
       error = "manifest line " + std::to_string(number) + ": " + std::string(what);
       return false;

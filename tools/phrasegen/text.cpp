@@ -12,6 +12,17 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// The bytes a description may not hold: control characters but tab and CR.
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r'; }
+
+// The end of the run of bytes from `i` on for which `keep` holds.
+template <typename Keep>
+std::size_t RunEnd(std::string_view raw, std::size_t i, Keep keep) {
+  while (i < raw.size() && keep(raw[i])) ++i;
+  return i;
+}
+
+// Words and the rest are copied a run of ordinary bytes at a time.
 SourceLine SplitOne(std::string_view raw, int number, std::string_view source) {
   SourceLine out;
   out.number = number;
@@ -19,17 +30,18 @@ SourceLine SplitOne(std::string_view raw, int number, std::string_view source) {
   bool inWord = false;
   bool quoted = false;
   std::size_t i = 0;
-  for (; i < raw.size(); ++i) {
+  while (i < raw.size()) {
     const char c = raw[i];
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') {
-      throw ParseError(source, number, "control character in the text");
-    }
+    if (IsControl(c)) throw ParseError(source, number, "control character in the text");
     if (quoted) {
       if (c == '"') {
         quoted = false;
-      } else {
-        word += c;
+        ++i;
+        continue;
       }
+      std::size_t end = RunEnd(raw, i, [](char k) { return k != '"' && !IsControl(k); });
+      word.append(raw.substr(i, end - i));
+      i = end;
       continue;
     }
     if (c == '#') break;
@@ -41,27 +53,38 @@ SourceLine SplitOne(std::string_view raw, int number, std::string_view source) {
     if (c == '"') {
       quoted = true;
       inWord = true;
+      ++i;
       continue;
     }
     if (IsBlank(c)) {
       if (inWord) out.words.push_back(word);
       word.clear();
       inWord = false;
+      ++i;
       continue;
     }
-    word += c;
+    std::size_t end = RunEnd(raw, i, [](char k) {
+      return k != '#' && k != ':' && k != '"' && !IsBlank(k) && !IsControl(k);
+    });
+    word.append(raw.substr(i, end - i));
     inWord = true;
+    i = end;
   }
   if (quoted) throw ParseError(source, number, "a quote is not closed");
   if (inWord) out.words.push_back(word);
   if (out.hasColon) {
-    for (; i < raw.size(); ++i) {
+    while (i < raw.size()) {
       const char c = raw[i];
       if (c == '#') break;
-      if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') {
-        throw ParseError(source, number, "control character in the text");
+      if (IsControl(c)) throw ParseError(source, number, "control character in the text");
+      if (IsBlank(c)) {
+        ++i;
+        continue;
       }
-      if (!IsBlank(c)) out.rest += c;
+      std::size_t end =
+          RunEnd(raw, i, [](char k) { return k != '#' && !IsBlank(k) && !IsControl(k); });
+      out.rest.append(raw.substr(i, end - i));
+      i = end;
     }
   }
   return out;

@@ -42,6 +42,23 @@ TEST(DesktopAssociationTest, DefaultApplicationIsSetAndEverythingElseKept) {
        "[Added Associations]\nx/y=z;\n"},
       {"[Default Applications]\napplication/x-quavlet-song = old.desktop;\ntext/plain=ed.desktop;",
        "[Default Applications]\napplication/x-quavlet-song=progman-q.desktop;\ntext/plain=ed.desktop;\n"},
+      // Only the first group counts; a type named without '=' or with
+      // other text before its '=' is not the type's line.
+      {"[Default Applications]\napplication/x-quavlet-song\n[Default Applications]\n"
+       "application/x-quavlet-song=old;\n",
+       "[Default Applications]\napplication/x-quavlet-song\n"
+       "application/x-quavlet-song=progman-q.desktop;\n[Default Applications]\n"
+       "application/x-quavlet-song=old;\n"},
+      {"[Default Applications]\n application/x-quavlet-song=old;\r\n\n\n",
+       "[Default Applications]\n application/x-quavlet-song=old;\r\n"
+       "application/x-quavlet-song=progman-q.desktop;\n\n\n"},
+      // A group line with anything more is not the group; an empty group
+      // takes the entry right behind its line.
+      {"[Default Applications] \n[Default Applications]\n[Other]\n",
+       "[Default Applications] \n[Default Applications]\n"
+       "application/x-quavlet-song=progman-q.desktop;\n[Other]\n"},
+      {"\n\n", "\n\n[Default Applications]\napplication/x-quavlet-song=progman-q.desktop;\n"},
+      {"[Default Applications]", "[Default Applications]\napplication/x-quavlet-song=progman-q.desktop;\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WithDefaultApplication(c.before, "application/x-quavlet-song", id), c.after) << c.before;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/text/ascii.h"
 
 namespace setup {
 namespace {
@@ -119,6 +120,30 @@ TEST(ScriptReader, EndWithoutLineEndAndScriptsWithoutEnd) {
   EXPECT_EQ(Parse("[Dirs]\r\n0=.\r\n1=DATA\r\n[End]").dirs.size(), 2u);
   EXPECT_EQ(Parse("[Dirs]\r\n0=.\r\n1=DATA").dirs.size(), 2u);
   EXPECT_EQ(Parse("[Dirs]\n0=.\n[End]\n1=AFTER\n").dirs.size(), 1u);
+}
+
+TEST(ScriptReader, EveryKindOfLineEndEndsALine) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> dirs;
+  } cases[] = {
+      {"[Dirs]\r0=.\r1=DATA\r[End]\r", {".", "DATA"}},
+      {"[Dirs]\r\n0=.\n1=DATA\r2=MORE", {".", "DATA", "MORE"}},
+      {"[Dirs]\n\r0=.\r\r\n1=DATA\n\n", {".", "DATA"}},
+      {"\r\n\r[Dirs]\r\n\r\n0=.\r\n", {"."}},
+      {"[Dirs]\n0=.\r[End]\n1=AFTER\n", {"."}},
+  };
+  for (const Case& c : cases) {
+    SetupScript s = Parse(c.text);
+    std::vector<std::string> dirs;
+    for (const DirEntry& d : s.dirs) dirs.push_back(d.subdir);
+    EXPECT_EQ(dirs, c.dirs) << c.text;
+  }
+  // The width limit holds for each line, whichever line end closes it.
+  std::string wide = "0=" + std::string(125, 'x');
+  EXPECT_EQ(Parse("[Dirs]\r" + wide + "\r1=D\r").dirs.size(), 2u);
+  SetupScript s = Parse("[Dirs]\r" + wide + "x\r1=D\r", kReadIllegalFormat);
+  EXPECT_EQ(s.rejectedLine, wide + "x");
 }
 
 TEST(ScriptReader, WindowsTextAndLineEndsRead) {
@@ -372,6 +397,42 @@ TEST(ScriptQuery, EveryCode) {
     EXPECT_EQ(QueryScript(s, c.code, c.index, text), c.result) << "code " << c.code << " index "
                                                                << c.index;
     EXPECT_EQ(text, c.text) << "code " << c.code << " index " << c.index;
+  }
+}
+
+// Query 22 finds a file by the name it is copied under: the same name
+// ApplyExtensionMapping gives, whatever the lengths of the extensions.
+TEST(ScriptQuery, FileLookupUsesTheMappedName) {
+  SetupScript s = Parse(
+      "[Disks]\n1=Disk 1\n[Dirs]\n0=.\n1=ONE\n2=TWO\n3=THREE\n4=FOUR\n5=FIVE\n6=SIX\n"
+      "[Files]\nA, PLAYER.EX_, 1, 1\nB, LONG.ABCDE, 2, 1\nC, SHORT.S, 3, 1\nD, NODOT, 4, 1\n"
+      "E, TWO.DOTS.X_, 5, 1\nF, EMPTY., 6, 1\n"
+      "[File Extensions]\nEX_, EXE\nABCDE, Z\ns, LONGER\nx_, XY\n, NONE\n[End]\n");
+  struct Case {
+    const char* name;
+    std::int32_t dir;
+  } cases[] = {
+      {"player.exe", 1}, {"PLAYER.EX_", -1},  {"PLAYER.EX", -1},  {"PLAYER.EXEX", -1},
+      {"LONG.ZDE", 2},   {"long.zde", 2},     {"LONG.ABCDE", -1}, {"LONG.Z", -1},
+      {"SHORT.LON", 3},  {"SHORT.S", -1},     {"SHORT.LONGER", -1}, {"nodot", 4},
+      {"NODOT.", -1},    {"TWO.DOTS.X_", 5},  {"TWO.XY", -1},     {"EMPTY.NON", 6},
+      {"EMPTY.", -1},    {"", -1},            {"PLAYER", -1},     {".", -1},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.name;
+    EXPECT_EQ(QueryScript(s, 22, 0, text), c.dir) << c.name;
+    EXPECT_EQ(text, c.name);
+    // The same answer as comparing against each file's mapped name.
+    std::int32_t expected = -1;
+    for (const FileEntry& e : s.files) {
+      std::string target = e.diskName;
+      ApplyExtensionMapping(s, target);
+      if (platform::text::EqualsIgnoringAsciiCase(target, c.name)) {
+        expected = FindDir(s, e.dirNumber);
+        break;
+      }
+    }
+    EXPECT_EQ(c.dir, expected) << c.name;
   }
 }
 
