@@ -85,16 +85,23 @@ void LoadSetting(std::string_view line, std::string& prefix, CoreState& state, i
   }
 }
 
+// The line that starts at `at`, without its LF, read where it stands;
+// `at` moves past it.
+std::string_view TakeLine(std::string_view text, std::size_t& at) {
+  std::size_t end = text.find('\n', at);
+  if (end == std::string_view::npos) end = text.size();
+  std::string_view line = text.substr(at, end - at);
+  at = end + 1;
+  return line;
+}
+
 }  // namespace
 
 bool IsSongFileText(std::string_view text) {
   if (text.empty()) return true;
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
+    std::string_view line = TakeLine(text, at);
     // Reading ends at a Standard MIDI File's header.
     if (line.substr(0, 4) == "MThd") break;
     std::size_t first = line.find_first_not_of(" \t");
@@ -113,11 +120,7 @@ void LoadSong(std::string_view text, CoreState& state, int& savedTempo) {
     std::string prefix;
     std::size_t at = 0;
     while (at < text.size()) {
-      std::size_t end = text.find('\n', at);
-      if (end == std::string_view::npos) end = text.size();
-      // Each line is read where it stands, without a copy.
-      std::string_view line = text.substr(at, end - at);
-      at = end + 1;
+      std::string_view line = TakeLine(text, at);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.substr(0, 4) == "MThd") break;
       try {
