@@ -42,6 +42,18 @@ constexpr IconEntry kIcons[] = {
 };
 static_assert(std::size(kIcons) == kIconCount);
 
+// Where each key's entry stands in kIcons, counted from 1 (0: no entry),
+// so a key is found in one step. A key listed twice finds its first entry.
+constexpr int kLargestIconKey = 1048;
+constexpr std::array<uint8_t, kLargestIconKey + 1> BuildIconIndex() {
+  std::array<uint8_t, kLargestIconKey + 1> index{};
+  // at() stops the build for a key beyond the index.
+  for (std::size_t i = std::size(kIcons); i-- > 0;)
+    index.at(static_cast<std::size_t>(kIcons[i].number)) = static_cast<uint8_t>(i + 1);
+  return index;
+}
+constexpr std::array<uint8_t, kLargestIconKey + 1> kIconIndex = BuildIconIndex();
+
 constexpr std::array<int16_t, 128> BuildProgramTable() {
   std::array<int16_t, 128> t{};
   for (int p = 0; p < 128; ++p) t[p] = static_cast<int16_t>(p);
@@ -113,10 +125,10 @@ int InstrumentNumber(int programChangeValue) {
 }
 
 std::optional<IconEntry> FindIcon(int instrumentNumber) {
-  const IconEntry* it = std::find_if(std::begin(kIcons), std::end(kIcons),
-                                     [&](const IconEntry& e) { return e.number == instrumentNumber; });
-  if (it == std::end(kIcons)) return std::nullopt;
-  return *it;
+  if (instrumentNumber < 0 || instrumentNumber >= static_cast<int>(kIconIndex.size())) return std::nullopt;
+  const int place = kIconIndex[static_cast<std::size_t>(instrumentNumber)];
+  if (place == 0) return std::nullopt;
+  return kIcons[place - 1];
 }
 
 bool IsIconKey(int instrumentNumber) { return FindIcon(instrumentNumber).has_value(); }

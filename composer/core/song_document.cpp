@@ -47,7 +47,9 @@ bool LoadEntry(std::string_view line, const std::string& prefix, CoreState& stat
   song.CellMissing[row][frame] = false;
   grid.SetCellText(row, frame, DisplayName(path));
   if (!fs::IsFile(path)) {
-    std::string text = state.texts.ErrText53 + "(" + path + ")\n" + state.texts.MsgContinueLoading;
+    std::string text;
+    text.reserve(state.texts.ErrText53.size() + path.size() + 3 + state.texts.MsgContinueLoading.size());
+    text.append(state.texts.ErrText53).append("(").append(path).append(")\n").append(state.texts.MsgContinueLoading);
     int answer = state.views.prompter->ShowMessage(text, kMbYesNo | kMbIconExclamation, "Quavlet");
     // The cell keeps the phrase it names, so the document is saved back as
     // it was read; it is not played until the file is there again.

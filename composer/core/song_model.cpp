@@ -1,5 +1,7 @@
 #include "composer/core/song_model.h"
 
+#include <algorithm>
+
 #include "composer/core/paths.h"
 
 namespace composer::core {
@@ -23,7 +25,7 @@ constexpr int8_t kTrackCategory[CategoryCount][MapRows] = {
 
 constexpr int8_t kTrackChannel[16] = {0, 2, 3, 4, 5, 1, 9, 7, 8, 6, 10, 11, 12, 13, 14, 15};
 
-// What an empty cell shows, made once for the many cells a new song clears.
+// What an empty cell shows, made once for the many cells that get emptied.
 const std::string kNoText;
 const Picture kNoPicture;
 
@@ -78,8 +80,13 @@ void ShowMapHeadings(SongMapView& grid) {
 void NewSong(Song& song, SongMapView& grid) {
   song.SongTitle.clear();
   song.SavedTitle = song.SongTitle;
-  for (int row = 1; row < MapRows; ++row)
-    for (int col = 1; col < MapColumns; ++col) ClearCell(song, grid, row, col);
+  // The cells as ClearCell empties them, the grid's in one step.
+  for (int row = 1; row < MapRows; ++row) {
+    for (int col = 1; col < MapColumns; ++col)
+      if (!song.CellPath[row][col].empty()) song.CellPath[row][col].clear();
+    std::fill(song.CellMissing[row].begin() + 1, song.CellMissing[row].end(), false);
+  }
+  grid.ClearCells(MapRows, MapColumns);
   song.MapChanged = 0;
   grid.SetScrollPosition(1, 1);
   grid.SetCurrentCell(1, 1);

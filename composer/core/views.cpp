@@ -2,6 +2,16 @@
 
 namespace composer::core {
 
+void SongMapView::ClearCells(int rows, int columns) {
+  const Picture noPicture;
+  const std::string noText;
+  for (int row = 1; row < rows; ++row)
+    for (int column = 1; column < columns; ++column) {
+      SetCellPicture(row, column, noPicture);
+      SetCellText(row, column, noText);
+    }
+}
+
 namespace {
 
 class NullSongMapView final : public SongMapView {
@@ -14,6 +24,7 @@ class NullSongMapView final : public SongMapView {
   Picture CellPicture(int, int) const override { return {}; }
   void SetCellPicture(int, int, const Picture&) override {}
   void SetScrollPosition(int, int) override {}
+  void ClearCells(int, int) override {}
 };
 
 class NullMessagePrompter final : public MessagePrompter {

@@ -28,6 +28,11 @@ class SongMapView {
   // Scrolls so that `topRow` is the first visible row and `leftColumn` the
   // first visible column below and right of the headings.
   virtual void SetScrollPosition(int topRow, int leftColumn) = 0;
+  // Empties every cell below and right of the headings (rows 1 to rows - 1,
+  // columns 1 to columns - 1): no picture, no text. By default each cell in
+  // turn, row by row, as SetCellPicture and SetCellText with empty values
+  // would; a grid that can empty its cells at once does it in one step.
+  virtual void ClearCells(int rows, int columns);
 };
 
 // Message box styles and answers, as Windows numbers them.

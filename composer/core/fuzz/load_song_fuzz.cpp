@@ -65,6 +65,8 @@ class SongMapGrid : public core::SongMapView {
     if (!picture.empty()) lastPicture_ = picture;
   }
   void SetScrollPosition(int, int) override {}
+  // It keeps no cells, so there is nothing to empty.
+  void ClearCells(int, int) override {}
 
  private:
   static void Check(int row, int column) {
@@ -79,6 +81,19 @@ class SongMapGrid : public core::SongMapView {
   core::Picture lastPicture_;
 };
 
+// Says Yes to every question. Each text and title asked with is read
+// whole, so that one handed over from freed memory is caught.
+class YesPrompter : public core::MessagePrompter {
+ public:
+  int ShowMessage(const std::string& text, int, const std::string& title) override {
+    read_ += text.find('\0') + title.find('\0');
+    return core::kIdYes;
+  }
+
+ private:
+  std::size_t read_ = 0;
+};
+
 // The composer's state, made once (it holds thousands of strings): reading
 // a song begins by clearing the whole map, so every input starts from an
 // empty song all the same. The views the checks look at are made new for
@@ -86,6 +101,9 @@ class SongMapGrid : public core::SongMapView {
 struct Composer {
   core::CoreState state;
   SongMapGrid grid;
+  YesPrompter prompter;
+  const std::string home = Home();
+  const std::string data = Home() + "/data";
 };
 
 Composer& TheComposer() {
@@ -99,14 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Composer& composer = TheComposer();
   core::CoreState& state = composer.state;
   SongMapGrid& grid = composer.grid;
-  core::testing::RecordingPrompter prompter;
   core::testing::FakeTempoSlider slider;
   state.views.songMap = &grid;
-  state.views.prompter = &prompter;
+  state.views.prompter = &composer.prompter;
   state.views.tempoSlider = &slider;
-  state.settings.HomePath = Home();
-  state.settings.DataPath = Home() + "/data";
-  prompter.answer = core::kIdYes;
+  state.settings.HomePath = composer.home;
+  state.settings.DataPath = composer.data;
   int savedTempo = 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // As opening does: a text that is no song file is refused and leaves the
@@ -123,6 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!state.song.CellPath[row][0].empty()) __builtin_trap();
   for (int col = 0; col < core::MapColumns; ++col)
     if (!state.song.CellPath[0][col].empty()) __builtin_trap();
-  if (platform::fs::ListDirectory(Home()).size() != 1) __builtin_trap();
+  if (platform::fs::ListDirectory(composer.home).size() != 1) __builtin_trap();
   return 0;
 }

@@ -24,6 +24,17 @@ TEST(InstrumentsTest, IconSetHasUniqueKeysAndPictureNames) {
   EXPECT_EQ(IconPicture(1), "inst128");
 }
 
+// Numbers around and beyond the keys find no icon and show the "none" one.
+TEST(InstrumentsTest, NumbersWithoutAnIconShowNone) {
+  for (int number : {-1, -1000, 1, 127 + 1000, 1047, 1049, 2000, 32767, 1 << 20}) {
+    EXPECT_FALSE(IsIconKey(number)) << number;
+    EXPECT_EQ(IconName(number), "") << number;
+    EXPECT_EQ(IconPicture(number), "inst128") << number;
+  }
+  EXPECT_EQ(IconPicture(1048), "inst1048");
+  EXPECT_EQ(IconPicture(0), "inst0");
+}
+
 TEST(InstrumentsTest, EveryTableEntryNamesAnIcon) {
   for (int p = 0; p < 128; ++p) {
     EXPECT_TRUE(IsIconKey(ProgramTable()[p])) << "program " << p;

@@ -94,6 +94,28 @@ TEST_F(SongModelTest, NewSongEmptiesEverythingButCategories) {
   EXPECT_EQ(grid.column, 1);
 }
 
+// Emptying the song empties every cell of the map, the last ones too, and
+// leaves the headings as they are.
+TEST_F(SongModelTest, NewSongKeepsTheHeadings) {
+  ShowMapHeadings(grid);
+  Place(1, 1, "/d/gtfunky.mid", CatGuitar, 26);
+  Place(6, 40, "/d/dr8beat1.mid", CatDrums, 1000);
+  Place(1, 40, "/d/gtfunky.mid", CatGuitar, 26);
+  Place(6, 1, "/d/dr8beat1.mid", CatDrums, 1000);
+  song.CellMissing[6][40] = true;
+  FakeSongMap headings;
+  ShowMapHeadings(headings);
+  NewSong(song, grid);
+  EXPECT_FALSE(song.CellMissing[6][40]);
+  for (int row = 0; row < MapRows; ++row) {
+    for (int col = 0; col < MapColumns; ++col) {
+      EXPECT_EQ(grid.text[row][col], headings.text[row][col]) << row << "," << col;
+      EXPECT_EQ(grid.picture[row][col], "") << row << "," << col;
+      EXPECT_EQ(song.CellPath[row][col], "") << row << "," << col;
+    }
+  }
+}
+
 TEST_F(SongModelTest, DeleteFrameShiftsLeftAndEmptiesTheLast) {
   Place(1, 1, "/d/gta.mid", CatGuitar, 24);
   Place(2, 2, "/d/syb.mid", CatSynth, 82);
