@@ -82,8 +82,7 @@ void NewSong(Song& song, SongMapView& grid) {
   song.SavedTitle = song.SongTitle;
   // The cells as ClearCell empties them, the grid's in one step.
   for (int row = 1; row < MapRows; ++row) {
-    for (int col = 1; col < MapColumns; ++col)
-      if (!song.CellPath[row][col].empty()) song.CellPath[row][col].clear();
+    for (int col = 1; col < MapColumns; ++col) song.CellPath[row][col].clear();
     std::fill(song.CellMissing[row].begin() + 1, song.CellMissing[row].end(), false);
   }
   grid.ClearCells(MapRows, MapColumns);
