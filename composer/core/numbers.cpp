@@ -1,6 +1,7 @@
 #include "composer/core/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -18,10 +19,17 @@ int DigitValue(char c) {
   return 99;
 }
 
+// No number needs more characters than this.
+constexpr std::size_t kLimit = 400;
+
+bool HasSkipped(std::string_view text) {
+  return text.find(' ') != std::string_view::npos || text.find('\t') != std::string_view::npos ||
+         text.find('\n') != std::string_view::npos;
+}
+
 // A text with the skipped characters removed, cut at a reasonable length:
 // no number needs more.
 std::string Compact(std::string_view text) {
-  constexpr std::size_t kLimit = 400;
   std::string out;
   out.reserve(std::min(text.size(), kLimit));
   for (char c : text) {
@@ -32,7 +40,7 @@ std::string Compact(std::string_view text) {
   return out;
 }
 
-double RadixValue(const std::string& s, std::size_t i, int radix) {
+double RadixValue(std::string_view s, std::size_t i, int radix) {
   unsigned long long value = 0;
   int digits = 0;
   for (; i < s.size(); ++i) {
@@ -47,10 +55,19 @@ double RadixValue(const std::string& s, std::size_t i, int radix) {
   return static_cast<double>(value);
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 double Val(std::string_view text) {
-  std::string s = Compact(text);
+  // A text without skipped characters (the usual one) is read where it
+  // stands.
+  std::string compacted;
+  std::string_view s = text.substr(0, std::min(text.size(), kLimit));
+  if (HasSkipped(text)) {
+    compacted = Compact(text);
+    s = compacted;
+  }
   std::size_t i = 0;
   if (i + 1 < s.size() && s[i] == '&') {
     char kind = s[i + 1];
@@ -59,40 +76,46 @@ double Val(std::string_view text) {
     if (kind >= '0' && kind <= '7') return RadixValue(s, i + 1, 8);
     return 0;
   }
-  std::string number;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.push_back(s[i++]);
+  // The number as from_chars reads it: each of its characters stands for
+  // one of `s`, so it is never longer.
+  std::array<char, kLimit> number;
+  std::size_t length = 0;
+  const auto take = [&](char c) { number[length++] = c; };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) take(s[i++]);
   bool digits = false;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-    number.push_back(s[i++]);
+  while (i < s.size() && IsDigit(s[i])) {
+    take(s[i++]);
     digits = true;
   }
   if (i < s.size() && s[i] == '.') {
-    number.push_back(s[i++]);
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-      number.push_back(s[i++]);
+    take(s[i++]);
+    while (i < s.size() && IsDigit(s[i])) {
+      take(s[i++]);
       digits = true;
     }
   }
   if (!digits) return 0;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
+    const std::size_t mantissa = length;
+    take('e');
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) take(s[j++]);
     bool expDigits = false;
-    while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-      exponent.push_back(s[j++]);
+    while (j < s.size() && IsDigit(s[j])) {
+      take(s[j++]);
       expDigits = true;
     }
-    if (expDigits) number += exponent;
+    if (!expDigits) length = mantissa;
   }
+  const std::string_view read(number.data(), length);
   // from_chars reads the same in every locale; it takes no '+'.
-  bool negative = !number.empty() && number.front() == '-';
-  std::size_t start = (!number.empty() && (number.front() == '-' || number.front() == '+')) ? 1 : 0;
+  bool negative = !read.empty() && read.front() == '-';
+  std::size_t start = (!read.empty() && (read.front() == '-' || read.front() == '+')) ? 1 : 0;
   double value = 0;
-  auto [end, ec] = std::from_chars(number.data() + start, number.data() + number.size(), value);
+  auto [end, ec] = std::from_chars(read.data() + start, read.data() + read.size(), value);
   (void)end;
   if (ec == std::errc::result_out_of_range)
-    value = number.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::max();
+    value = read.find("e-") != std::string_view::npos ? 0.0 : std::numeric_limits<double>::max();
   else if (ec != std::errc()) value = 0;
   return negative ? -value : value;
 }

@@ -210,10 +210,20 @@ void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
     reporter.ReportError(error, "(" + settings.SettingsFilePath() + ")", kProcSave);
 }
 
-std::string GetField(std::string_view text, int field) {
-  // Runs of blanks and of other characters are passed over whole, and a
-  // quoted stretch in one step: only where a run starts or ends can a field
-  // open or close.
+namespace {
+
+// Walks the fields of a text once. `hit(k, field)` is called where field k
+// is complete, in rising k (a field may be passed over without a call: one
+// that runs straight into a double quote); it returns true to stop the
+// walk. A walk that is not stopped gives the last field opened, to the end
+// of the text (empty when none opened): what stands for every field it did
+// not hand over.
+//
+// Runs of blanks and of other characters are passed over whole, and a
+// quoted stretch in one step: only where a run starts or ends can a field
+// open or close.
+template <typename Hit>
+std::string_view WalkFields(std::string_view text, Hit&& hit) {
   constexpr std::size_t npos = std::string_view::npos;
   char previous = ' ';
   int count = 0;
@@ -231,12 +241,12 @@ std::string GetField(std::string_view text, int field) {
       ++count;
       std::size_t close = text.find('"', i + 1);
       if (close == npos) break;
-      if (count == field) return std::string(text.substr(start, close - start));
+      if (hit(count, text.substr(start, close - start))) return {};
       nextQuote = text.find('"', close + 1);
       previous = '"';
       i = close + 1;
     } else if (c == ' ') {
-      if (previous != ' ' && count == field) return std::string(text.substr(start, i - start));
+      if (previous != ' ' && hit(count, text.substr(start, i - start))) return {};
       while (i < size && text[i] == ' ') ++i;
       previous = ' ';
     } else {
@@ -252,7 +262,41 @@ std::string GetField(std::string_view text, int field) {
       i = end;
     }
   }
-  return opened ? std::string(text.substr(start)) : std::string();
+  return opened ? text.substr(start) : std::string_view();
+}
+
+}  // namespace
+
+std::string GetField(std::string_view text, int field) {
+  std::string_view found;
+  bool got = false;
+  std::string_view rest = WalkFields(text, [&](int k, std::string_view value) {
+    if (k != field) return false;
+    found = value;
+    got = true;
+    return true;
+  });
+  return std::string(got ? found : rest);
+}
+
+void GetFields(std::string_view text, std::span<std::string_view> fields) {
+  // A field handed over points into the text, which is not empty then; a
+  // field still without a pointer was passed over.
+  for (std::string_view& field : fields) field = {};
+  const std::size_t wanted = fields.size();
+  std::size_t decided = 0;
+  bool passedOver = false;
+  std::string_view rest = WalkFields(text, [&](int k, std::string_view value) {
+    const auto index = static_cast<std::size_t>(k);
+    // A field is handed over at its first end only.
+    if (k < 1 || index > wanted || index <= decided) return false;
+    if (index > decided + 1) passedOver = true;
+    fields[index - 1] = value;
+    decided = index;
+    return decided == wanted && !passedOver;
+  });
+  for (std::string_view& field : fields)
+    if (field.data() == nullptr) field = rest;
 }
 
 PixelRect ClampPlacement(PixelRect r, int screenWidth, int screenHeight, int frameHeight) {

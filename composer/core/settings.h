@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,9 @@ void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
 // included, and comes without its quotes. Past the last field, the last
 // field opened (to the end of the text).
 std::string GetField(std::string_view text, int field);
+// Fields 1 to fields.size() of a text at once, each as GetField gives it
+// (fields[0] is field 1); they point into the text.
+void GetFields(std::string_view text, std::span<std::string_view> fields);
 
 // The placement a saved "left top width height" gets on this screen.
 PixelRect ClampPlacement(PixelRect rect, int screenWidth, int screenHeight, int frameHeight);

@@ -1,5 +1,6 @@
 #include "composer/core/song_document.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
 
@@ -29,19 +30,25 @@ int RowOfChannelValue(double value) {
   return row < 0 ? 0 : row;
 }
 
+// The fields of a line that reading looks at: the sign, then up to three.
+using LineFields = std::array<std::string_view, 4>;
+
 // One phrase entry. False when the user chose to stop loading.
-bool LoadEntry(std::string_view line, const std::string& prefix, CoreState& state) {
+bool LoadEntry(const LineFields& fields, const std::string& prefix, CoreState& state) {
   Song& song = state.song;
   SongMapView& grid = *state.views.songMap;
-  int row = RowOfChannelValue(Val(GetField(line, 2)));
-  double step = Val(GetField(line, 3));
+  int row = RowOfChannelValue(Val(fields[1]));
+  double step = Val(fields[2]);
   if (!std::isfinite(step) || std::fabs(step) > 1e9) return true;
   int frame = RoundToInt(step / FrameSteps + 1);
   if (!(row > 0 && row < MapRows && frame > 0 && frame < MapColumns)) return true;
 
   // Windows documents name their phrases with backslashes and in any case;
   // the file system layer finds them whatever their case.
-  std::string path = fs::ToNative(prefix + GetField(line, 4));
+  std::string written;
+  written.reserve(prefix.size() + fields[3].size());
+  written.append(prefix).append(fields[3]);
+  std::string path = fs::ToNative(written);
   path = ResolveDocumentPath(state.settings, path);
   song.CellPath[row][frame] = path;
   song.CellMissing[row][frame] = false;
@@ -66,20 +73,20 @@ bool LoadEntry(std::string_view line, const std::string& prefix, CoreState& stat
   return true;
 }
 
-void LoadSetting(std::string_view line, std::string& prefix, CoreState& state, int& savedTempo) {
-  std::string keyword = GetField(line, 2);
+void LoadSetting(const LineFields& fields, std::string& prefix, CoreState& state, int& savedTempo) {
+  const std::string_view keyword = fields[1];
   if (keyword == "title") {
     // Titles of old documents are Shift-JIS; ours write a double quote as
     // U+FF02.
     std::string title = std::string(
-        platform::text::Utf8Prefix(TitleFromSongFile(platform::text::ToUtf8Lenient(GetField(line, 3))), kTitleLimit));
+        platform::text::Utf8Prefix(TitleFromSongFile(platform::text::ToUtf8Lenient(fields[2])), kTitleLimit));
     state.song.SongTitle = title;
     state.song.SavedTitle = title;
   } else if (keyword == "path") {
-    prefix = GetField(line, 3);
+    prefix = fields[2];
   } else if (keyword == "tempo") {
     // The slider only holds tempos it can show.
-    int tempo = RoundToInt(Val(GetField(line, 3)));
+    int tempo = RoundToInt(Val(fields[2]));
     if (tempo < kMinTempo) tempo = kMinTempo;
     if (tempo > kMaxTempo) tempo = kMaxTempo;
     savedTempo = tempo;
@@ -120,17 +127,19 @@ void LoadSong(std::string_view text, CoreState& state, int& savedTempo) {
   try {
     NewSong(state.song, *state.views.songMap);
     std::string prefix;
+    LineFields fields;
     std::size_t at = 0;
     while (at < text.size()) {
       std::string_view line = TakeLine(text, at);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.substr(0, 4) == "MThd") break;
       try {
-        std::string sign = GetField(line, 1);
+        GetFields(line, fields);
+        const std::string_view sign = fields[0];
         if (sign == "#") {
-          if (!LoadEntry(line, prefix, state)) break;
+          if (!LoadEntry(fields, prefix, state)) break;
         } else if (sign == "@") {
-          LoadSetting(line, prefix, state, savedTempo);
+          LoadSetting(fields, prefix, state, savedTempo);
         }
       } catch (const std::exception&) {
         // A line that cannot be handled is passed over.

@@ -463,5 +463,26 @@ TEST(GetFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
       ASSERT_EQ(GetField(text, field), FieldByCharacter(text, field)) << "[" << text << "] #" << field;
 }
 
+TEST(GetFieldTest, FieldsAtOnceAreTheFieldsOneByOne) {
+  // Every text of up to seven characters from blanks, quotes and two
+  // letters, the first one to six fields at once.
+  const std::string alphabet = " \"ab";
+  std::vector<std::string> texts{""};
+  for (std::size_t from = 0; texts.back().size() < 7; ) {
+    std::size_t to = texts.size();
+    for (std::size_t k = from; k < to; ++k)
+      for (char c : alphabet) texts.push_back(texts[k] + c);
+    from = to;
+  }
+  for (const std::string& text : texts) {
+    for (std::size_t count = 1; count <= 6; ++count) {
+      std::vector<std::string_view> fields(count, "unset");
+      GetFields(text, fields);
+      for (std::size_t k = 0; k < count; ++k)
+        ASSERT_EQ(fields[k], GetField(text, static_cast<int>(k + 1))) << "[" << text << "] " << count << " #" << k + 1;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace composer::core
