@@ -45,10 +45,9 @@ bool LoadEntry(const LineFields& fields, const std::string& prefix, CoreState& s
 
   // Windows documents name their phrases with backslashes and in any case;
   // the file system layer finds them whatever their case.
-  std::string written;
-  written.reserve(prefix.size() + fields[3].size());
-  written.append(prefix).append(fields[3]);
-  std::string path = fs::ToNative(written);
+  // A folder given by "@ path" goes in front of the name as written.
+  const std::string written = prefix.empty() ? std::string() : prefix + std::string(fields[3]);
+  std::string path = fs::ToNative(prefix.empty() ? fields[3] : std::string_view(written));
   path = ResolveDocumentPath(state.settings, path);
   song.CellPath[row][frame] = path;
   song.CellMissing[row][frame] = false;
