@@ -447,10 +447,8 @@ std::string FieldByCharacter(std::string_view text, int field) {
   return opened ? std::string(text.substr(start)) : std::string();
 }
 
-TEST(GetFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
-  // Every text of up to seven characters from blanks, quotes, a tab and
-  // two letters, every field from 0 to 6.
-  const std::string alphabet = " \"\tab";
+// Every text of up to seven characters from `alphabet`.
+std::vector<std::string> ShortTexts(const std::string& alphabet) {
   std::vector<std::string> texts{""};
   for (std::size_t from = 0; texts.back().size() < 7; ) {
     std::size_t to = texts.size();
@@ -458,7 +456,13 @@ TEST(GetFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
       for (char c : alphabet) texts.push_back(texts[k] + c);
     from = to;
   }
-  for (const std::string& text : texts)
+  return texts;
+}
+
+TEST(GetFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
+  // Every text of up to seven characters from blanks, quotes, a tab and
+  // two letters, every field from 0 to 6.
+  for (const std::string& text : ShortTexts(" \"\tab"))
     for (int field = 0; field < 7; ++field)
       ASSERT_EQ(GetField(text, field), FieldByCharacter(text, field)) << "[" << text << "] #" << field;
 }
@@ -466,15 +470,7 @@ TEST(GetFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
 TEST(GetFieldTest, FieldsAtOnceAreTheFieldsOneByOne) {
   // Every text of up to seven characters from blanks, quotes and two
   // letters, the first one to six fields at once.
-  const std::string alphabet = " \"ab";
-  std::vector<std::string> texts{""};
-  for (std::size_t from = 0; texts.back().size() < 7; ) {
-    std::size_t to = texts.size();
-    for (std::size_t k = from; k < to; ++k)
-      for (char c : alphabet) texts.push_back(texts[k] + c);
-    from = to;
-  }
-  for (const std::string& text : texts) {
+  for (const std::string& text : ShortTexts(" \"ab")) {
     for (std::size_t count = 1; count <= 6; ++count) {
       std::vector<std::string_view> fields(count, "unset");
       GetFields(text, fields);
