@@ -34,7 +34,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // The input and the file read back, in buffers kept from one input to the
+  // next: only their contents matter.
+  static std::string& input = *new std::string;
+  static std::string& readBack = *new std::string;
+  input.assign(reinterpret_cast<const char*>(data), size);
+  const std::string& bytes = input;
   const std::string& play = kPlay;
   if (!platform::fs::WriteFile(play, bytes)) std::abort();
   core::Texts texts;
@@ -46,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The program byte is taken as it stands (a broken file may hold 128-255
   // there); the phrase library files such values under Others.
   if (removed < -1 || program < -1 || program > 15 * 1000 + 255) __builtin_trap();
-  std::string after;
+  std::string& after = readBack;
   if (!platform::fs::ReadFile(play, after)) std::abort();
   if (after.size() != bytes.size()) __builtin_trap();
   if (bytes.size() > core::midi::kPrefixSize &&
