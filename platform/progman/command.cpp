@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstring>
 
 #include "platform/text/ascii.h"
 
@@ -10,6 +11,26 @@ namespace {
 
 using platform::text::IsBlank;
 using platform::text::TrimBlanks;
+
+// What each byte is to the command language and to command lines, so that
+// a text costs one table look-up per byte.
+enum : unsigned char {
+  kRefused = 1,       // a control character no command text may hold
+  kWordBreak = 2,     // a blank or a double quote: ends a run of a word
+};
+
+struct ByteClasses {
+  unsigned char of[256];
+  constexpr ByteClasses() : of() {
+    for (int c = 0; c < 0x20; ++c) of[c] |= kRefused;
+    of[static_cast<unsigned char>('\t')] = 0;
+    of[0x7f] |= kRefused;
+    for (unsigned char c : std::string_view(" \t\"")) of[c] |= kWordBreak;
+  }
+};
+constexpr ByteClasses kClasses;
+
+bool Is(char c, unsigned char what) { return (kClasses.of[static_cast<unsigned char>(c)] & what) != 0; }
 
 // True when the ')' at `pos` closes the argument list: only blanks stand
 // between it and a ']'.
@@ -30,10 +51,8 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
   // (Plain indexing through `p`: the command text is walked byte by byte.)
   const char* p = text.data();
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(p[i]);
-    if ((c < 0x20 && c != '\t') || c == 0x7f) return std::nullopt;
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (Is(p[i], kRefused)) return std::nullopt;
 
   std::vector<Command> commands;
   std::size_t pos = 0;
@@ -47,8 +66,9 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
     ++pos;
     skipBlanks();
     Command command;
-    while (pos < n && std::isalpha(static_cast<unsigned char>(p[pos])))
-      command.name.push_back(p[pos++]);
+    const std::size_t nameStart = pos;
+    while (pos < n && std::isalpha(static_cast<unsigned char>(p[pos]))) ++pos;
+    command.name.assign(p + nameStart, pos - nameStart);
     if (command.name.empty()) return std::nullopt;
     skipBlanks();
     if (pos < n && p[pos] == '(') {
@@ -108,28 +128,34 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
 std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> words;
   std::string word;
-  bool inWord = false, quoted = false;
+  bool inWord = false;
   const char* p = line.data();
   const std::size_t n = line.size();
-  std::size_t start = 0;  // the word's bytes not yet copied begin here
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = p[i];
-    if (c == '"') {
+  std::size_t i = 0;
+  while (i < n) {
+    // A run of plain bytes joins the word as it stands.
+    std::size_t start = i;
+    while (i < n && !Is(p[i], kWordBreak)) ++i;
+    if (i != start) {
       word.append(p + start, i - start);
-      start = i + 1;
-      quoted = !quoted;
       inWord = true;
-    } else if (!quoted && IsBlank(c)) {
-      word.append(p + start, i - start);
-      start = i + 1;
+    }
+    if (i == n) break;
+    if (p[i] == '"') {
+      // Up to the closing quote (or the line's end) everything is the
+      // word's, blanks too.
+      inWord = true;
+      const void* close = std::memchr(p + i + 1, '"', n - i - 1);
+      const std::size_t end = close ? static_cast<std::size_t>(static_cast<const char*>(close) - p) : n;
+      word.append(p + i + 1, end - i - 1);
+      i = end == n ? n : end + 1;
+    } else {  // a blank
       if (inWord) words.push_back(std::move(word));
       word.clear();
       inWord = false;
-    } else {
-      inWord = true;
+      ++i;
     }
   }
-  word.append(p + start, n - start);
   if (inWord) words.push_back(std::move(word));
   return words;
 }
@@ -138,7 +164,12 @@ std::string QuotePath(std::string_view path) {
   if (path.find('"') != std::string_view::npos ||
       path.find_first_of(" \t,()]") == std::string_view::npos)
     return std::string(path);
-  return "\"" + std::string(path) + "\"";
+  std::string quoted;
+  quoted.reserve(path.size() + 2);
+  quoted.push_back('"');
+  quoted.append(path);
+  quoted.push_back('"');
+  return quoted;
 }
 
 std::optional<int> ParseNumber(std::string_view text) {

@@ -12,6 +12,8 @@ enum : unsigned char {
   kQuoteEscaped = 4,  // takes a backslash inside an Exec argument's quotes
   kReserved = 8,      // must be quoted in an Exec argument
   kInQuotes = 16,     // needs a look inside an Exec argument's quotes
+  kPercent = 32,      // '%', doubled in every Exec argument
+  kEndsBare = 64,     // ends or interrupts a bare Exec argument being read
 };
 
 struct ByteClasses {
@@ -25,6 +27,9 @@ struct ByteClasses {
     for (unsigned char c : std::string_view("\"`$\\")) of[c] |= kQuoteEscaped;
     for (unsigned char c : std::string_view("\t\n\"'\\><~|&;$*?#()`")) of[c] |= kReserved;
     for (unsigned char c : std::string_view("\"\\`$%")) of[c] |= kInQuotes;
+    of[static_cast<unsigned char>('%')] |= kPercent;
+    for (int c = 0; c < 256; ++c)
+      if (c == ' ' || c == '%' || (of[c] & kReserved)) of[c] |= kEndsBare;
   }
 };
 constexpr ByteClasses kClasses;
@@ -37,17 +42,20 @@ std::string EscapeValue(std::string_view value) {
   const char* p = value.data();
   const std::size_t n = value.size();
   std::size_t start = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  if (n != 0 && p[0] == ' ') {  // a blank that begins the value
+    out += "\\s";
+    start = 1;
+  }
+  for (std::size_t i = start; i < n; ++i) {
     const char c = p[i];
-    if (!(kClasses.of[static_cast<unsigned char>(c)] & kEscaped) && !(c == ' ' && i == 0)) continue;
+    if (!(kClasses.of[static_cast<unsigned char>(c)] & kEscaped)) continue;
     out.append(p + start, i - start);
     start = i + 1;
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += "\\s"; break;  // a blank that begins the value
+      default: out += "\\t"; break;
     }
   }
   out.append(p + start, n - start);
@@ -79,18 +87,21 @@ std::string UnescapeValue(std::string_view value) {
   return out;
 }
 
-std::string QuoteExecArgument(std::string_view arg) {
+namespace {
+
+// Appends one Exec argument, quoted as QuoteExecArgument says.
+void AppendExecArgument(std::string& out, std::string_view arg) {
   const char* p = arg.data();
   const std::size_t n = arg.size();
   bool bare = n != 0;
   for (std::size_t i = 0; i < n && bare; ++i) bare = (kClasses.of[static_cast<unsigned char>(p[i])] & kBareSafe) != 0;
-  std::string out;
-  out.reserve(n + 2);
+  // A bare argument only doubles its '%'; a quoted one also escapes.
+  const unsigned char special = bare ? kPercent : kPercent | kQuoteEscaped;
   if (!bare) out.push_back('"');
   std::size_t start = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const char c = p[i];
-    if (c != '%' && (bare || !(kClasses.of[static_cast<unsigned char>(c)] & kQuoteEscaped))) continue;
+    if (!(kClasses.of[static_cast<unsigned char>(c)] & special)) continue;
     out.append(p + start, i - start);
     start = i + 1;
     if (c == '%') {
@@ -102,14 +113,25 @@ std::string QuoteExecArgument(std::string_view arg) {
   }
   out.append(p + start, n - start);
   if (!bare) out.push_back('"');
+}
+
+}  // namespace
+
+std::string QuoteExecArgument(std::string_view arg) {
+  std::string out;
+  out.reserve(arg.size() + 2);
+  AppendExecArgument(out, arg);
   return out;
 }
 
 std::string ExecLine(const std::vector<std::string>& argv) {
+  std::size_t size = 0;
+  for (const auto& arg : argv) size += arg.size() + 3;
   std::string out;
+  out.reserve(size);
   for (const auto& arg : argv) {
     if (!out.empty()) out.push_back(' ');
-    out += QuoteExecArgument(arg);
+    AppendExecArgument(out, arg);
   }
   return out;
 }
@@ -155,8 +177,13 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
       if (i < n && p[i] != ' ') return std::nullopt;
     } else {
       std::size_t start = i;
-      while (i < n && p[i] != ' ') {
+      while (i < n) {
         const char c = p[i];
+        if (!(kClasses.of[static_cast<unsigned char>(c)] & kEndsBare)) {
+          ++i;
+          continue;
+        }
+        if (c == ' ') break;
         if (c == '%') {
           arg.append(p + start, i - start);
           ++i;
@@ -164,10 +191,8 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
           ++i;
           arg.push_back('%');
           start = i;
-        } else if (kClasses.of[static_cast<unsigned char>(c)] & kReserved) {
-          return std::nullopt;  // reserved: must have been quoted
         } else {
-          ++i;
+          return std::nullopt;  // reserved: must have been quoted
         }
       }
       arg.append(p + start, i - start);
