@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/progman/byte_scan.h"
 #include "platform/text/ascii.h"
 
 namespace progman {
@@ -12,11 +13,10 @@ namespace {
 using platform::text::IsBlank;
 using platform::text::TrimBlanks;
 
-// What each byte is to the command language and to command lines, so that
-// a text costs one table look-up per byte.
+// The bytes no command text may hold, so that checking a text costs one
+// table look-up per byte.
 enum : unsigned char {
-  kRefused = 1,       // a control character no command text may hold
-  kWordBreak = 2,     // a blank or a double quote: ends a run of a word
+  kRefused = 1,  // a control character no command text may hold
 };
 
 struct ByteClasses {
@@ -25,7 +25,6 @@ struct ByteClasses {
     for (int c = 0; c < 0x20; ++c) of[c] |= kRefused;
     of[static_cast<unsigned char>('\t')] = 0;
     of[0x7f] |= kRefused;
-    for (unsigned char c : std::string_view(" \t\"")) of[c] |= kWordBreak;
   }
 };
 constexpr ByteClasses kClasses;
@@ -96,6 +95,7 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
           // written, and nothing in it ends the argument.
           std::size_t start = pos;
           for (;;) {
+            pos = scan::FindAny(p, n, pos, '"', ',', ')');
             if (pos >= n) return std::nullopt;
             if (p[pos] == '"') {
               std::size_t end = text.find('"', pos + 1);
@@ -135,7 +135,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   while (i < n) {
     // A run of plain bytes joins the word as it stands.
     std::size_t start = i;
-    while (i < n && !Is(p[i], kWordBreak)) ++i;
+    i = scan::FindAny(p, n, i, ' ', '\t', '"');
     if (i != start) {
       word.append(p + start, i - start);
       inWord = true;

@@ -1,33 +1,29 @@
 #include "platform/progman/desktop.h"
 
+#include "platform/progman/byte_scan.h"
+
 namespace progman {
 
 namespace {
 
-// What each byte is to the rules below, so that long values cost one table
-// look-up per byte and are copied in runs.
+// What each byte is to the Exec rules below, so that long arguments cost one
+// table look-up per byte and are copied in runs.
 enum : unsigned char {
-  kEscaped = 1,       // written with a backslash in a desktop entry value
-  kBareSafe = 2,      // may stand unquoted in an Exec argument
+  kBareSafe = 1,      // may stand unquoted in an Exec argument
   kQuoteEscaped = 4,  // takes a backslash inside an Exec argument's quotes
   kReserved = 8,      // must be quoted in an Exec argument
-  kInQuotes = 16,     // needs a look inside an Exec argument's quotes
-  kPercent = 32,      // '%', doubled in every Exec argument
-  kEndsBare = 64,     // ends or interrupts a bare Exec argument being read
+  kEndsBare = 16,     // ends or interrupts a bare Exec argument being read
 };
 
 struct ByteClasses {
   unsigned char of[256];
   constexpr ByteClasses() : of() {
-    for (unsigned char c : std::string_view("\\\n\r\t")) of[c] |= kEscaped;
     for (int c = 0; c < 256; ++c) {
       if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) of[c] |= kBareSafe;
     }
     for (unsigned char c : std::string_view("/._-+,:@%")) of[c] |= kBareSafe;
     for (unsigned char c : std::string_view("\"`$\\")) of[c] |= kQuoteEscaped;
     for (unsigned char c : std::string_view("\t\n\"'\\><~|&;$*?#()`")) of[c] |= kReserved;
-    for (unsigned char c : std::string_view("\"\\`$%")) of[c] |= kInQuotes;
-    of[static_cast<unsigned char>('%')] |= kPercent;
     for (int c = 0; c < 256; ++c)
       if (c == ' ' || c == '%' || (of[c] & kReserved)) of[c] |= kEndsBare;
   }
@@ -46,9 +42,8 @@ std::string EscapeValue(std::string_view value) {
     out += "\\s";
     start = 1;
   }
-  for (std::size_t i = start; i < n; ++i) {
+  for (std::size_t i = start; (i = scan::FindAny(p, n, i, '\\', '\n', '\r', '\t')) < n; ++i) {
     const char c = p[i];
-    if (!(kClasses.of[static_cast<unsigned char>(c)] & kEscaped)) continue;
     out.append(p + start, i - start);
     start = i + 1;
     switch (c) {
@@ -95,13 +90,14 @@ void AppendExecArgument(std::string& out, std::string_view arg) {
   const std::size_t n = arg.size();
   bool bare = n != 0;
   for (std::size_t i = 0; i < n && bare; ++i) bare = (kClasses.of[static_cast<unsigned char>(p[i])] & kBareSafe) != 0;
-  // A bare argument only doubles its '%'; a quoted one also escapes.
-  const unsigned char special = bare ? kPercent : kPercent | kQuoteEscaped;
   if (!bare) out.push_back('"');
   std::size_t start = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  // A bare argument only doubles its '%'; a quoted one also escapes.
+  auto next = [&](std::size_t i) {
+    return bare ? scan::FindAny(p, n, i, '%') : scan::FindAny(p, n, i, '%', '"', '`', '$', '\\');
+  };
+  for (std::size_t i = 0; (i = next(i)) < n; ++i) {
     const char c = p[i];
-    if (!(kClasses.of[static_cast<unsigned char>(c)] & special)) continue;
     out.append(p + start, i - start);
     start = i + 1;
     if (c == '%') {
@@ -151,12 +147,9 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
       ++i;
       std::size_t start = i;
       for (;;) {
+        i = scan::FindAny(p, n, i, '"', '\\', '`', '$', '%');
         if (i >= n) return std::nullopt;
         const char c = p[i];
-        if (!(kClasses.of[static_cast<unsigned char>(c)] & kInQuotes)) {
-          ++i;
-          continue;
-        }
         arg.append(p + start, i - start);
         ++i;
         if (c == '"') break;
