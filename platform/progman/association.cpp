@@ -11,8 +11,9 @@ namespace progman {
 using platform::text::TrimBlanks;
 
 std::string AssociationText(std::string_view program, std::string_view extension) {
-  std::string text = QuotePath(program);
-  text.reserve(text.size() + 3 + extension.size());
+  std::string text;
+  text.reserve(program.size() + 2 + 3 + extension.size());
+  AppendQuotedPath(text, program);
   text.append(" ^.").append(extension);
   return text;
 }

@@ -37,4 +37,23 @@ std::size_t FindAny(const char* p, std::size_t n, std::size_t from, C... set) {
   return n;
 }
 
+// The index of the first control character (below 0x20, or 0x7f) of
+// p[from, n), or n.
+inline std::size_t FindControl(const char* p, std::size_t n, std::size_t from) {
+  std::size_t i = from;
+  for (; n - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    // Below 0x20: the same borrow as in Marks, so again the lowest mark is
+    // exact.
+    const std::uint64_t marks = ((word - kOnes * 0x20) & ~word & kHigh) | Marks(word, 0x7f);
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) >> 3);
+  }
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20 || c == 0x7f) return i;
+  }
+  return n;
+}
+
 }  // namespace progman::scan

@@ -13,24 +13,6 @@ namespace {
 using platform::text::IsBlank;
 using platform::text::TrimBlanks;
 
-// The bytes no command text may hold, so that checking a text costs one
-// table look-up per byte.
-enum : unsigned char {
-  kRefused = 1,  // a control character no command text may hold
-};
-
-struct ByteClasses {
-  unsigned char of[256];
-  constexpr ByteClasses() : of() {
-    for (int c = 0; c < 0x20; ++c) of[c] |= kRefused;
-    of[static_cast<unsigned char>('\t')] = 0;
-    of[0x7f] |= kRefused;
-  }
-};
-constexpr ByteClasses kClasses;
-
-bool Is(char c, unsigned char what) { return (kClasses.of[static_cast<unsigned char>(c)] & what) != 0; }
-
 // True when the ')' at `pos` closes the argument list: only blanks stand
 // between it and a ']'.
 bool ClosesArguments(std::string_view text, std::size_t pos) {
@@ -50,8 +32,9 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
   // (Plain indexing through `p`: the command text is walked byte by byte.)
   const char* p = text.data();
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Is(p[i], kRefused)) return std::nullopt;
+  // No control characters but tabs.
+  for (std::size_t i = 0; (i = scan::FindControl(p, n, i)) < n; ++i)
+    if (p[i] != '\t') return std::nullopt;
 
   std::vector<Command> commands;
   std::size_t pos = 0;
@@ -72,6 +55,7 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
     skipBlanks();
     if (pos < n && p[pos] == '(') {
       ++pos;
+      command.args.reserve(4);  // as many as AddItem takes, in one allocation
       bool closed = false;
       while (!closed) {
         skipBlanks();
@@ -127,6 +111,7 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> words;
+  words.reserve(4);  // a program and a few arguments, in one allocation
   std::string word;
   bool inWord = false;
   const char* p = line.data();
@@ -160,15 +145,21 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return words;
 }
 
-std::string QuotePath(std::string_view path) {
+void AppendQuotedPath(std::string& out, std::string_view path) {
   if (path.find('"') != std::string_view::npos ||
-      path.find_first_of(" \t,()]") == std::string_view::npos)
-    return std::string(path);
+      path.find_first_of(" \t,()]") == std::string_view::npos) {
+    out.append(path);
+    return;
+  }
+  out.push_back('"');
+  out.append(path);
+  out.push_back('"');
+}
+
+std::string QuotePath(std::string_view path) {
   std::string quoted;
   quoted.reserve(path.size() + 2);
-  quoted.push_back('"');
-  quoted.append(path);
-  quoted.push_back('"');
+  AppendQuotedPath(quoted, path);
   return quoted;
 }
 

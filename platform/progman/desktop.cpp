@@ -190,6 +190,7 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
       }
       arg.append(p + start, i - start);
     }
+    if (args.empty()) args.reserve(4);  // a program and a few arguments, in one allocation
     args.push_back(std::move(arg));
   }
   return args;

@@ -13,6 +13,7 @@
 // An association without quotes asks the file layer whether its program
 // exists: the files live in a tree in memory, reached through the same
 // calls as files on the disk, with one program whose path holds blanks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +38,7 @@ void Check(bool ok) {
 // input: buffers kept across inputs would grow now and then, and each time
 // libFuzzer would run the input again to look for a leak.)
 struct Gathered {
-  std::vector<std::string> argv{"/usr/bin/prog"};  // then each word twice
+  std::vector<std::string> argv;                    // "/usr/bin/prog", then each word twice
   std::string commands;                             // "[AddItem(<path>,T)]" for each path
   std::vector<std::string_view> paths;              // the paths in `commands`
 };
@@ -66,6 +67,8 @@ void CheckCommands(Gathered& g) {
   g.paths.clear();
 }
 
+constexpr std::string_view kOpen = "[AddItem(", kClose = ",T)]";
+
 // A path quoted for a command reads back whole from a command text and
 // from an association.
 void AddQuotedPath(Gathered& g, const std::string& path) {
@@ -79,7 +82,6 @@ void AddQuotedPath(Gathered& g, const std::string& path) {
   }
   if (!plain) return;
   const std::string quoted = progman::QuotePath(path);
-  constexpr std::string_view kOpen = "[AddItem(", kClose = ",T)]";
   if (g.commands.size() + kOpen.size() + quoted.size() + kClose.size() > progman::kMaxCommandText)
     CheckCommands(g);
   g.commands.append(kOpen).append(quoted).append(kClose);
@@ -106,7 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (commands)
     for (const auto& command : *commands) args += command.args.size();
   g.argv.reserve(1 + 2 * (args + words.size()));
+  g.argv.emplace_back("/usr/bin/prog");
   g.paths.reserve(words.size());
+  std::size_t commandText = 0;
+  for (const auto& word : words) commandText += kOpen.size() + word.size() + 2 + kClose.size();
+  g.commands.reserve(std::min(commandText, progman::kMaxCommandText));
   if (commands) {
     for (const auto& command : *commands) {
       Check(!command.name.empty());
