@@ -146,8 +146,9 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 }
 
 void AppendQuotedPath(std::string& out, std::string_view path) {
-  if (path.find('"') != std::string_view::npos ||
-      path.find_first_of(" \t,()]") == std::string_view::npos) {
+  const char* p = path.data();
+  const std::size_t n = path.size();
+  if (std::memchr(p, '"', n) != nullptr || scan::FindAny(p, n, 0, ' ', '\t', ',', '(', ')', ']') == n) {
     out.append(path);
     return;
   }

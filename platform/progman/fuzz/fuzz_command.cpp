@@ -24,6 +24,7 @@
 #include "platform/fs/fs.h"
 #include "platform/fs/testing/memory_system.h"
 #include "platform/progman/association.h"
+#include "platform/progman/byte_scan.h"
 #include "platform/progman/command.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
@@ -75,12 +76,8 @@ void AddQuotedPath(Gathered& g, const std::string& path) {
   if (path.empty()) return;
   auto association = progman::ReadAssociation(progman::AssociationText(path, "qvl"));
   Check(association && association->program == path);
-  bool plain = path.size() <= 1000;
-  for (std::size_t i = 0; plain && i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path.data()[i]);
-    plain = c >= 0x20 && c != 0x7f;
-  }
-  if (!plain) return;
+  // Only paths of at most 1000 bytes without control characters.
+  if (path.size() > 1000 || progman::scan::FindControl(path.data(), path.size(), 0) != path.size()) return;
   const std::string quoted = progman::QuotePath(path);
   if (g.commands.size() + kOpen.size() + quoted.size() + kClose.size() > progman::kMaxCommandText)
     CheckCommands(g);
