@@ -1,5 +1,7 @@
 #include "platform/progman/desktop.h"
 
+#include <cstring>
+
 #include "platform/progman/byte_scan.h"
 
 namespace progman {
@@ -146,6 +148,10 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
     if (p[i] == '"') {
       ++i;
       std::size_t start = i;
+      // At least up to the next double quote (the closing one, or one
+      // escaped before it) is the argument's: room for it at once.
+      if (const void* quote = std::memchr(p + i, '"', n - i))
+        arg.reserve(static_cast<std::size_t>(static_cast<const char*>(quote) - (p + i)));
       for (;;) {
         i = scan::FindAny(p, n, i, '"', '\\', '`', '$', '%');
         if (i >= n) return std::nullopt;
