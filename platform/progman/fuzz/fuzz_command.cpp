@@ -78,10 +78,13 @@ void AddQuotedPath(Gathered& g, const std::string& path) {
   Check(association && association->program == path);
   // Only paths of at most 1000 bytes without control characters.
   if (path.size() > 1000 || progman::scan::FindControl(path.data(), path.size(), 0) != path.size()) return;
-  const std::string quoted = progman::QuotePath(path);
-  if (g.commands.size() + kOpen.size() + quoted.size() + kClose.size() > progman::kMaxCommandText)
+  // QuotePath's quoting, written straight into the text (a path quoted
+  // takes two bytes more, or none).
+  if (g.commands.size() + kOpen.size() + path.size() + 2 + kClose.size() > progman::kMaxCommandText)
     CheckCommands(g);
-  g.commands.append(kOpen).append(quoted).append(kClose);
+  g.commands.append(kOpen);
+  progman::AppendQuotedPath(g.commands, path);
+  g.commands.append(kClose);
   g.paths.push_back(path);
 }
 
