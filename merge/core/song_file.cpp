@@ -58,7 +58,7 @@ std::int32_t StepOver(std::string_view text, std::int32_t position) {
 std::int32_t WalkPast(std::string_view text, std::int32_t from, std::int32_t to) {
   while (from < to && from < Size(text)) {
     const std::int32_t quote = NextOf(text, '"', from);
-    if (quote >= to) return std::min(to, Size(text));
+    if (quote >= to || quote >= Size(text)) return std::min(to, Size(text));
     from = StepOver(text, quote);
   }
   return from;
@@ -88,9 +88,13 @@ void ReadToken(std::string_view text, std::int32_t& position, std::string& token
   } else {
     while (position < Size(text) && !IsSeparator(ByteAt(text, position))) ++position;
   }
-  token = FitToWidth(text.substr(static_cast<std::size_t>(start),
-                                 static_cast<std::size_t>(position - start)),
-                     width);
+  const std::string_view piece =
+      text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start));
+  // Into the token's own room when it fits, as most do.
+  if (piece.size() <= width)
+    token.assign(piece);
+  else
+    token = FitToWidth(piece, width);
 }
 
 std::int32_t ReadNumber(std::string_view text, std::int32_t& position) {
@@ -129,7 +133,7 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
     if (signAt < index) signAt = NextOf(text, '#', index);
     if (quoteAt < index) quoteAt = NextOf(text, '"', index);
     if (atAt < index) atAt = NextOf(text, '@', index);
-    index = std::min({signAt, quoteAt, atAt});
+    index = std::min(signAt, std::min(quoteAt, atAt));
     if (index >= Size(text)) break;
     std::uint8_t b = ByteAt(text, index);
     if (b == '#') {
@@ -174,7 +178,8 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
     phrase.startTime = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(ReadNumber(text, position)) * static_cast<std::uint32_t>(kBaseTicksPerStep));
     ReadToken(text, position, name, kFileNameWidth);
-    phrase.path = FitToWidth(prefix + name, kPathWidth);
+    phrase.path.assign(prefix).append(name);
+    if (phrase.path.size() > kPathWidth) phrase.path = FitToWidth(phrase.path, kPathWidth);
     // A quoted name leaves the position on its closing quote, which the
     // walk passes with the stretch it closes.
     scan = WalkPast(text, sign < Size(text) ? sign + 1 : sign, position);

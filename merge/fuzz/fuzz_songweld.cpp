@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto parts = songweld::fuzzing::SplitInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  static std::vector<std::string_view> parts;  // kept from one input to the next
+  songweld::fuzzing::SplitInput(std::string_view(reinterpret_cast<const char*>(data), size), parts);
   if (!platform::fs::WriteFile("song.sng", parts[0])) Fail("cannot write the song file");
   // Exactly this input's phrases are there during the merge: those of the
   // input before are overwritten, or removed when this one has fewer.
