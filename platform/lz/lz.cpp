@@ -220,7 +220,9 @@ long ExpandSzdd(std::FILE* in, std::FILE* out) {
 }
 
 long CopyPlain(std::FILE* in, std::FILE* out) {
-  char buffer[65536];
+  // One buffer for every copy, rather than 64 KiB of stack made ready at
+  // each call: copies never overlap, LZCopy holds gMutex throughout.
+  static char buffer[65536];
   long total = 0;
   for (;;) {
     std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
