@@ -45,7 +45,9 @@ std::string ProfilePath(std::string_view file);
 // unset, C or POSIX locale (LC_ALL, then LC_MESSAGES, then LANG).
 std::optional<std::string> CountryFromLocale();
 
-// One profile file held in memory, line by line.
+// One profile file held in memory, line by line. The lines are views into
+// one text: the file's bytes as read, with every line an edit writes added
+// at its end, so that reading a file makes no allocation per line.
 class IniDocument {
  public:
   IniDocument() = default;
@@ -70,17 +72,20 @@ class IniDocument {
   // The file's bytes: each line followed by CR LF (after the byte-order
   // mark the file began with, if any).
   std::string Serialize() const;
-  const std::vector<std::string>& lines() const { return lines_; }
+  // The lines, without their line ends.
+  std::vector<std::string> lines() const;
 
   static bool IsStorableSection(std::string_view section);
   static bool IsStorableKey(std::string_view key);
   static bool IsStorableValue(std::string_view value);
 
  private:
-  // What each line is, worked out once whenever the lines change, so that
-  // lookups do not classify every line again. Names and values are kept
-  // as offsets into their line.
+  // Where each line lies in the text and what it is, worked out once when
+  // the line is read or written, so that lookups and edits do not classify
+  // every line again. Names and values are kept as offsets into their line.
   struct LineInfo {
+    std::size_t begin = 0;         // the line in text_
+    std::size_t size = 0;
     enum Kind : std::uint8_t { kOther, kSection, kKey } kind = kOther;
     bool firstOfName = false;      // a key: the first of its name in its group
     std::uint32_t nameBegin = 0;   // section or key name, trimmed
@@ -99,21 +104,33 @@ class IniDocument {
 
   // Works out what line `line` is (its kind, name and value).
   void ClassifyLine(std::size_t line);
-  // Rebuilds the whole index.
+  // The same for the line of `info`, whose text starts at `raw`.
+  static void Describe(LineInfo& info, const char* raw);
+  // Classifies every line again and rebuilds the index.
   void Reindex();
+  // Rebuilds the index from the lines as classified; `headings` and `keys`
+  // count the section and key lines.
+  void Rebuild(std::size_t headings, std::size_t keys);
+  void Rebuild();
   // Indexes the lines from `from` on, which were classified, after those
-  // before; false when a table has no room left (then Reindex).
+  // before; false when a table has no room left (then Rebuild).
   bool Index(std::size_t from);
-  // Indexes lines just added at the end.
-  void IndexAppended(std::size_t from);
+  // Adds a line with the given text at the end of the text; its info
+  // (where it lies, what it is) is returned.
+  LineInfo AddLine(std::string_view a, std::string_view b = {}, std::string_view c = {});
+  std::string_view LineOf(std::size_t line) const;
   std::string_view NameOf(std::size_t line) const;
+  // The slot of the table that holds `name`'s group, or else the free slot
+  // where it would go (the tables are never full); the same for a key.
+  std::size_t GroupSlot(std::string_view name) const;
+  std::size_t KeySlot(std::int32_t group, std::string_view name) const;
   std::int32_t FindGroup(std::string_view name) const;
   std::int32_t FindKey(std::int32_t group, std::string_view name) const;
   void DropLines(std::string_view section, bool keysOnly, std::string_view key);
 
-  std::vector<std::string> lines_;
+  std::string text_;
   bool bom_ = false;
-  std::vector<LineInfo> info_;                 // one per line
+  std::vector<LineInfo> info_;                 // one per line, in file order
   std::vector<Group> groups_;
   std::vector<std::int32_t> groupSlots_;       // hash table: name -> group
   std::vector<std::int32_t> keySlots_;         // hash table: group and name -> first key line

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/fs/fs.h"
 
@@ -131,6 +132,21 @@ TEST(IniDocumentTest, RemoveKeyAndSection) {
   EXPECT_EQ(doc.Serialize(), "[a]\r\ny=2\r\n[b]\r\nx=3\r\n[A]\r\n");
   doc.RemoveSection("a");
   EXPECT_EQ(doc.Serialize(), "[b]\r\nx=3\r\n");
+}
+
+TEST(IniDocumentTest, EditedLinesReadBackInEveryKindOfDocument) {
+  // A document never read takes entries.
+  IniDocument empty;
+  ASSERT_TRUE(empty.Set("S", "k", "v"));
+  EXPECT_EQ(empty.Get("s", "K"), "v");
+  EXPECT_EQ(empty.Serialize(), "[S]\r\nk=v\r\n");
+  // Lines replaced, added and dropped are the document's lines.
+  IniDocument doc = IniDocument::Parse("[a]\r\nx=1\n[b]\ny=2");
+  ASSERT_TRUE(doc.Set("a", "x", "22"));
+  ASSERT_TRUE(doc.Set("a", "z", "3"));
+  doc.RemoveKey("b", "y");
+  EXPECT_EQ(doc.lines(), (std::vector<std::string>{"[a]", "x=22", "z=3", "[b]"}));
+  EXPECT_EQ(doc.Get("A", "z"), "3");
 }
 
 TEST(IniDocumentTest, RefusesPartsThatWouldBreakTheFile) {
