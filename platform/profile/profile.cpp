@@ -154,15 +154,23 @@ std::optional<std::string> CountryFromLocale() {
 }
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
+  // Room for the lines of a few edits, which are added at the end.
+  std::string text;
+  text.reserve(bytes.size() + 64);
+  text.assign(bytes);
+  return Parse(std::move(text));
+}
+
+IniDocument IniDocument::Parse(std::string&& bytes) {
   IniDocument doc;
+  doc.text_ = std::move(bytes);
   // A byte-order mark (as some editors write UTF-8) is kept but not read
   // as part of the first line.
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kBom.size()) == kBom) {
+  if (std::string_view(doc.text_).substr(0, kBom.size()) == kBom) {
     doc.bom_ = true;
-    bytes.remove_prefix(kBom.size());
+    doc.text_.erase(0, kBom.size());
   }
-  doc.text_.assign(bytes);
   // Lines end at CR LF, LF or CR. The text is walked a word of eight
   // bytes at a time, whose CR and LF bytes are found at once: first to
   // count the line ends, so that the lines are stored without growing,
@@ -174,7 +182,8 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
   std::size_t breaks = static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(tail)));
   for (std::size_t at = 0; at < whole; at += 8)
     breaks += static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(LoadWord(p + at))));
-  doc.info_.reserve(breaks + 1);
+  // Room for a section added at the end (a blank line, its heading, a key).
+  doc.info_.reserve(breaks + 4);
   std::size_t headings = 0;
   std::size_t keys = 0;
   std::size_t start = 0;
@@ -210,25 +219,15 @@ std::vector<std::string> IniDocument::lines() const {
 
 namespace {
 
-// Makes `slots` an open-addressing table for `count` entries: a power of
-// two, at least twice as many slots, all empty (-1).
-void EmptySlots(std::vector<std::int32_t>& slots, std::size_t count) {
+// The size of an open-addressing table for `count` entries: a power of
+// two, at least twice as many slots.
+std::size_t SlotsFor(std::size_t count) {
   std::size_t size = 8;
   while (size < 2 * count) size *= 2;
-  slots.assign(size, -1);
+  return size;
 }
 
 }  // namespace
-
-std::string_view IniDocument::LineOf(std::size_t line) const {
-  const LineInfo& info = info_.data()[line];
-  return std::string_view(text_.data() + info.begin, info.size);
-}
-
-std::string_view IniDocument::NameOf(std::size_t line) const {
-  const LineInfo& info = info_.data()[line];
-  return std::string_view(text_.data() + info.begin + info.nameBegin, info.nameSize);
-}
 
 IniDocument::LineInfo IniDocument::AddLine(std::string_view a, std::string_view b, std::string_view c) {
   LineInfo info;
@@ -240,8 +239,8 @@ IniDocument::LineInfo IniDocument::AddLine(std::string_view a, std::string_view 
 }
 
 std::size_t IniDocument::GroupSlot(std::string_view name) const {
-  const std::int32_t* slots = groupSlots_.data();
-  const std::size_t mask = groupSlots_.size() - 1;
+  const std::int32_t* slots = slots_.data();
+  const std::size_t mask = groupSlotCount_ - 1;
   std::size_t slot = HashIgnoringAsciiCase(name, 0) & mask;
   for (std::int32_t group = slots[slot]; group >= 0; group = slots[slot]) {
     if (EqualsIgnoringAsciiCase(NameOf(groups_.data()[group].heading), name)) break;
@@ -251,25 +250,26 @@ std::size_t IniDocument::GroupSlot(std::string_view name) const {
 }
 
 std::size_t IniDocument::KeySlot(std::int32_t group, std::string_view name) const {
-  const std::int32_t* slots = keySlots_.data();
-  const std::size_t mask = keySlots_.size() - 1;
+  const std::int32_t* slots = slots_.data() + groupSlotCount_;
+  const std::size_t mask = keySlotCount_ - 1;
   std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & mask;
+  const LineInfo* infos = info_.data();
   for (std::int32_t line = slots[slot]; line >= 0; line = slots[slot]) {
-    if (info_.data()[line].group == group && EqualsIgnoringAsciiCase(NameOf(static_cast<std::size_t>(line)), name))
-      break;
+    const LineInfo& other = infos[line];
+    if (other.group == group && EqualsIgnoringAsciiCase(NameOf(other), name)) break;
     slot = (slot + 1) & mask;
   }
   return slot;
 }
 
 std::int32_t IniDocument::FindGroup(std::string_view name) const {
-  if (groupSlots_.empty()) return -1;
-  return groupSlots_.data()[GroupSlot(name)];
+  if (slots_.empty()) return -1;
+  return slots_.data()[GroupSlot(name)];
 }
 
 std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) const {
-  if (keySlots_.empty()) return -1;
-  return keySlots_.data()[KeySlot(group, name)];
+  if (slots_.empty()) return -1;
+  return slots_.data()[groupSlotCount_ + KeySlot(group, name)];
 }
 
 void IniDocument::ClassifyLine(std::size_t line) {
@@ -314,28 +314,29 @@ void IniDocument::Rebuild(std::size_t headings, std::size_t keys) {
   // Room for one more section and key, so that an entry added at the end
   // is indexed without a rebuild.
   groups_.reserve(headings + 1);
-  EmptySlots(groupSlots_, headings + 1);
-  EmptySlots(keySlots_, keys + 1);
+  groupSlotCount_ = SlotsFor(headings + 1);
+  keySlotCount_ = SlotsFor(keys + 1);
+  slots_.assign(groupSlotCount_ + keySlotCount_, -1);
   Index(0);
 }
 
 bool IniDocument::Index(std::size_t from) {
-  if (groupSlots_.empty() || keySlots_.empty()) return false;  // a document made empty, never indexed
+  if (slots_.empty()) return false;  // a document made empty, never indexed
   const std::size_t count = info_.size();
   LineInfo* infos = info_.data();
-  std::int32_t* groupSlots = groupSlots_.data();
-  std::int32_t* keySlots = keySlots_.data();
+  std::int32_t* groupSlots = slots_.data();
+  std::int32_t* keySlots = slots_.data() + groupSlotCount_;
   std::int32_t group = from > 0 ? infos[from - 1].group : -1;
   for (std::size_t i = from; i < count; ++i) {
     LineInfo& info = infos[i];
     if (info.kind == LineInfo::kSection) {
       // The slot of the name's group, or the free one where it goes.
-      const std::size_t slot = GroupSlot(NameOf(i));
+      const std::size_t slot = GroupSlot(NameOf(info));
       group = groupSlots[slot];
       if (group < 0) {
-        if (2 * (groups_.size() + 1) > groupSlots_.size()) return false;
+        if (2 * (groups_.size() + 1) > groupSlotCount_) return false;
         group = static_cast<std::int32_t>(groups_.size());
-        groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1});
+        groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1, 0});
         groupSlots[slot] = group;
       }
       info.group = group;
@@ -345,15 +346,16 @@ bool IniDocument::Index(std::size_t from) {
     if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section
     info.nextKey = -1;
     info.firstOfName = false;
-    const std::size_t slot = KeySlot(group, NameOf(i));
+    const std::size_t slot = KeySlot(group, NameOf(info));
     const bool first = keySlots[slot] < 0;
-    if (first && 2 * (keyEntries_ + 1) > keySlots_.size()) return false;
+    if (first && 2 * (keyEntries_ + 1) > keySlotCount_) return false;
     Group& g = groups_.data()[group];
     if (g.lastKey >= 0) infos[g.lastKey].nextKey = static_cast<std::int32_t>(i);
     else g.firstKey = static_cast<std::int32_t>(i);
     g.lastKey = static_cast<std::int32_t>(i);
     if (first) {
       info.firstOfName = true;
+      ++g.names;
       keySlots[slot] = static_cast<std::int32_t>(i);
       ++keyEntries_;
     }
@@ -367,7 +369,7 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
   std::int32_t line = FindKey(group, TrimBlanks(key));
   if (line < 0) return std::nullopt;
   const LineInfo& info = info_[static_cast<std::size_t>(line)];
-  return Unquote(LineOf(static_cast<std::size_t>(line)).substr(info.valueBegin, info.valueSize));
+  return Unquote(std::string_view(text_.data() + (info.begin + info.valueBegin), info.valueSize));
 }
 
 std::vector<std::string> IniDocument::SectionNames() const {
@@ -381,9 +383,10 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
   std::vector<std::string> names;
   std::int32_t group = FindGroup(TrimBlanks(section));
   if (group < 0) return names;
+  names.reserve(groups_[static_cast<std::size_t>(group)].names);
   for (std::int32_t line = groups_[static_cast<std::size_t>(group)].firstKey; line >= 0;
        line = info_[static_cast<std::size_t>(line)].nextKey) {
-    if (info_[static_cast<std::size_t>(line)].firstOfName) names.emplace_back(NameOf(static_cast<std::size_t>(line)));
+    if (info_[static_cast<std::size_t>(line)].firstOfName) names.emplace_back(NameOf(info_[static_cast<std::size_t>(line)]));
   }
   return names;
 }
@@ -462,7 +465,7 @@ void IniDocument::DropLines(std::string_view section, bool keysOnly, std::string
   for (std::size_t i = 0; i < count; ++i) {
     const LineInfo& info = info_[i];
     bool drop = info.group == group &&
-                (!keysOnly || (info.kind == LineInfo::kKey && EqualsIgnoringAsciiCase(NameOf(i), key)));
+                (!keysOnly || (info.kind == LineInfo::kKey && EqualsIgnoringAsciiCase(NameOf(info), key)));
     if (drop) continue;
     if (kept != i) info_[kept] = info;
     ++kept;
@@ -499,7 +502,7 @@ std::string IniDocument::Serialize() const {
 IniDocument ReadProfileFile(std::string_view path) {
   std::string bytes;
   if (!fs::ReadFile(path, bytes)) return {};
-  return IniDocument::Parse(bytes);
+  return IniDocument::Parse(std::move(bytes));
 }
 
 namespace {

@@ -52,6 +52,8 @@ class IniDocument {
  public:
   IniDocument() = default;
   static IniDocument Parse(std::string_view bytes);
+  // The same on a text the document may keep.
+  static IniDocument Parse(std::string&& bytes);
 
   // The value of `key` in `section` (the first such key of the first such
   // section that has it), trimmed and unquoted; nullopt when missing.
@@ -100,6 +102,7 @@ class IniDocument {
     std::uint32_t heading = 0;  // line of the first heading (its spelling is kept)
     std::int32_t firstKey = -1;
     std::int32_t lastKey = -1;
+    std::uint32_t names = 0;    // key names, each counted once
   };
 
   // Works out what line `line` is (its kind, name and value).
@@ -118,8 +121,14 @@ class IniDocument {
   // Adds a line with the given text at the end of the text; its info
   // (where it lies, what it is) is returned.
   LineInfo AddLine(std::string_view a, std::string_view b = {}, std::string_view c = {});
-  std::string_view LineOf(std::size_t line) const;
-  std::string_view NameOf(std::size_t line) const;
+  // (Offsets are added as numbers and then to the text once: these run for
+  // every line, and each pointer step costs in checked builds.)
+  std::string_view LineOf(const LineInfo& info) const { return {text_.data() + info.begin, info.size}; }
+  std::string_view LineOf(std::size_t line) const { return LineOf(info_[line]); }
+  std::string_view NameOf(const LineInfo& info) const {
+    return {text_.data() + (info.begin + info.nameBegin), info.nameSize};
+  }
+  std::string_view NameOf(std::size_t line) const { return NameOf(info_[line]); }
   // The slot of the table that holds `name`'s group, or else the free slot
   // where it would go (the tables are never full); the same for a key.
   std::size_t GroupSlot(std::string_view name) const;
@@ -132,9 +141,13 @@ class IniDocument {
   bool bom_ = false;
   std::vector<LineInfo> info_;                 // one per line, in file order
   std::vector<Group> groups_;
-  std::vector<std::int32_t> groupSlots_;       // hash table: name -> group
-  std::vector<std::int32_t> keySlots_;         // hash table: group and name -> first key line
-  std::size_t keyEntries_ = 0;                 // entries in keySlots_
+  // Two hash tables in one block: name -> group in the first
+  // groupSlotCount_ slots, group and name -> first key line in the
+  // keySlotCount_ after them. Both sizes are powers of two.
+  std::vector<std::int32_t> slots_;
+  std::size_t groupSlotCount_ = 0;
+  std::size_t keySlotCount_ = 0;
+  std::size_t keyEntries_ = 0;                 // entries in the key table
 };
 
 // Reads a profile file; a missing or unreadable file reads as empty.
