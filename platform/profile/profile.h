@@ -54,6 +54,7 @@ class IniDocument {
   static IniDocument Parse(std::string_view bytes);
   // The same on a text the document may keep.
   static IniDocument Parse(std::string&& bytes);
+  static IniDocument Parse(const char* bytes) { return Parse(std::string_view(bytes)); }
 
   // The value of `key` in `section` (the first such key of the first such
   // section that has it), trimmed and unquoted; nullopt when missing.
