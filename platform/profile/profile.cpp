@@ -48,6 +48,41 @@ std::uint64_t LoadTail(const char* p, std::size_t count) {
   return LoadWord(bytes);
 }
 
+// The number of CR and LF bytes of a text (a word at a time).
+std::size_t CountLineEnds(const char* p, std::size_t n) {
+  const std::size_t whole = n - n % 8;
+  std::size_t count = static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(LoadTail(p + whole, n - whole))));
+  for (std::size_t at = 0; at < whole; at += 8)
+    count += static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(LoadWord(p + at))));
+  return count;
+}
+
+// Calls line(begin, end) for each line of the text in order, until it
+// returns false. Lines end at CR LF, LF or CR; a last line without an end
+// counts, an end at the very end of the text opens no further line. The
+// text is walked a word of eight bytes at a time, whose CR and LF bytes
+// are found at once.
+template <typename Line>
+void CutLines(const char* p, std::size_t n, Line line) {
+  const std::size_t whole = n - n % 8;
+  const std::uint64_t tail = LoadTail(p + whole, n - whole);
+  std::size_t start = 0;
+  for (std::size_t base = 0; base < n; base += 8) {
+    std::uint64_t ends = LineEndBytes(base < whole ? LoadWord(p + base) : tail);
+    for (; ends != 0; ends &= ends - 1) {
+      const std::size_t end = base + static_cast<std::size_t>(__builtin_ctzll(ends)) / 8;
+      if (end < start) continue;  // the LF of a CR LF
+      if (!line(start, end)) return;
+      start = end + 1;
+      if (p[end] == '\r' && start < n && p[start] == '\n') ++start;
+    }
+  }
+  if (start < n) line(start, n);
+}
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+bool HasBom(std::string_view text) { return text.substr(0, kBom.size()) == kBom; }
+
 // What one line of a profile file is.
 struct Line {
   enum Kind { kOther, kSection, kKey } kind = kOther;
@@ -166,46 +201,26 @@ IniDocument IniDocument::Parse(std::string&& bytes) {
   doc.text_ = std::move(bytes);
   // A byte-order mark (as some editors write UTF-8) is kept but not read
   // as part of the first line.
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (std::string_view(doc.text_).substr(0, kBom.size()) == kBom) {
+  if (HasBom(doc.text_)) {
     doc.bom_ = true;
     doc.text_.erase(0, kBom.size());
   }
-  // Lines end at CR LF, LF or CR. The text is walked a word of eight
-  // bytes at a time, whose CR and LF bytes are found at once: first to
-  // count the line ends, so that the lines are stored without growing,
-  // then to cut the lines.
   const char* p = doc.text_.data();
   const std::size_t n = doc.text_.size();
-  const std::size_t whole = n - n % 8;
-  const std::uint64_t tail = LoadTail(p + whole, n - whole);
-  std::size_t breaks = static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(tail)));
-  for (std::size_t at = 0; at < whole; at += 8)
-    breaks += static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(LoadWord(p + at))));
-  // Room for a section added at the end (a blank line, its heading, a key).
-  doc.info_.reserve(breaks + 4);
+  // Counted first, so that the lines are stored without growing; room for
+  // a section added at the end (a blank line, its heading, a key).
+  doc.info_.reserve(CountLineEnds(p, n) + 4);
   std::size_t headings = 0;
   std::size_t keys = 0;
-  std::size_t start = 0;
-  auto add = [&](std::size_t end) {
+  CutLines(p, n, [&](std::size_t begin, std::size_t end) {
     LineInfo& info = doc.info_.emplace_back();
-    info.begin = start;
-    info.size = end - start;
-    Describe(info, p + start);
+    info.begin = begin;
+    info.size = end - begin;
+    Describe(info, p + begin);
     headings += info.kind == LineInfo::kSection;
     keys += info.kind == LineInfo::kKey;
-  };
-  for (std::size_t base = 0; base < n; base += 8) {
-    std::uint64_t ends = LineEndBytes(base < whole ? LoadWord(p + base) : tail);
-    for (; ends != 0; ends &= ends - 1) {
-      const std::size_t end = base + static_cast<std::size_t>(__builtin_ctzll(ends)) / 8;
-      if (end < start) continue;  // the LF of a CR LF
-      add(end);
-      start = end + 1;
-      if (p[end] == '\r' && start < n && p[start] == '\n') ++start;
-    }
-  }
-  if (start < n) add(n);
+    return true;
+  });
   doc.Rebuild(headings, keys);
   return doc;
 }
@@ -372,6 +387,32 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
   return Unquote(std::string_view(text_.data() + (info.begin + info.valueBegin), info.valueSize));
 }
 
+std::optional<std::string> IniDocument::Find(std::string_view bytes, std::string_view section,
+                                             std::string_view key) {
+  if (HasBom(bytes)) bytes.remove_prefix(kBom.size());
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
+  // The first key of that name in file order that lies in a section of
+  // that name, as the index of a parsed document finds it.
+  std::optional<std::string> value;
+  bool inSection = false;
+  const char* p = bytes.data();
+  CutLines(p, bytes.size(), [&](std::size_t begin, std::size_t end) {
+    LineInfo info;
+    info.size = end - begin;
+    Describe(info, p + begin);
+    const std::string_view name(p + (begin + info.nameBegin), info.nameSize);
+    if (info.kind == LineInfo::kSection) {
+      inSection = EqualsIgnoringAsciiCase(name, section);
+    } else if (info.kind == LineInfo::kKey && inSection && EqualsIgnoringAsciiCase(name, key)) {
+      value = Unquote(std::string_view(p + (begin + info.valueBegin), info.valueSize));
+      return false;
+    }
+    return true;
+  });
+  return value;
+}
+
 std::vector<std::string> IniDocument::SectionNames() const {
   std::vector<std::string> names;
   names.reserve(groups_.size());
@@ -512,7 +553,9 @@ namespace {
 std::optional<std::string> LookUp(std::string_view section, std::string_view key,
                                   std::optional<std::string_view> privateFile) {
   std::string path = privateFile ? ProfilePath(*privateFile) : WinIniPath();
-  std::optional<std::string> value = ReadProfileFile(path).Get(section, key);
+  std::optional<std::string> value;
+  std::string bytes;
+  if (fs::ReadFile(path, bytes)) value = IniDocument::Find(bytes, section, key);
   if (!value && !privateFile && IsCountryEntry(section, key)) value = CountryFromLocale();
   return value;
 }
@@ -532,7 +575,7 @@ int NumberOr(const std::optional<std::string>& value, int def) {
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::size_t size,
                                     std::string_view file) {
-  return PrivateProfileReader(file).GetString(section, key, def, size);
+  return StringOr(LookUp(section, key, file), def, size);
 }
 
 PrivateProfileReader::PrivateProfileReader(std::string_view file) : doc_(ReadProfileFile(ProfilePath(file))) {}

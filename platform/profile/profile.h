@@ -59,6 +59,10 @@ class IniDocument {
   // The value of `key` in `section` (the first such key of the first such
   // section that has it), trimmed and unquoted; nullopt when missing.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  // What Parse(bytes).Get(section, key) gives, read in one pass without
+  // making the document (for a single lookup in a file).
+  static std::optional<std::string> Find(std::string_view bytes, std::string_view section, std::string_view key);
+
   // Section names in file order, each once (first spelling kept).
   std::vector<std::string> SectionNames() const;
   // Key names of a section (all sections of that name), each once.

@@ -24,8 +24,9 @@ bool IsFuzzSection(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   IniDocument doc = IniDocument::Parse(bytes);
-  (void)doc.Get("Settings", "HomePath");
-  (void)doc.Get("intl", "iCountry");
+  // A single lookup in the bytes finds what the document finds.
+  if (IniDocument::Find(bytes, "Settings", "HomePath") != doc.Get("Settings", "HomePath")) std::abort();
+  if (IniDocument::Find(bytes, " intl", "iCountry ") != doc.Get("intl", "iCountry")) std::abort();
   auto sections = doc.SectionNames();
   for (const std::string& s : sections) (void)doc.KeyNames(s);
   (void)platform::profile::ProfileNumber(bytes.substr(0, 64));
