@@ -287,11 +287,6 @@ std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) con
   return slots_.data()[groupSlotCount_ + KeySlot(group, name)];
 }
 
-void IniDocument::ClassifyLine(std::size_t line) {
-  LineInfo& info = info_.data()[line];
-  Describe(info, text_.data() + info.begin);
-}
-
 void IniDocument::Describe(LineInfo& info, const char* raw) {
   Line what = Classify(std::string_view(raw, info.size));
   info.kind = LineInfo::kOther;
@@ -308,11 +303,6 @@ void IniDocument::Describe(LineInfo& info, const char* raw) {
   }
 }
 
-void IniDocument::Reindex() {
-  for (std::size_t i = 0; i < info_.size(); ++i) ClassifyLine(i);
-  Rebuild();
-}
-
 void IniDocument::Rebuild() {
   std::size_t headings = 0;
   std::size_t keys = 0;
@@ -324,6 +314,7 @@ void IniDocument::Rebuild() {
 }
 
 void IniDocument::Rebuild(std::size_t headings, std::size_t keys) {
+  indexPending_ = false;
   groups_.clear();
   keyEntries_ = 0;
   // Room for one more section and key, so that an entry added at the end
@@ -379,12 +370,37 @@ bool IniDocument::Index(std::size_t from) {
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-  std::int32_t group = FindGroup(TrimBlanks(section));
-  if (group < 0) return std::nullopt;
-  std::int32_t line = FindKey(group, TrimBlanks(key));
-  if (line < 0) return std::nullopt;
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
+  std::optional<std::string> value;
+  if (indexPending_) {
+    // Read the lines as Find reads a file, rather than index them for one
+    // lookup.
+    bool inSection = false;
+    const char* text = text_.data();
+    for (const LineInfo& info : info_)
+      if (LookAt(info, text + info.begin, section, key, inSection, value)) break;
+    return value;
+  }
+  std::int32_t group = FindGroup(section);
+  if (group < 0) return value;
+  std::int32_t line = FindKey(group, key);
+  if (line < 0) return value;
   const LineInfo& info = info_[static_cast<std::size_t>(line)];
-  return Unquote(std::string_view(text_.data() + (info.begin + info.valueBegin), info.valueSize));
+  value = Unquote(std::string_view(text_.data() + (info.begin + info.valueBegin), info.valueSize));
+  return value;
+}
+
+bool IniDocument::LookAt(const LineInfo& info, const char* line, std::string_view section, std::string_view key,
+                         bool& inSection, std::optional<std::string>& value) {
+  const std::string_view name(line + info.nameBegin, info.nameSize);
+  if (info.kind == LineInfo::kSection) {
+    inSection = EqualsIgnoringAsciiCase(name, section);
+  } else if (info.kind == LineInfo::kKey && inSection && EqualsIgnoringAsciiCase(name, key)) {
+    value = Unquote(std::string_view(line + info.valueBegin, info.valueSize));
+    return true;
+  }
+  return false;
 }
 
 std::optional<std::string> IniDocument::Find(std::string_view bytes, std::string_view section,
@@ -401,19 +417,13 @@ std::optional<std::string> IniDocument::Find(std::string_view bytes, std::string
     LineInfo info;
     info.size = end - begin;
     Describe(info, p + begin);
-    const std::string_view name(p + (begin + info.nameBegin), info.nameSize);
-    if (info.kind == LineInfo::kSection) {
-      inSection = EqualsIgnoringAsciiCase(name, section);
-    } else if (info.kind == LineInfo::kKey && inSection && EqualsIgnoringAsciiCase(name, key)) {
-      value = Unquote(std::string_view(p + (begin + info.valueBegin), info.valueSize));
-      return false;
-    }
-    return true;
+    return !LookAt(info, p + begin, section, key, inSection, value);
   });
   return value;
 }
 
 std::vector<std::string> IniDocument::SectionNames() const {
+  FinishIndex();
   std::vector<std::string> names;
   names.reserve(groups_.size());
   for (const Group& g : groups_) names.emplace_back(NameOf(g.heading));
@@ -421,6 +431,7 @@ std::vector<std::string> IniDocument::SectionNames() const {
 }
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
+  FinishIndex();
   std::vector<std::string> names;
   std::int32_t group = FindGroup(TrimBlanks(section));
   if (group < 0) return names;
@@ -449,6 +460,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) return false;
   section = TrimBlanks(section);
   key = TrimBlanks(key);
+  FinishIndex();
   const std::int32_t group = FindGroup(section);
   // An existing key takes the value in place: the first of its name in the
   // first section of that name that has it.
@@ -498,14 +510,17 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 // Drops the lines of `section` (its heading included), or only its keys
 // named `key`; every other line stays as it was.
 void IniDocument::DropLines(std::string_view section, bool keysOnly, std::string_view key) {
-  const std::int32_t group = FindGroup(section);
-  if (group < 0) return;
-  // The kept lines close up in place; nothing moves before the first drop.
+  // The lines of a section are those after a heading of that name up to
+  // the next heading; they are found by name, so that a drop needs no
+  // index. The kept lines close up in place; nothing moves before the
+  // first drop.
   std::size_t kept = 0;
   const std::size_t count = info_.size();
+  bool inSection = false;
   for (std::size_t i = 0; i < count; ++i) {
     const LineInfo& info = info_[i];
-    bool drop = info.group == group &&
+    if (info.kind == LineInfo::kSection) inSection = EqualsIgnoringAsciiCase(NameOf(info), section);
+    bool drop = inSection &&
                 (!keysOnly || (info.kind == LineInfo::kKey && EqualsIgnoringAsciiCase(NameOf(info), key)));
     if (drop) continue;
     if (kept != i) info_[kept] = info;
@@ -513,8 +528,15 @@ void IniDocument::DropLines(std::string_view section, bool keysOnly, std::string
   }
   if (kept == count) return;
   info_.resize(kept);
-  // The kept lines are what they were; only the index changes.
-  Rebuild();
+  // The kept lines are what they were; the index is made again when a
+  // lookup needs it (a single Get reads the lines instead).
+  indexPending_ = true;
+}
+
+void IniDocument::FinishIndex() const {
+  // Only a document an edit changed has a pending index, so it is not a
+  // const object.
+  if (indexPending_) const_cast<IniDocument*>(this)->Rebuild();
 }
 
 void IniDocument::RemoveKey(std::string_view section, std::string_view key) {

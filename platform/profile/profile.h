@@ -110,12 +110,9 @@ class IniDocument {
     std::uint32_t names = 0;    // key names, each counted once
   };
 
-  // Works out what line `line` is (its kind, name and value).
-  void ClassifyLine(std::size_t line);
-  // The same for the line of `info`, whose text starts at `raw`.
+  // Works out what the line of `info` is (its kind, name and value); its
+  // text starts at `raw`.
   static void Describe(LineInfo& info, const char* raw);
-  // Classifies every line again and rebuilds the index.
-  void Reindex();
   // Rebuilds the index from the lines as classified; `headings` and `keys`
   // count the section and key lines.
   void Rebuild(std::size_t headings, std::size_t keys);
@@ -141,9 +138,16 @@ class IniDocument {
   std::int32_t FindGroup(std::string_view name) const;
   std::int32_t FindKey(std::int32_t group, std::string_view name) const;
   void DropLines(std::string_view section, bool keysOnly, std::string_view key);
+  // Rebuilds the index when lines were dropped since it was made.
+  void FinishIndex() const;
+  // One step of a lookup that reads the lines in order: `info` describes
+  // the line at `line`; true (with the value) when it is the key sought.
+  static bool LookAt(const LineInfo& info, const char* line, std::string_view section, std::string_view key,
+                     bool& inSection, std::optional<std::string>& value);
 
   std::string text_;
   bool bom_ = false;
+  bool indexPending_ = false;                  // lines dropped since the index was made
   std::vector<LineInfo> info_;                 // one per line, in file order
   std::vector<Group> groups_;
   // Two hash tables in one block: name -> group in the first
