@@ -114,11 +114,16 @@ Line Classify(std::string_view raw) {
   }
   const char* eq = static_cast<const char*>(std::memchr(begin, '=', t.size()));
   if (!eq) return line;
-  std::string_view key = Trimmed(begin, eq);
-  if (key.empty()) return line;
+  // The line is trimmed at both ends already, so the key is trimmed only
+  // at its end and the value only at its start.
+  const char* keyEnd = eq;
+  while (keyEnd > begin && IsBlank(keyEnd[-1])) --keyEnd;
+  if (keyEnd == begin) return line;
   line.kind = Line::kKey;
-  line.name = key;
-  line.value = Trimmed(eq + 1, end);
+  line.name = std::string_view(begin, static_cast<std::size_t>(keyEnd - begin));
+  const char* value = eq + 1;
+  while (value < end && IsBlank(*value)) ++value;
+  line.value = std::string_view(value, static_cast<std::size_t>(end - value));
   return line;
 }
 
@@ -582,9 +587,8 @@ std::optional<std::string> LookUp(std::string_view section, std::string_view key
   return value;
 }
 
-std::string StringOr(const std::optional<std::string>& value, std::string_view def,
-                     std::size_t size) {
-  return Cut(value ? *value : std::string(TrimBlanksRight(def)), size);
+std::string StringOr(std::optional<std::string>&& value, std::string_view def, std::size_t size) {
+  return Cut(value ? std::move(*value) : std::string(TrimBlanksRight(def)), size);
 }
 
 int NumberOr(const std::optional<std::string>& value, int def) {
