@@ -14,7 +14,8 @@ if(QUAVLET_FUZZ)
     message(FATAL_ERROR "QUAVLET_FUZZ needs clang (libFuzzer)")
   endif()
   add_compile_options(-fsanitize=address,undefined,fuzzer-no-link
-                      -fno-omit-frame-pointer -fno-sanitize-recover=all)
+                      -fno-omit-frame-pointer -fno-sanitize-recover=all
+                      -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/fuzz-coverage-ignore.txt)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

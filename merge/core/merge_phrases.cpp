@@ -245,6 +245,7 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
   std::size_t nextWaiting = 0;
   std::vector<std::uint32_t> playing;
   std::vector<std::uint32_t> count;  // made at the first dense window
+  std::vector<std::uint64_t> order;  // a sparse window's (place, index) keys
   std::vector<const PhraseEvent*> gathered, sorted;
   for (;;) {
     std::int64_t from = nextWaiting < waiting.size() ? timeOf(waiting[nextWaiting]) : kEndTime;
@@ -276,14 +277,19 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
     playing.resize(kept);
     if (gathered.size() * 16 < span) {
       // Few events over a long stretch: counting would cost more than the
-      // sort. Stable, so that it keeps phrase order among equal times too.
-      sorted.assign(gathered.begin(), gathered.end());
-      std::stable_sort(sorted.begin(), sorted.end(),
-                       [](const PhraseEvent* a, const PhraseEvent* b) { return a->time < b->time; });
+      // sort. Each is sorted by its place in the window and then its place
+      // in `gathered`, which keeps phrase order among equal times too, as a
+      // stable sort would, without the stable sort's buffer.
+      order.clear();
+      for (std::size_t i = 0; i < gathered.size(); ++i)
+        order.push_back(static_cast<std::uint64_t>(gathered[i]->time - from) << 32 | i);
+      std::sort(order.begin(), order.end());
+      sorted.resize(gathered.size());
+      for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = gathered[static_cast<std::uint32_t>(order[i])];
     } else {
       // Only the counts up to the latest event are looked at, and made
-      // zero again after.
-      if (count.empty()) count.resize(kWindow + 1);
+      // zero again after; they are made as far as a window has needed.
+      if (count.size() < span + 1) count.resize(span + 1);
       for (const PhraseEvent* e : gathered) ++count[static_cast<std::size_t>(e->time - from) + 1];
       for (std::size_t t = 1; t < span; ++t) count[t] += count[t - 1];
       sorted.resize(gathered.size());

@@ -1,5 +1,7 @@
 #include "merge/core/song_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "merge/core/text_field.h"
@@ -27,6 +29,14 @@ std::int16_t Low16(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
 }
 
+// Where the next `c` is at or after `from`; the end of the data when there
+// is none. One memchr over the run, not a look at every byte.
+std::int32_t NextOf(std::string_view text, char c, std::int32_t from) {
+  if (from >= Size(text)) return Size(text);
+  const void* at = std::memchr(text.data() + from, c, static_cast<std::size_t>(Size(text) - from));
+  return at ? static_cast<std::int32_t>(static_cast<const char*>(at) - text.data()) : Size(text);
+}
+
 // One step of the walk over the text: a double quote opens a quoted
 // stretch, which the step passes whole, up to and past its closing quote
 // (or to the end of the data when it is never closed); any other byte is
@@ -34,8 +44,7 @@ std::int16_t Low16(std::int32_t value) {
 // a quoted title or file name starts nothing.
 std::int32_t StepOver(std::string_view text, std::int32_t position) {
   if (ByteAt(text, position) != '"') return position + 1;
-  ++position;
-  while (position < Size(text) && ByteAt(text, position) != '"') ++position;
+  position = NextOf(text, '"', position + 1);
   return position < Size(text) ? position + 1 : position;
 }
 
@@ -43,17 +52,28 @@ std::int32_t StepOver(std::string_view text, std::int32_t position) {
 // stands once it has reached `to` (beyond it when a stretch opened before
 // `to` closes after it). The tokens of an item were read by the token
 // readers; this is where the walk over the whole text carries on after
-// them, so both passes see the same quoted stretches.
+// them, so both passes see the same quoted stretches. Between quotes the
+// walk goes a byte at a time, so it lands on `to` (or the end of the
+// data) unless a stretch carries it past.
 std::int32_t WalkPast(std::string_view text, std::int32_t from, std::int32_t to) {
-  while (from < to && from < Size(text)) from = StepOver(text, from);
+  while (from < to && from < Size(text)) {
+    const std::int32_t quote = NextOf(text, '"', from);
+    if (quote >= to || quote >= Size(text)) return std::min(to, Size(text));
+    from = StepOver(text, quote);
+  }
   return from;
 }
 
 // The next number sign at or after `position` outside quoted stretches; the
 // end of the data when there is none.
 std::int32_t NextEntrySign(std::string_view text, std::int32_t position) {
-  while (position < Size(text) && ByteAt(text, position) != '#') position = StepOver(text, position);
-  return position;
+  for (;;) {
+    const std::int32_t sign = NextOf(text, '#', position);
+    const std::int32_t quote = NextOf(text, '"', position);
+    if (sign < quote) return sign;
+    if (quote >= Size(text)) return Size(text);
+    position = StepOver(text, quote);
+  }
 }
 
 }  // namespace
@@ -64,13 +84,17 @@ void ReadToken(std::string_view text, std::int32_t& position, std::string& token
   std::int32_t start = position;
   if (position < Size(text) && ByteAt(text, position) == '"') {
     start = ++position;
-    while (position < Size(text) && ByteAt(text, position) != '"') ++position;
+    position = NextOf(text, '"', position);
   } else {
     while (position < Size(text) && !IsSeparator(ByteAt(text, position))) ++position;
   }
-  token = FitToWidth(text.substr(static_cast<std::size_t>(start),
-                                 static_cast<std::size_t>(position - start)),
-                     width);
+  const std::string_view piece =
+      text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start));
+  // Into the token's own room when it fits, as most do.
+  if (piece.size() <= width)
+    token.assign(piece);
+  else
+    token = FitToWidth(piece, width);
 }
 
 std::int32_t ReadNumber(std::string_view text, std::int32_t& position) {
@@ -101,7 +125,16 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
 
   // Pass one: count the entries and take the settings.
   std::string keyword, value;
-  for (std::int32_t index = 0; index < Size(text);) {
+  // Only number signs, quotes and at signs start anything; the walk goes
+  // from one to the next, each found by a search of its own that is
+  // repeated only once the walk has passed what it found.
+  std::int32_t signAt = -1, quoteAt = -1, atAt = -1;
+  for (std::int32_t index = 0;;) {
+    if (signAt < index) signAt = NextOf(text, '#', index);
+    if (quoteAt < index) quoteAt = NextOf(text, '"', index);
+    if (atAt < index) atAt = NextOf(text, '@', index);
+    index = std::min(signAt, std::min(quoteAt, atAt));
+    if (index >= Size(text)) break;
     std::uint8_t b = ByteAt(text, index);
     if (b == '#') {
       // The count is a 16-bit signed field: more entries do not fit.
@@ -125,8 +158,6 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
       // Past the closing quote, or past the separator that ended the value;
       // a quote inside an unquoted token opens a stretch there as well.
       index = WalkPast(text, index + 1, position + 1);
-    } else {
-      ++index;
     }
   }
 
@@ -147,7 +178,8 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
     phrase.startTime = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(ReadNumber(text, position)) * static_cast<std::uint32_t>(kBaseTicksPerStep));
     ReadToken(text, position, name, kFileNameWidth);
-    phrase.path = FitToWidth(prefix + name, kPathWidth);
+    phrase.path.assign(prefix).append(name);
+    if (phrase.path.size() > kPathWidth) phrase.path = FitToWidth(phrase.path, kPathWidth);
     // A quoted name leaves the position on its closing quote, which the
     // walk passes with the stretch it closes.
     scan = WalkPast(text, sign < Size(text) ? sign + 1 : sign, position);

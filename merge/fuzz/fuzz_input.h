@@ -12,13 +12,15 @@ namespace songweld::fuzzing {
 inline constexpr std::string_view kSeparator = "\n%%%\n";
 inline constexpr std::size_t kMaxPhraseFiles = 8;
 
-inline std::vector<std::string_view> SplitInput(std::string_view input) {
-  std::vector<std::string_view> parts;
+// The parts into `parts` (emptied first), so that a caller may keep one
+// vector for every input.
+inline void SplitInput(std::string_view input, std::vector<std::string_view>& parts) {
+  parts.clear();
   for (;;) {
     std::size_t at = input.find(kSeparator);
     if (at == std::string_view::npos || parts.size() == kMaxPhraseFiles) {
       parts.push_back(input);
-      return parts;
+      return;
     }
     parts.push_back(input.substr(0, at));
     input.remove_prefix(at + kSeparator.size());

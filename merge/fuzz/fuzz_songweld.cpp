@@ -28,18 +28,16 @@ namespace {
 // event by event gives, whatever they are: each phrase part is taken as a
 // track, its first byte choosing the channel and its second the resolution.
 void CheckDecoders(std::string_view bytes) {
-  auto record = [&](songweld::FileRecord& phrase) {
-    if (!phrase.data.Allocate(static_cast<std::int64_t>(bytes.size()))) Fail("no memory for a track");
-    if (!bytes.empty()) std::memcpy(phrase.data.bytes(), bytes.data(), bytes.size());
-    phrase.size = static_cast<std::int32_t>(bytes.size());
-    phrase.position = bytes.size() >= 2 ? 2 : 0;
-    phrase.channel = bytes.empty() ? -1 : static_cast<std::int16_t>(static_cast<int>(bytes[0] & 0x1F) - 8);
-    phrase.multiplier = bytes.size() < 2 ? 4 : static_cast<std::int16_t>(480 / (1 + (bytes[1] & 0xFF)));
-    phrase.time = bytes.size() >= 3 && (bytes[2] & 1) ? 0x7FFFF000 : 0;
-  };
-  songweld::FileRecord fast, stepped, scratch;
-  record(fast);
-  record(stepped);
+  // One record for both: the one-pass decoder only reads it (a const
+  // reference), so the stepwise one starts from exactly the same record.
+  songweld::FileRecord phrase, scratch;
+  if (!phrase.data.Allocate(static_cast<std::int64_t>(bytes.size()))) Fail("no memory for a track");
+  if (!bytes.empty()) std::memcpy(phrase.data.bytes(), bytes.data(), bytes.size());
+  phrase.size = static_cast<std::int32_t>(bytes.size());
+  phrase.position = bytes.size() >= 2 ? 2 : 0;
+  phrase.channel = bytes.empty() ? -1 : static_cast<std::int16_t>(static_cast<int>(bytes[0] & 0x1F) - 8);
+  phrase.multiplier = bytes.size() < 2 ? 4 : static_cast<std::int16_t>(480 / (1 + (bytes[1] & 0xFF)));
+  phrase.time = bytes.size() >= 3 && (bytes[2] & 1) ? 0x7FFFF000 : 0;
   if (!scratch.data.Allocate(static_cast<std::int64_t>(bytes.size()) + 1)) Fail("no memory for a track");
   scratch.size = static_cast<std::int32_t>(bytes.size()) + 1;
   // Kept from one input to the next, so that only their contents are new.
@@ -49,8 +47,8 @@ void CheckDecoders(std::string_view bytes) {
   b.clear();
   longA.clear();
   longB.clear();
-  songweld::DecodePhrase(fast, a, longA);
-  songweld::DecodePhraseStepwise(stepped, scratch, b, longB);
+  songweld::DecodePhrase(phrase, a, longA);
+  songweld::DecodePhraseStepwise(phrase, scratch, b, longB);
   if (a.size() != b.size() || longA != longB) Fail("decoders differ");
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].time != b[i].time || a[i].word != b[i].word) Fail("decoders differ");
@@ -79,7 +77,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto parts = songweld::fuzzing::SplitInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  static std::vector<std::string_view> parts;  // kept from one input to the next
+  songweld::fuzzing::SplitInput(std::string_view(reinterpret_cast<const char*>(data), size), parts);
   if (!platform::fs::WriteFile("song.sng", parts[0])) Fail("cannot write the song file");
   // Exactly this input's phrases are there during the merge: those of the
   // input before are overwritten, or removed when this one has fewer.

@@ -112,36 +112,68 @@ std::string Resolve(std::string_view path) {
 
 namespace {
 
+// The first name in `dir` (sorted order) that equals `part` ignoring
+// ASCII case, or "" when there is none.
+std::string FirstMatchIgnoringCase(const std::string& dir, std::string_view part) {
+  std::vector<std::string> names;
+  // A listing that fails half way keeps the names read so far.
+  (void)CurrentSystem().ListNames(dir.empty() ? "." : dir.c_str(), names);
+  const std::string* match = nullptr;
+  for (const std::string& name : names)
+    if (EqualsIgnoringAsciiCase(name, part) && (match == nullptr || name < *match)) match = &name;
+  return match ? *match : std::string();
+}
+
+// Appends `name` to `base` with one slash between them.
+void AppendPart(std::string& base, std::string_view name) {
+  if (!base.empty() && base.back() != '/') base += '/';
+  base.append(name);
+}
+
 std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found) {
   std::string native = ToNative(path);
   *found = !native.empty() && StatPath(native, *status);
   if (native.empty() || *found) return native;
 
-  std::string base = IsAbsolute(native) ? "/" : "";
-  std::size_t pos = IsAbsolute(native) ? 1 : 0;
+  const bool absolute = IsAbsolute(native);
+  std::string base = absolute ? "/" : "";
+  base.reserve(native.size() + 1);
+  std::size_t pos = absolute ? 1 : 0;
+  // Most paths that do not exist as written miss only their last name. When
+  // the folder before it exists as written, the system has looked up every
+  // name on the way to it, so each of them exists as written too: they are
+  // taken as they stand, and only the last name is looked for.
+  std::size_t lastEnd = native.size();
+  while (lastEnd > pos && native[lastEnd - 1] == '/') --lastEnd;
+  const std::size_t lastSlash = lastEnd > pos ? native.rfind('/', lastEnd - 1) : std::string::npos;
+  if (lastSlash != std::string::npos && lastSlash >= pos) {
+    struct stat folder;
+    if (StatPath(native.substr(0, lastSlash + 1), folder)) {
+      for (std::size_t at = pos; at <= lastSlash;) {
+        std::size_t next = native.find('/', at);
+        if (next > at) AppendPart(base, std::string_view(native).substr(at, next - at));
+        at = next + 1;
+      }
+      pos = lastSlash + 1;
+    }
+  }
   while (pos <= native.size()) {
     std::size_t next = native.find('/', pos);
     if (next == std::string::npos) next = native.size();
-    std::string part = native.substr(pos, next - pos);
+    const std::string_view part = std::string_view(native).substr(pos, next - pos);
     bool last = next >= native.size();
     if (!part.empty()) {
-      std::string joined = base.empty() || base.back() == '/' ? base + part : base + "/" + part;
-      if (part == "." || part == ".." || ExistsExact(joined)) {
-        base = joined;
-      } else {
-        std::string match;
-        for (const std::string& name : SortedNames(base)) {
-          if (EqualsIgnoringAsciiCase(name, part)) {
-            match = name;
-            break;
-          }
-        }
+      const std::size_t kept = base.size();
+      AppendPart(base, part);
+      if (part != "." && part != ".." && !ExistsExact(base)) {
+        base.resize(kept);
+        std::string match = FirstMatchIgnoringCase(base, part);
         if (match.empty()) {
           // Nothing by that name: keep the rest as written.
-          std::string rest = native.substr(pos);
-          return base.empty() || base.back() == '/' ? base + rest : base + "/" + rest;
+          AppendPart(base, std::string_view(native).substr(pos));
+          return base;
         }
-        base = base.empty() || base.back() == '/' ? base + match : base + "/" + match;
+        AppendPart(base, match);
       }
     }
     if (last) break;
@@ -207,10 +239,32 @@ bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, 
     return false;
   }
   std::size_t got = 0;
+  // Whether the end of the file has been looked for past the size it had.
+  bool probed = !S_ISREG(st.st_mode);
   while (got < limit) {
+    if (got == out.size() && !probed) {
+      // All the file had is read: one small read says whether that is
+      // its end, without growing `out` (which would fill the new room).
+      probed = true;
+      char probe[512];
+      ssize_t n = CurrentSystem().Read(fd, probe, std::min(sizeof probe, limit - got));
+      if (n < 0 && errno == EINTR) {
+        probed = false;
+        continue;
+      }
+      if (n < 0) {
+        int err = errno;
+        CurrentSystem().Close(fd);
+        SetError(error, ErrorNumberFromErrno(err));
+        return false;
+      }
+      if (n == 0) break;
+      out.append(probe, static_cast<std::size_t>(n));
+      got += static_cast<std::size_t>(n);
+      continue;
+    }
     if (got == out.size()) {
       // The file grew, or its size is unknown (a pipe): read on in chunks.
-      if (limit - got == 0) break;
       out.resize(std::min(limit, std::max<std::size_t>(out.size() * 2, 4096)));
     }
     ssize_t n = CurrentSystem().Read(fd, out.data() + got, out.size() - got);

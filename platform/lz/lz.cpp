@@ -52,34 +52,42 @@ Kind Classify(const unsigned char* head, std::size_t size) {
 struct StreamFile {
   mspack_file base{};
   std::FILE* handle = nullptr;
-  long long written = 0;
+  long long passed = 0;  // output: bytes handed to the stream
   long long limit = -1;  // output: bytes kept at most (the announced length)
   bool failed = false;
   // Output: the expander hands over one byte at a time; they are passed on
   // to the stream a piece at a time. (Left unset: only what was put in
   // is read.)
   char pending[4096];
-  std::size_t pendingSize = 0;
-  // How many bytes may go into `pending` as they come, before the limit or
-  // the end of `pending` needs a look.
-  long long room = 0;
+  // The next byte goes to `cursor`; bytes may go in as they come while it
+  // is short of `stop`, which is where `pending` ends or the announced
+  // length is reached. Kept as pointers, so that the test per byte is one
+  // pointer comparison.
+  char* cursor = pending;
+  char* stop = pending;
   // Past the announced length: what comes is dropped.
   bool dropping = false;
 };
 
+std::size_t PendingSize(const StreamFile* f) { return static_cast<std::size_t>(f->cursor - f->pending); }
+
+// Bytes kept so far, in the stream or still held back.
+long long Written(const StreamFile* f) { return f->passed + static_cast<long long>(PendingSize(f)); }
+
 void UpdateRoom(StreamFile* f) {
-  long long room = static_cast<long long>(sizeof f->pending - f->pendingSize);
-  if (f->limit >= 0) room = std::min(room, f->limit - f->written);
-  f->room = std::max(room, 0LL);
-  f->dropping = f->limit >= 0 && f->written >= f->limit;
+  long long room = static_cast<long long>(sizeof f->pending - PendingSize(f));
+  if (f->limit >= 0) room = std::min(room, f->limit - Written(f));
+  f->stop = f->cursor + std::max(room, 0LL);
+  f->dropping = f->limit >= 0 && Written(f) >= f->limit;
 }
 
 // Passes the bytes held back to the stream; false (and `failed`) when it
 // cannot take them.
 bool FlushPending(StreamFile* f) {
-  if (f->pendingSize == 0) return !f->failed;
-  const std::size_t n = f->pendingSize;
-  f->pendingSize = 0;
+  const std::size_t n = PendingSize(f);
+  if (n == 0) return !f->failed;
+  f->passed += static_cast<long long>(n);
+  f->cursor = f->pending;
   if (std::fwrite(f->pending, 1, n, f->handle) != n) f->failed = true;
   UpdateRoom(f);
   return !f->failed;
@@ -113,19 +121,18 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
 [[gnu::noinline]] int WriteHeldBack(StreamFile* f, const void* buffer, int bytes) {
   if (bytes < 0) return -1;
   long long keep = bytes;
-  if (f->limit >= 0 && f->written + keep > f->limit) keep = f->limit - f->written;
+  if (f->limit >= 0 && Written(f) + keep > f->limit) keep = f->limit - Written(f);
   if (keep <= 0) return bytes;
   const auto* from = static_cast<const char*>(buffer);
   std::size_t left = static_cast<std::size_t>(keep);
   while (left > 0) {
-    if (f->pendingSize == sizeof f->pending && !FlushPending(f)) return -1;
-    const std::size_t n = std::min(left, sizeof f->pending - f->pendingSize);
-    std::memcpy(f->pending + f->pendingSize, from, n);
-    f->pendingSize += n;
+    if (PendingSize(f) == sizeof f->pending && !FlushPending(f)) return -1;
+    const std::size_t n = std::min(left, sizeof f->pending - PendingSize(f));
+    std::memcpy(f->cursor, from, n);
+    f->cursor += n;
     from += n;
     left -= n;
   }
-  f->written += keep;
   UpdateRoom(f);
   return bytes;
 }
@@ -133,15 +140,11 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
 int SysWrite(mspack_file* file, void* buffer, int bytes) {
   auto* f = reinterpret_cast<StreamFile*>(file);
   // The expander's one byte at a time, while it fits.
-  if (bytes == 1) {
-    if (f->room > 0) {
-      f->pending[f->pendingSize++] = *static_cast<const char*>(buffer);
-      ++f->written;
-      --f->room;
-      return 1;
-    }
-    if (f->dropping) return 1;
+  if (f->cursor != f->stop && bytes == 1) {
+    *f->cursor++ = *static_cast<const char*>(buffer);
+    return 1;
   }
+  if (f->dropping && bytes == 1) return 1;
   return WriteHeldBack(f, buffer, bytes);
 }
 
@@ -206,10 +209,10 @@ long ExpandSzdd(std::FILE* in, std::FILE* out) {
     if (!FlushPending(&sys.output) && err == MSPACK_ERR_OK) err = MSPACK_ERR_WRITE;
     if (err != MSPACK_ERR_OK)
       result = sys.output.failed ? LZERROR_WRITE : FromMspackError(err);
-    else if (sys.output.written < sys.output.limit)
+    else if (Written(&sys.output) < sys.output.limit)
       result = LZERROR_READ;  // the compressed data ended early
     else
-      result = static_cast<long>(sys.output.written);
+      result = static_cast<long>(Written(&sys.output));
     d->close(d, header);
   }
   mspack_destroy_szdd_decompressor(d);
@@ -217,7 +220,9 @@ long ExpandSzdd(std::FILE* in, std::FILE* out) {
 }
 
 long CopyPlain(std::FILE* in, std::FILE* out) {
-  char buffer[65536];
+  // One buffer for every copy, rather than 64 KiB of stack made ready at
+  // each call: copies never overlap, LZCopy holds gMutex throughout.
+  static char buffer[65536];
   long total = 0;
   for (;;) {
     std::size_t n = std::fread(buffer, 1, sizeof buffer, in);

@@ -1,5 +1,6 @@
 #include "platform/profile/profile.h"
 
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,67 @@ using platform::text::TrimBlanks;
 using platform::text::TrimBlanksRight;
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// The bytes of `word` that are CR or LF, each marked by its high bit. (A
+// byte b of word ^ c is zero exactly where b == c; the sum cannot carry
+// into the next byte.)
+std::uint64_t LineEndBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F * kOnes;
+  auto zeroBytes = [](std::uint64_t t) { return ~(((t & kLow7) + kLow7) | t | kLow7); };
+  return zeroBytes(word ^ ('\n' * kOnes)) | zeroBytes(word ^ ('\r' * kOnes));
+}
+
+// Eight bytes as one word, the first byte lowest (so that the lowest
+// marked byte is the first line end).
+std::uint64_t LoadWord(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The last `count` (< 8) bytes of a text as one word, zeros after them.
+std::uint64_t LoadTail(const char* p, std::size_t count) {
+  char bytes[8] = {};
+  if (count > 0) std::memcpy(bytes, p, count);
+  return LoadWord(bytes);
+}
+
+// The number of CR and LF bytes of a text (a word at a time).
+std::size_t CountLineEnds(const char* p, std::size_t n) {
+  const std::size_t whole = n - n % 8;
+  std::size_t count = static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(LoadTail(p + whole, n - whole))));
+  for (std::size_t at = 0; at < whole; at += 8)
+    count += static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(LoadWord(p + at))));
+  return count;
+}
+
+// Calls line(begin, end) for each line of the text in order, until it
+// returns false. Lines end at CR LF, LF or CR; a last line without an end
+// counts, an end at the very end of the text opens no further line. The
+// text is walked a word of eight bytes at a time, whose CR and LF bytes
+// are found at once.
+template <typename Line>
+void CutLines(const char* p, std::size_t n, Line line) {
+  const std::size_t whole = n - n % 8;
+  const std::uint64_t tail = LoadTail(p + whole, n - whole);
+  std::size_t start = 0;
+  for (std::size_t base = 0; base < n; base += 8) {
+    std::uint64_t ends = LineEndBytes(base < whole ? LoadWord(p + base) : tail);
+    for (; ends != 0; ends &= ends - 1) {
+      const std::size_t end = base + static_cast<std::size_t>(__builtin_ctzll(ends)) / 8;
+      if (end < start) continue;  // the LF of a CR LF
+      if (!line(start, end)) return;
+      start = end + 1;
+      if (p[end] == '\r' && start < n && p[start] == '\n') ++start;
+    }
+  }
+  if (start < n) line(start, n);
+}
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+bool HasBom(std::string_view text) { return text.substr(0, kBom.size()) == kBom; }
 
 // What one line of a profile file is.
 struct Line {
@@ -52,11 +114,16 @@ Line Classify(std::string_view raw) {
   }
   const char* eq = static_cast<const char*>(std::memchr(begin, '=', t.size()));
   if (!eq) return line;
-  std::string_view key = Trimmed(begin, eq);
-  if (key.empty()) return line;
+  // The line is trimmed at both ends already, so the key is trimmed only
+  // at its end and the value only at its start.
+  const char* keyEnd = eq;
+  while (keyEnd > begin && IsBlank(keyEnd[-1])) --keyEnd;
+  if (keyEnd == begin) return line;
   line.kind = Line::kKey;
-  line.name = key;
-  line.value = Trimmed(eq + 1, end);
+  line.name = std::string_view(begin, static_cast<std::size_t>(keyEnd - begin));
+  const char* value = eq + 1;
+  while (value < end && IsBlank(*value)) ++value;
+  line.value = std::string_view(value, static_cast<std::size_t>(end - value));
   return line;
 }
 
@@ -127,137 +194,160 @@ std::optional<std::string> CountryFromLocale() {
 }
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
+  // Room for the lines of a few edits, which are added at the end.
+  std::string text;
+  text.reserve(bytes.size() + 64);
+  text.assign(bytes);
+  return Parse(std::move(text));
+}
+
+IniDocument IniDocument::Parse(std::string&& bytes) {
   IniDocument doc;
+  doc.text_ = std::move(bytes);
   // A byte-order mark (as some editors write UTF-8) is kept but not read
   // as part of the first line.
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kBom.size()) == kBom) {
+  if (HasBom(doc.text_)) {
     doc.bom_ = true;
-    bytes.remove_prefix(kBom.size());
+    doc.text_.erase(0, kBom.size());
   }
-  // Lines end at CR LF, LF or CR. The next CR and the next LF are each
-  // looked for once, with memchr, not byte by byte.
-  const char* p = bytes.data();
-  const std::size_t n = bytes.size();
-  auto next = [&](char c, std::size_t from) {
-    const void* at = from < n ? std::memchr(p + from, c, n - from) : nullptr;
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
-  };
-  std::size_t breaks = 0;
-  for (std::size_t at = next('\n', 0); at < n; at = next('\n', at + 1)) ++breaks;
-  for (std::size_t at = next('\r', 0); at < n; at = next('\r', at + 1)) ++breaks;
-  doc.lines_.reserve(breaks + 1);
-  std::size_t lf = next('\n', 0);
-  std::size_t cr = next('\r', 0);
-  std::size_t start = 0;
-  while (start < n) {
-    if (lf < start) lf = next('\n', start);
-    if (cr < start) cr = next('\r', start);
-    const std::size_t end = lf < cr ? lf : cr;
-    doc.lines_.emplace_back(p + start, end - start);
-    if (end == n) break;
-    start = end + 1;
-    if (p[end] == '\r' && start < n && p[start] == '\n') ++start;
-  }
-  doc.Reindex();
+  const char* p = doc.text_.data();
+  const std::size_t n = doc.text_.size();
+  // Counted first, so that the lines are stored without growing; room for
+  // a section added at the end (a blank line, its heading, a key).
+  doc.info_.reserve(CountLineEnds(p, n) + 4);
+  std::size_t headings = 0;
+  std::size_t keys = 0;
+  CutLines(p, n, [&](std::size_t begin, std::size_t end) {
+    LineInfo& info = doc.info_.emplace_back();
+    info.begin = begin;
+    info.size = end - begin;
+    Describe(info, p + begin);
+    headings += info.kind == LineInfo::kSection;
+    keys += info.kind == LineInfo::kKey;
+    return true;
+  });
+  doc.Rebuild(headings, keys);
   return doc;
+}
+
+std::vector<std::string> IniDocument::lines() const {
+  std::vector<std::string> out;
+  out.reserve(info_.size());
+  for (std::size_t i = 0; i < info_.size(); ++i) out.emplace_back(LineOf(i));
+  return out;
 }
 
 namespace {
 
-// Makes `slots` an open-addressing table for `count` entries: a power of
-// two, at least twice as many slots, all empty (-1).
-void EmptySlots(std::vector<std::int32_t>& slots, std::size_t count) {
+// The size of an open-addressing table for `count` entries: a power of
+// two, at least twice as many slots.
+std::size_t SlotsFor(std::size_t count) {
   std::size_t size = 8;
   while (size < 2 * count) size *= 2;
-  slots.assign(size, -1);
+  return size;
 }
 
 }  // namespace
 
-std::string_view IniDocument::NameOf(std::size_t line) const {
-  const LineInfo& info = info_.data()[line];
-  return std::string_view(lines_.data()[line].data() + info.nameBegin, info.nameSize);
+IniDocument::LineInfo IniDocument::AddLine(std::string_view a, std::string_view b, std::string_view c) {
+  LineInfo info;
+  info.begin = text_.size();
+  info.size = a.size() + b.size() + c.size();
+  text_.append(a).append(b).append(c);
+  Describe(info, text_.data() + info.begin);
+  return info;
+}
+
+std::size_t IniDocument::GroupSlot(std::string_view name) const {
+  const std::int32_t* slots = slots_.data();
+  const std::size_t mask = groupSlotCount_ - 1;
+  std::size_t slot = HashIgnoringAsciiCase(name, 0) & mask;
+  for (std::int32_t group = slots[slot]; group >= 0; group = slots[slot]) {
+    if (EqualsIgnoringAsciiCase(NameOf(groups_.data()[group].heading), name)) break;
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+std::size_t IniDocument::KeySlot(std::int32_t group, std::string_view name) const {
+  const std::int32_t* slots = slots_.data() + groupSlotCount_;
+  const std::size_t mask = keySlotCount_ - 1;
+  std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & mask;
+  const LineInfo* infos = info_.data();
+  for (std::int32_t line = slots[slot]; line >= 0; line = slots[slot]) {
+    const LineInfo& other = infos[line];
+    if (other.group == group && EqualsIgnoringAsciiCase(NameOf(other), name)) break;
+    slot = (slot + 1) & mask;
+  }
+  return slot;
 }
 
 std::int32_t IniDocument::FindGroup(std::string_view name) const {
-  if (groupSlots_.empty()) return -1;
-  const std::size_t mask = groupSlots_.size() - 1;
-  for (std::size_t slot = HashIgnoringAsciiCase(name, 0) & mask;; slot = (slot + 1) & mask) {
-    std::int32_t group = groupSlots_.data()[slot];
-    if (group < 0) return -1;
-    if (EqualsIgnoringAsciiCase(NameOf(groups_.data()[group].heading), name)) return group;
-  }
+  if (slots_.empty()) return -1;
+  return slots_.data()[GroupSlot(name)];
 }
 
 std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) const {
-  if (keySlots_.empty()) return -1;
-  const std::size_t mask = keySlots_.size() - 1;
-  for (std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & mask;; slot = (slot + 1) & mask) {
-    std::int32_t line = keySlots_.data()[slot];
-    if (line < 0) return -1;
-    if (info_.data()[line].group == group && EqualsIgnoringAsciiCase(NameOf(static_cast<std::size_t>(line)), name))
-      return line;
-  }
+  if (slots_.empty()) return -1;
+  return slots_.data()[groupSlotCount_ + KeySlot(group, name)];
 }
 
-void IniDocument::ClassifyLine(std::size_t line) {
-  const std::string& raw = lines_.data()[line];
-  Line what = Classify(raw);
-  LineInfo& info = info_.data()[line];
-  info = LineInfo{};
+void IniDocument::Describe(LineInfo& info, const char* raw) {
+  Line what = Classify(std::string_view(raw, info.size));
+  info.kind = LineInfo::kOther;
+  info.nameBegin = info.nameSize = info.valueBegin = info.valueSize = 0;
   if (what.kind == Line::kOther) return;
-  info.nameBegin = static_cast<std::uint32_t>(what.name.data() - raw.data());
+  info.nameBegin = static_cast<std::uint32_t>(what.name.data() - raw);
   info.nameSize = static_cast<std::uint32_t>(what.name.size());
   if (what.kind == Line::kKey) {
     info.kind = LineInfo::kKey;
-    info.valueBegin = static_cast<std::uint32_t>(what.value.data() - raw.data());
+    info.valueBegin = static_cast<std::uint32_t>(what.value.data() - raw);
     info.valueSize = static_cast<std::uint32_t>(what.value.size());
   } else {
     info.kind = LineInfo::kSection;
   }
 }
 
-void IniDocument::Reindex() {
-  const std::size_t count = lines_.size();
-  info_.resize(count);
-  groups_.clear();
-  keyEntries_ = 0;
+void IniDocument::Rebuild() {
   std::size_t headings = 0;
   std::size_t keys = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    ClassifyLine(i);
-    const LineInfo::Kind kind = info_.data()[i].kind;
-    headings += kind == LineInfo::kSection;
-    keys += kind == LineInfo::kKey;
+  for (const LineInfo& info : info_) {
+    headings += info.kind == LineInfo::kSection;
+    keys += info.kind == LineInfo::kKey;
   }
+  Rebuild(headings, keys);
+}
+
+void IniDocument::Rebuild(std::size_t headings, std::size_t keys) {
+  indexPending_ = false;
+  groups_.clear();
+  keyEntries_ = 0;
   // Room for one more section and key, so that an entry added at the end
   // is indexed without a rebuild.
   groups_.reserve(headings + 1);
-  EmptySlots(groupSlots_, headings + 1);
-  EmptySlots(keySlots_, keys + 1);
+  groupSlotCount_ = SlotsFor(headings + 1);
+  keySlotCount_ = SlotsFor(keys + 1);
+  slots_.assign(groupSlotCount_ + keySlotCount_, -1);
   Index(0);
 }
 
 bool IniDocument::Index(std::size_t from) {
-  const std::size_t count = lines_.size();
+  if (slots_.empty()) return false;  // a document made empty, never indexed
+  const std::size_t count = info_.size();
   LineInfo* infos = info_.data();
-  std::int32_t* groupSlots = groupSlots_.data();
-  std::int32_t* keySlots = keySlots_.data();
-  const std::size_t groupMask = groupSlots_.size() - 1;
-  const std::size_t keyMask = keySlots_.size() - 1;
+  std::int32_t* groupSlots = slots_.data();
+  std::int32_t* keySlots = slots_.data() + groupSlotCount_;
   std::int32_t group = from > 0 ? infos[from - 1].group : -1;
   for (std::size_t i = from; i < count; ++i) {
     LineInfo& info = infos[i];
     if (info.kind == LineInfo::kSection) {
-      std::string_view name = NameOf(i);
-      group = FindGroup(name);
+      // The slot of the name's group, or the free one where it goes.
+      const std::size_t slot = GroupSlot(NameOf(info));
+      group = groupSlots[slot];
       if (group < 0) {
-        if (2 * (groups_.size() + 1) > groupSlots_.size()) return false;
+        if (2 * (groups_.size() + 1) > groupSlotCount_) return false;
         group = static_cast<std::int32_t>(groups_.size());
-        groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1});
-        std::size_t slot = HashIgnoringAsciiCase(name, 0) & groupMask;
-        while (groupSlots[slot] >= 0) slot = (slot + 1) & groupMask;
+        groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1, 0});
         groupSlots[slot] = group;
       }
       info.group = group;
@@ -265,17 +355,18 @@ bool IniDocument::Index(std::size_t from) {
     }
     info.group = group;
     if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section
-    std::string_view name = NameOf(i);
-    const bool first = FindKey(group, name) < 0;
-    if (first && 2 * (keyEntries_ + 1) > keySlots_.size()) return false;
+    info.nextKey = -1;
+    info.firstOfName = false;
+    const std::size_t slot = KeySlot(group, NameOf(info));
+    const bool first = keySlots[slot] < 0;
+    if (first && 2 * (keyEntries_ + 1) > keySlotCount_) return false;
     Group& g = groups_.data()[group];
     if (g.lastKey >= 0) infos[g.lastKey].nextKey = static_cast<std::int32_t>(i);
     else g.firstKey = static_cast<std::int32_t>(i);
     g.lastKey = static_cast<std::int32_t>(i);
     if (first) {
       info.firstOfName = true;
-      std::size_t slot = HashIgnoringAsciiCase(name, static_cast<std::uint64_t>(group) + 1) & keyMask;
-      while (keySlots[slot] >= 0) slot = (slot + 1) & keyMask;
+      ++g.names;
       keySlots[slot] = static_cast<std::int32_t>(i);
       ++keyEntries_;
     }
@@ -283,22 +374,61 @@ bool IniDocument::Index(std::size_t from) {
   return true;
 }
 
-void IniDocument::IndexAppended(std::size_t from) {
-  info_.resize(lines_.size());
-  for (std::size_t i = from; i < lines_.size(); ++i) ClassifyLine(i);
-  if (!Index(from)) Reindex();
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
+  std::optional<std::string> value;
+  if (indexPending_) {
+    // Read the lines as Find reads a file, rather than index them for one
+    // lookup.
+    bool inSection = false;
+    const char* text = text_.data();
+    for (const LineInfo& info : info_)
+      if (LookAt(info, text + info.begin, section, key, inSection, value)) break;
+    return value;
+  }
+  std::int32_t group = FindGroup(section);
+  if (group < 0) return value;
+  std::int32_t line = FindKey(group, key);
+  if (line < 0) return value;
+  const LineInfo& info = info_[static_cast<std::size_t>(line)];
+  value = Unquote(std::string_view(text_.data() + (info.begin + info.valueBegin), info.valueSize));
+  return value;
 }
 
-std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-  std::int32_t group = FindGroup(TrimBlanks(section));
-  if (group < 0) return std::nullopt;
-  std::int32_t line = FindKey(group, TrimBlanks(key));
-  if (line < 0) return std::nullopt;
-  const LineInfo& info = info_[static_cast<std::size_t>(line)];
-  return Unquote(std::string_view(lines_[static_cast<std::size_t>(line)]).substr(info.valueBegin, info.valueSize));
+bool IniDocument::LookAt(const LineInfo& info, const char* line, std::string_view section, std::string_view key,
+                         bool& inSection, std::optional<std::string>& value) {
+  const std::string_view name(line + info.nameBegin, info.nameSize);
+  if (info.kind == LineInfo::kSection) {
+    inSection = EqualsIgnoringAsciiCase(name, section);
+  } else if (info.kind == LineInfo::kKey && inSection && EqualsIgnoringAsciiCase(name, key)) {
+    value = Unquote(std::string_view(line + info.valueBegin, info.valueSize));
+    return true;
+  }
+  return false;
+}
+
+std::optional<std::string> IniDocument::Find(std::string_view bytes, std::string_view section,
+                                             std::string_view key) {
+  if (HasBom(bytes)) bytes.remove_prefix(kBom.size());
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
+  // The first key of that name in file order that lies in a section of
+  // that name, as the index of a parsed document finds it.
+  std::optional<std::string> value;
+  bool inSection = false;
+  const char* p = bytes.data();
+  CutLines(p, bytes.size(), [&](std::size_t begin, std::size_t end) {
+    LineInfo info;
+    info.size = end - begin;
+    Describe(info, p + begin);
+    return !LookAt(info, p + begin, section, key, inSection, value);
+  });
+  return value;
 }
 
 std::vector<std::string> IniDocument::SectionNames() const {
+  FinishIndex();
   std::vector<std::string> names;
   names.reserve(groups_.size());
   for (const Group& g : groups_) names.emplace_back(NameOf(g.heading));
@@ -306,12 +436,14 @@ std::vector<std::string> IniDocument::SectionNames() const {
 }
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
+  FinishIndex();
   std::vector<std::string> names;
   std::int32_t group = FindGroup(TrimBlanks(section));
   if (group < 0) return names;
+  names.reserve(groups_[static_cast<std::size_t>(group)].names);
   for (std::int32_t line = groups_[static_cast<std::size_t>(group)].firstKey; line >= 0;
        line = info_[static_cast<std::size_t>(line)].nextKey) {
-    if (info_[static_cast<std::size_t>(line)].firstOfName) names.emplace_back(NameOf(static_cast<std::size_t>(line)));
+    if (info_[static_cast<std::size_t>(line)].firstOfName) names.emplace_back(NameOf(info_[static_cast<std::size_t>(line)]));
   }
   return names;
 }
@@ -333,6 +465,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) return false;
   section = TrimBlanks(section);
   key = TrimBlanks(key);
+  FinishIndex();
   const std::int32_t group = FindGroup(section);
   // An existing key takes the value in place: the first of its name in the
   // first section of that name that has it.
@@ -340,62 +473,75 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     std::int32_t found = FindKey(group, key);
     if (found >= 0) {
       std::size_t i = static_cast<std::size_t>(found);
-      lines_[i] = std::string(NameOf(i)) + "=" + std::string(value);
-      // The line keeps its name, so only its value moved.
-      Line line = Classify(lines_[i]);
+      const LineInfo line = AddLine(NameOf(i), "=", value);
       LineInfo& info = info_[i];
-      if (line.kind == Line::kKey && line.name.data() == lines_[i].data() && line.name.size() == info.nameSize) {
+      if (line.kind == LineInfo::kKey && line.nameBegin == 0 && line.nameSize == info.nameSize) {
+        // The line keeps its name, so only its value moved.
+        info.begin = line.begin;
+        info.size = line.size;
         info.nameBegin = 0;
-        info.valueBegin = static_cast<std::uint32_t>(line.value.data() - lines_[i].data());
-        info.valueSize = static_cast<std::uint32_t>(line.value.size());
+        info.valueBegin = line.valueBegin;
+        info.valueSize = line.valueSize;
       } else {
-        Reindex();
+        info = line;
+        Rebuild();
       }
       return true;
     }
   }
-  std::string entry = std::string(key) + "=" + std::string(value);
   if (group >= 0) {
     // After the last non-blank line of the first heading of that name and
     // of the headings of that name that directly follow it.
     std::size_t firstSectionEnd = groups_[static_cast<std::size_t>(group)].heading + 1;
-    for (std::size_t i = firstSectionEnd; i < lines_.size(); ++i) {
+    for (std::size_t i = firstSectionEnd; i < info_.size(); ++i) {
       if (info_[i].kind == LineInfo::kSection) {
         if (info_[i].group != group) break;
-      } else if (!TrimBlanks(lines_[i]).empty()) {
+      } else if (!TrimBlanks(LineOf(i)).empty()) {
         firstSectionEnd = i + 1;
       }
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(firstSectionEnd), std::move(entry));
-    Reindex();
+    info_.insert(info_.begin() + static_cast<std::ptrdiff_t>(firstSectionEnd), AddLine(key, "=", value));
+    Rebuild();
     return true;
   }
-  const std::size_t from = lines_.size();
-  if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
-  lines_.push_back("[" + std::string(section) + "]");
-  lines_.push_back(std::move(entry));
-  IndexAppended(from);
+  const std::size_t from = info_.size();
+  if (!info_.empty() && !TrimBlanks(LineOf(info_.size() - 1)).empty()) info_.push_back(AddLine({}));
+  info_.push_back(AddLine("[", section, "]"));
+  info_.push_back(AddLine(key, "=", value));
+  if (!Index(from)) Rebuild();
   return true;
 }
 
 // Drops the lines of `section` (its heading included), or only its keys
 // named `key`; every other line stays as it was.
 void IniDocument::DropLines(std::string_view section, bool keysOnly, std::string_view key) {
-  const std::int32_t group = FindGroup(section);
-  if (group < 0) return;
-  // The kept lines close up in place; nothing moves before the first drop.
+  // The lines of a section are those after a heading of that name up to
+  // the next heading; they are found by name, so that a drop needs no
+  // index. The kept lines close up in place; nothing moves before the
+  // first drop.
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
+  const std::size_t count = info_.size();
+  bool inSection = false;
+  for (std::size_t i = 0; i < count; ++i) {
     const LineInfo& info = info_[i];
-    bool drop = info.group == group &&
-                (!keysOnly || (info.kind == LineInfo::kKey && EqualsIgnoringAsciiCase(NameOf(i), key)));
+    if (info.kind == LineInfo::kSection) inSection = EqualsIgnoringAsciiCase(NameOf(info), section);
+    bool drop = inSection &&
+                (!keysOnly || (info.kind == LineInfo::kKey && EqualsIgnoringAsciiCase(NameOf(info), key)));
     if (drop) continue;
-    if (kept != i) lines_[kept] = std::move(lines_[i]);
+    if (kept != i) info_[kept] = info;
     ++kept;
   }
-  if (kept == lines_.size()) return;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(kept), lines_.end());
-  Reindex();
+  if (kept == count) return;
+  info_.resize(kept);
+  // The kept lines are what they were; the index is made again when a
+  // lookup needs it (a single Get reads the lines instead).
+  indexPending_ = true;
+}
+
+void IniDocument::FinishIndex() const {
+  // Only a document an edit changed has a pending index, so it is not a
+  // const object.
+  if (indexPending_) const_cast<IniDocument*>(this)->Rebuild();
 }
 
 void IniDocument::RemoveKey(std::string_view section, std::string_view key) {
@@ -406,14 +552,15 @@ void IniDocument::RemoveSection(std::string_view section) { DropLines(TrimBlanks
 
 std::string IniDocument::Serialize() const {
   std::size_t total = 0;
-  for (const std::string& l : lines_) total += l.size() + 2;
+  for (const LineInfo& l : info_) total += l.size + 2;
   std::string out = bom_ ? "\xEF\xBB\xBF" : "";
   std::size_t at = out.size();
   out.resize(at + total);
   char* p = out.data();
-  for (const std::string& l : lines_) {
-    std::memcpy(p + at, l.data(), l.size());
-    at += l.size();
+  const char* text = text_.data();
+  for (const LineInfo& l : info_) {
+    std::memcpy(p + at, text + l.begin, l.size);
+    at += l.size;
     p[at++] = '\r';
     p[at++] = '\n';
   }
@@ -423,7 +570,7 @@ std::string IniDocument::Serialize() const {
 IniDocument ReadProfileFile(std::string_view path) {
   std::string bytes;
   if (!fs::ReadFile(path, bytes)) return {};
-  return IniDocument::Parse(bytes);
+  return IniDocument::Parse(std::move(bytes));
 }
 
 namespace {
@@ -433,14 +580,15 @@ namespace {
 std::optional<std::string> LookUp(std::string_view section, std::string_view key,
                                   std::optional<std::string_view> privateFile) {
   std::string path = privateFile ? ProfilePath(*privateFile) : WinIniPath();
-  std::optional<std::string> value = ReadProfileFile(path).Get(section, key);
+  std::optional<std::string> value;
+  std::string bytes;
+  if (fs::ReadFile(path, bytes)) value = IniDocument::Find(bytes, section, key);
   if (!value && !privateFile && IsCountryEntry(section, key)) value = CountryFromLocale();
   return value;
 }
 
-std::string StringOr(const std::optional<std::string>& value, std::string_view def,
-                     std::size_t size) {
-  return Cut(value ? *value : std::string(TrimBlanksRight(def)), size);
+std::string StringOr(std::optional<std::string>&& value, std::string_view def, std::size_t size) {
+  return Cut(value ? std::move(*value) : std::string(TrimBlanksRight(def)), size);
 }
 
 int NumberOr(const std::optional<std::string>& value, int def) {
@@ -453,7 +601,7 @@ int NumberOr(const std::optional<std::string>& value, int def) {
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::size_t size,
                                     std::string_view file) {
-  return PrivateProfileReader(file).GetString(section, key, def, size);
+  return StringOr(LookUp(section, key, file), def, size);
 }
 
 PrivateProfileReader::PrivateProfileReader(std::string_view file) : doc_(ReadProfileFile(ProfilePath(file))) {}

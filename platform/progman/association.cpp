@@ -1,5 +1,7 @@
 #include "platform/progman/association.h"
 
+#include <cstring>
+
 #include "platform/fs/fs.h"
 #include "platform/progman/command.h"
 #include "platform/text/ascii.h"
@@ -9,17 +11,24 @@ namespace progman {
 using platform::text::TrimBlanks;
 
 std::string AssociationText(std::string_view program, std::string_view extension) {
-  return QuotePath(program) + " ^." + std::string(extension);
+  std::string text;
+  text.reserve(program.size() + 2 + 3 + extension.size());
+  AppendQuotedPath(text, program);
+  text.append(" ^.").append(extension);
+  return text;
 }
 
 namespace {
 
-// The last blank of `text`, or npos (a plain walk: the text may be long).
+// The last blank of `text`, or npos (the text may be long: memrchr for
+// each of the two blanks rather than a walk comparing every byte).
 std::size_t LastBlank(std::string_view text) {
+  if (text.empty()) return std::string_view::npos;
   const char* p = text.data();
-  for (std::size_t i = text.size(); i > 0; --i)
-    if (platform::text::IsBlank(p[i - 1])) return i - 1;
-  return std::string_view::npos;
+  const char* space = static_cast<const char*>(memrchr(p, ' ', text.size()));
+  const char* tab = static_cast<const char*>(memrchr(p, '\t', text.size()));
+  const char* last = !space ? tab : !tab ? space : space > tab ? space : tab;
+  return last ? static_cast<std::size_t>(last - p) : std::string_view::npos;
 }
 
 }  // namespace
@@ -39,8 +48,8 @@ std::optional<Association> ReadAssociation(std::string_view text) {
   if (words.empty() || words[0].empty()) return std::nullopt;
   Association a;
   a.program = std::move(words[0]);
-  a.arguments.assign(std::make_move_iterator(words.begin() + 1),
-                     std::make_move_iterator(words.end()));
+  words.erase(words.begin());
+  a.arguments = std::move(words);
   return a;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <climits>
+#include <cstring>
 
+#include "platform/progman/byte_scan.h"
 #include "platform/text/ascii.h"
 
 namespace progman {
@@ -30,10 +32,9 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
   // (Plain indexing through `p`: the command text is walked byte by byte.)
   const char* p = text.data();
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(p[i]);
-    if ((c < 0x20 && c != '\t') || c == 0x7f) return std::nullopt;
-  }
+  // No control characters but tabs.
+  for (std::size_t i = 0; (i = scan::FindControl(p, n, i)) < n; ++i)
+    if (p[i] != '\t') return std::nullopt;
 
   std::vector<Command> commands;
   std::size_t pos = 0;
@@ -47,12 +48,14 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
     ++pos;
     skipBlanks();
     Command command;
-    while (pos < n && std::isalpha(static_cast<unsigned char>(p[pos])))
-      command.name.push_back(p[pos++]);
+    const std::size_t nameStart = pos;
+    while (pos < n && std::isalpha(static_cast<unsigned char>(p[pos]))) ++pos;
+    command.name.assign(p + nameStart, pos - nameStart);
     if (command.name.empty()) return std::nullopt;
     skipBlanks();
     if (pos < n && p[pos] == '(') {
       ++pos;
+      command.args.reserve(4);  // as many as AddItem takes, in one allocation
       bool closed = false;
       while (!closed) {
         skipBlanks();
@@ -76,6 +79,7 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
           // written, and nothing in it ends the argument.
           std::size_t start = pos;
           for (;;) {
+            pos = scan::FindAny(p, n, pos, '"', ',', ')');
             if (pos >= n) return std::nullopt;
             if (p[pos] == '"') {
               std::size_t end = text.find('"', pos + 1);
@@ -107,38 +111,57 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> words;
+  words.reserve(4);  // a program and a few arguments, in one allocation
   std::string word;
-  bool inWord = false, quoted = false;
+  bool inWord = false;
   const char* p = line.data();
   const std::size_t n = line.size();
-  std::size_t start = 0;  // the word's bytes not yet copied begin here
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = p[i];
-    if (c == '"') {
+  std::size_t i = 0;
+  while (i < n) {
+    // A run of plain bytes joins the word as it stands.
+    std::size_t start = i;
+    i = scan::FindAny(p, n, i, ' ', '\t', '"');
+    if (i != start) {
       word.append(p + start, i - start);
-      start = i + 1;
-      quoted = !quoted;
       inWord = true;
-    } else if (!quoted && IsBlank(c)) {
-      word.append(p + start, i - start);
-      start = i + 1;
+    }
+    if (i == n) break;
+    if (p[i] == '"') {
+      // Up to the closing quote (or the line's end) everything is the
+      // word's, blanks too.
+      inWord = true;
+      const void* close = std::memchr(p + i + 1, '"', n - i - 1);
+      const std::size_t end = close ? static_cast<std::size_t>(static_cast<const char*>(close) - p) : n;
+      word.append(p + i + 1, end - i - 1);
+      i = end == n ? n : end + 1;
+    } else {  // a blank
       if (inWord) words.push_back(std::move(word));
       word.clear();
       inWord = false;
-    } else {
-      inWord = true;
+      ++i;
     }
   }
-  word.append(p + start, n - start);
   if (inWord) words.push_back(std::move(word));
   return words;
 }
 
+void AppendQuotedPath(std::string& out, std::string_view path) {
+  const char* p = path.data();
+  const std::size_t n = path.size();
+  if (std::memchr(p, '"', n) != nullptr || scan::FindAny(p, n, 0, ' ', '\t', ',', '(', ')', ']') == n) {
+    out.append(path);
+    return;
+  }
+  out.push_back('"');
+  out.append(path);
+  out.push_back('"');
+}
+
 std::string QuotePath(std::string_view path) {
-  if (path.find('"') != std::string_view::npos ||
-      path.find_first_of(" \t,()]") == std::string_view::npos)
-    return std::string(path);
-  return "\"" + std::string(path) + "\"";
+  std::string quoted;
+  quoted.reserve(path.size() + 2);
+  AppendQuotedPath(quoted, path);
+  return quoted;
 }
 
 std::optional<int> ParseNumber(std::string_view text) {

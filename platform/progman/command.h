@@ -38,6 +38,8 @@ std::vector<std::string> SplitCommandLine(std::string_view line);
 // else as it stands. A path that holds a double quote cannot be quoted so
 // and stays as it stands.
 std::string QuotePath(std::string_view path);
+// QuotePath(path) appended to `out`.
+void AppendQuotedPath(std::string& out, std::string_view path);
 
 // Reads a whole decimal number with an optional sign, or nullopt.
 std::optional<int> ParseNumber(std::string_view text);

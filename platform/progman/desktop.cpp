@@ -1,30 +1,33 @@
 #include "platform/progman/desktop.h"
 
+#include <cstring>
+
+#include "platform/progman/byte_scan.h"
+
 namespace progman {
 
 namespace {
 
-// What each byte is to the rules below, so that long values cost one table
-// look-up per byte and are copied in runs.
+// What each byte is to the Exec rules below, so that long arguments cost one
+// table look-up per byte and are copied in runs.
 enum : unsigned char {
-  kEscaped = 1,       // written with a backslash in a desktop entry value
-  kBareSafe = 2,      // may stand unquoted in an Exec argument
+  kBareSafe = 1,      // may stand unquoted in an Exec argument
   kQuoteEscaped = 4,  // takes a backslash inside an Exec argument's quotes
   kReserved = 8,      // must be quoted in an Exec argument
-  kInQuotes = 16,     // needs a look inside an Exec argument's quotes
+  kEndsBare = 16,     // ends or interrupts a bare Exec argument being read
 };
 
 struct ByteClasses {
   unsigned char of[256];
   constexpr ByteClasses() : of() {
-    for (unsigned char c : std::string_view("\\\n\r\t")) of[c] |= kEscaped;
     for (int c = 0; c < 256; ++c) {
       if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) of[c] |= kBareSafe;
     }
     for (unsigned char c : std::string_view("/._-+,:@%")) of[c] |= kBareSafe;
     for (unsigned char c : std::string_view("\"`$\\")) of[c] |= kQuoteEscaped;
     for (unsigned char c : std::string_view("\t\n\"'\\><~|&;$*?#()`")) of[c] |= kReserved;
-    for (unsigned char c : std::string_view("\"\\`$%")) of[c] |= kInQuotes;
+    for (int c = 0; c < 256; ++c)
+      if (c == ' ' || c == '%' || (of[c] & kReserved)) of[c] |= kEndsBare;
   }
 };
 constexpr ByteClasses kClasses;
@@ -37,17 +40,19 @@ std::string EscapeValue(std::string_view value) {
   const char* p = value.data();
   const std::size_t n = value.size();
   std::size_t start = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  if (n != 0 && p[0] == ' ') {  // a blank that begins the value
+    out += "\\s";
+    start = 1;
+  }
+  for (std::size_t i = start; (i = scan::FindAny(p, n, i, '\\', '\n', '\r', '\t')) < n; ++i) {
     const char c = p[i];
-    if (!(kClasses.of[static_cast<unsigned char>(c)] & kEscaped) && !(c == ' ' && i == 0)) continue;
     out.append(p + start, i - start);
     start = i + 1;
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += "\\s"; break;  // a blank that begins the value
+      default: out += "\\t"; break;
     }
   }
   out.append(p + start, n - start);
@@ -79,18 +84,22 @@ std::string UnescapeValue(std::string_view value) {
   return out;
 }
 
-std::string QuoteExecArgument(std::string_view arg) {
+namespace {
+
+// Appends one Exec argument, quoted as QuoteExecArgument says.
+void AppendExecArgument(std::string& out, std::string_view arg) {
   const char* p = arg.data();
   const std::size_t n = arg.size();
   bool bare = n != 0;
   for (std::size_t i = 0; i < n && bare; ++i) bare = (kClasses.of[static_cast<unsigned char>(p[i])] & kBareSafe) != 0;
-  std::string out;
-  out.reserve(n + 2);
   if (!bare) out.push_back('"');
   std::size_t start = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  // A bare argument only doubles its '%'; a quoted one also escapes.
+  auto next = [&](std::size_t i) {
+    return bare ? scan::FindAny(p, n, i, '%') : scan::FindAny(p, n, i, '%', '"', '`', '$', '\\');
+  };
+  for (std::size_t i = 0; (i = next(i)) < n; ++i) {
     const char c = p[i];
-    if (c != '%' && (bare || !(kClasses.of[static_cast<unsigned char>(c)] & kQuoteEscaped))) continue;
     out.append(p + start, i - start);
     start = i + 1;
     if (c == '%') {
@@ -102,14 +111,25 @@ std::string QuoteExecArgument(std::string_view arg) {
   }
   out.append(p + start, n - start);
   if (!bare) out.push_back('"');
+}
+
+}  // namespace
+
+std::string QuoteExecArgument(std::string_view arg) {
+  std::string out;
+  out.reserve(arg.size() + 2);
+  AppendExecArgument(out, arg);
   return out;
 }
 
 std::string ExecLine(const std::vector<std::string>& argv) {
+  std::size_t size = 0;
+  for (const auto& arg : argv) size += arg.size() + 3;
   std::string out;
+  out.reserve(size);
   for (const auto& arg : argv) {
     if (!out.empty()) out.push_back(' ');
-    out += QuoteExecArgument(arg);
+    AppendExecArgument(out, arg);
   }
   return out;
 }
@@ -128,13 +148,14 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
     if (p[i] == '"') {
       ++i;
       std::size_t start = i;
+      // At least up to the next double quote (the closing one, or one
+      // escaped before it) is the argument's: room for it at once.
+      if (const void* quote = std::memchr(p + i, '"', n - i))
+        arg.reserve(static_cast<std::size_t>(static_cast<const char*>(quote) - (p + i)));
       for (;;) {
+        i = scan::FindAny(p, n, i, '"', '\\', '`', '$', '%');
         if (i >= n) return std::nullopt;
         const char c = p[i];
-        if (!(kClasses.of[static_cast<unsigned char>(c)] & kInQuotes)) {
-          ++i;
-          continue;
-        }
         arg.append(p + start, i - start);
         ++i;
         if (c == '"') break;
@@ -155,8 +176,13 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
       if (i < n && p[i] != ' ') return std::nullopt;
     } else {
       std::size_t start = i;
-      while (i < n && p[i] != ' ') {
+      while (i < n) {
         const char c = p[i];
+        if (!(kClasses.of[static_cast<unsigned char>(c)] & kEndsBare)) {
+          ++i;
+          continue;
+        }
+        if (c == ' ') break;
         if (c == '%') {
           arg.append(p + start, i - start);
           ++i;
@@ -164,14 +190,13 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
           ++i;
           arg.push_back('%');
           start = i;
-        } else if (kClasses.of[static_cast<unsigned char>(c)] & kReserved) {
-          return std::nullopt;  // reserved: must have been quoted
         } else {
-          ++i;
+          return std::nullopt;  // reserved: must have been quoted
         }
       }
       arg.append(p + start, i - start);
     }
+    if (args.empty()) args.reserve(4);  // a program and a few arguments, in one allocation
     args.push_back(std::move(arg));
   }
   return args;

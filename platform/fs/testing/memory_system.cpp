@@ -10,7 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace platform::fs::testing {
 
@@ -28,17 +29,13 @@ int Fail(int err) {
   return -1;
 }
 
-// Names in byte order, as std::string orders them, compared here rather
-// than by memcmp: the names are short, and under the sanitizers every
-// memcmp call is intercepted.
-struct NameOrder {
+// A folder's entries are found by hashing the name: a lookup hashes the
+// part of the path as it stands (no string is made for it) and compares
+// the one entry of that hash, where an ordered map would compare the name
+// with several. Listings are in no particular order, as on the disk.
+struct NameHash {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-    return a.size() < b.size();
-  }
+  std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
 };
 
 }  // namespace
@@ -51,7 +48,7 @@ struct MemorySystem::Node {
   ino_t inode = 0;
   std::time_t accessed = 0, modified = 0, changed = 0;
   std::string content;
-  std::map<std::string, std::shared_ptr<Node>, NameOrder> children;
+  std::unordered_map<std::string, std::shared_ptr<Node>, NameHash, std::equal_to<>> children;
   // Where it is listed; nullptr once removed (and for the root, itself).
   Node* parent = nullptr;
   std::string name;

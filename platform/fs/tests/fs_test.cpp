@@ -59,6 +59,28 @@ TEST_F(FsTest, MissingTailIsKeptAsWrittenAfterResolvedPrefix) {
   EXPECT_FALSE(fs::Exists(Path("MUSIC/New/File.QVL")));
 }
 
+TEST_F(FsTest, ResolvesEachSpellingOfAPathTheSameWayWhateverPartIsMissing) {
+  Touch("Dir/Sub/File.txt");
+  struct Case {
+    const char* written;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"Dir/Sub/file.TXT", "Dir/Sub/File.txt"},
+      {"Dir//Sub///FILE.txt", "Dir/Sub/File.txt"},
+      {"Dir/./Sub/file.txt", "Dir/./Sub/File.txt"},
+      {"Dir/Sub/../Sub/file.txt", "Dir/Sub/../Sub/File.txt"},
+      {"DIR/Sub/file.txt", "Dir/Sub/File.txt"},
+      {"Dir/sub/", "Dir/Sub/"},
+      {"Dir/Sub/missing.txt", "Dir/Sub/missing.txt"},
+      {"Dir/SUB/missing.txt", "Dir/Sub/missing.txt"},
+      {"Dir/Sub/File.txt/more", "Dir/Sub/File.txt/more"},
+      {"Dir/Sub/file.txt/more", "Dir/Sub/File.txt/more"},
+      {"Dir/Nope/../Sub/file.txt", "Dir/Nope/../Sub/file.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs::Resolve(Path(c.written)), Path(c.resolved)) << c.written;
+}
+
 TEST_F(FsTest, WritingThroughOtherCaseReplacesExistingFile) {
   Touch("doc.qvl", "old");
   ASSERT_TRUE(fs::WriteFileAtomic(Path("DOC.QVL"), "new"));

@@ -24,7 +24,8 @@ bool IsFuzzSection(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   IniDocument doc = IniDocument::Parse(bytes);
-  (void)doc.Get("Settings", "HomePath");
+  // A single lookup in the bytes finds what the document finds.
+  if (IniDocument::Find(bytes, "Settings", "HomePath") != doc.Get("Settings", "HomePath")) std::abort();
   (void)doc.Get("intl", "iCountry");
   auto sections = doc.SectionNames();
   for (const std::string& s : sections) (void)doc.KeyNames(s);

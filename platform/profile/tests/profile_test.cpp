@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/fs/fs.h"
 
@@ -131,6 +132,33 @@ TEST(IniDocumentTest, RemoveKeyAndSection) {
   EXPECT_EQ(doc.Serialize(), "[a]\r\ny=2\r\n[b]\r\nx=3\r\n[A]\r\n");
   doc.RemoveSection("a");
   EXPECT_EQ(doc.Serialize(), "[b]\r\nx=3\r\n");
+}
+
+TEST(IniDocumentTest, EditedLinesReadBackInEveryKindOfDocument) {
+  // A document never read takes entries.
+  IniDocument empty;
+  ASSERT_TRUE(empty.Set("S", "k", "v"));
+  EXPECT_EQ(empty.Get("s", "K"), "v");
+  EXPECT_EQ(empty.Serialize(), "[S]\r\nk=v\r\n");
+  // Lines replaced, added and dropped are the document's lines.
+  IniDocument doc = IniDocument::Parse("[a]\r\nx=1\n[b]\ny=2");
+  ASSERT_TRUE(doc.Set("a", "x", "22"));
+  ASSERT_TRUE(doc.Set("a", "z", "3"));
+  doc.RemoveKey("b", "y");
+  EXPECT_EQ(doc.lines(), (std::vector<std::string>{"[a]", "x=22", "z=3", "[b]"}));
+  EXPECT_EQ(doc.Get("A", "z"), "3");
+  // Lookups and edits right after lines were dropped see the lines left.
+  IniDocument dropped = IniDocument::Parse("[a]\nx=1\ny=2\n[b]\nx=3\n[A]\nx=4\n");
+  dropped.RemoveKey("a", "x");
+  EXPECT_EQ(dropped.Get("a", "x"), std::nullopt);
+  EXPECT_EQ(dropped.Get("A", "y"), "2");
+  EXPECT_EQ(dropped.Get(" B ", "X"), "3");
+  dropped.RemoveSection("b");
+  EXPECT_EQ(dropped.Get("b", "x"), std::nullopt);
+  EXPECT_EQ(dropped.KeyNames("a"), (std::vector<std::string>{"y"}));
+  EXPECT_EQ(dropped.SectionNames(), (std::vector<std::string>{"a"}));
+  ASSERT_TRUE(dropped.Set("a", "x", "5"));
+  EXPECT_EQ(dropped.Serialize(), "[a]\r\ny=2\r\nx=5\r\n[A]\r\n");
 }
 
 TEST(IniDocumentTest, RefusesPartsThatWouldBreakTheFile) {

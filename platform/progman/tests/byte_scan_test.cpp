@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/progman/byte_scan.h"
+
+namespace {
+
+using progman::scan::FindAny;
+using progman::scan::FindControl;
+
+// Texts of bytes near the ones looked for (a byte one above a match is
+// where a borrow between bytes would mark wrongly), at every length
+// and start around a word's eight bytes.
+TEST(ByteScan, FindsTheFirstMatchAtEveryPlace) {
+  const std::string near = std::string("\x00\x01\x08\x09\x0a\x1f\x20\x21\x22\x23\x24\x25\x7e\x7f\x80\x81\x9f\xa0\xff", 19) + "a%";
+  std::mt19937 random(21);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 40, '\0');
+    for (char& c : text) c = near[random() % near.size()];
+    const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t quote = n, blank = n, control = n;
+    for (std::size_t i = n; i-- > from;) {
+      const unsigned char c = static_cast<unsigned char>(p[i]);
+      if (c == '"' || c == '%') quote = i;
+      if (c == ' ' || c == '\t' || c == '"') blank = i;
+      if (c < 0x20 || c == 0x7f) control = i;
+    }
+    SCOPED_TRACE(testing::PrintToString(text) + " from " + std::to_string(from));
+    EXPECT_EQ(FindAny(p, n, from, '"', '%'), quote);
+    EXPECT_EQ(FindAny(p, n, from, ' ', '\t', '"'), blank);
+    EXPECT_EQ(FindControl(p, n, from), control);
+  }
+}
+
+}  // namespace
