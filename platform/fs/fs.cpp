@@ -89,7 +89,10 @@ void ThrowErrno(std::string_view path, int err) {
 
 std::string ToNative(std::string_view path) {
   std::string out(path);
-  std::replace(out.begin(), out.end(), '\\', '/');
+  // Backslashes are few: each is found with memchr.
+  char* p = out.data();
+  char* const end = p + out.size();
+  while ((p = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)))) != nullptr) *p++ = '/';
   return out;
 }
 
