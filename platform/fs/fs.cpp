@@ -89,7 +89,10 @@ void ThrowErrno(std::string_view path, int err) {
 
 std::string ToNative(std::string_view path) {
   std::string out(path);
-  std::replace(out.begin(), out.end(), '\\', '/');
+  // Backslashes are few: each is found with memchr.
+  char* p = out.data();
+  char* const end = p + out.size();
+  while ((p = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)))) != nullptr) *p++ = '/';
   return out;
 }
 
@@ -215,8 +218,14 @@ std::optional<std::uint64_t> FileSize(std::string_view path) {
 
 bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, int* error) {
   out.clear();
-  std::string real = Resolve(path);
+  // The path as written is tried first; it is resolved only when it names
+  // nothing, which spares a look-up for the usual file that is there.
+  std::string real = ToNative(path);
   int fd = CurrentSystem().Open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    real = Resolve(real);
+    fd = CurrentSystem().Open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) {
     SetError(error, ErrorFor(real, errno));
     return false;

@@ -147,6 +147,9 @@ int MemorySystem::Find(const char* path, Found& found) {
   found = Found{};
   found.folder = start;
   found.node = start;
+  // The entry that holds the node last found; `held` takes it once at the
+  // end, not at every part of the path.
+  const std::shared_ptr<Node>* holder = nullptr;
   std::size_t pos = 0;
   while (true) {
     while (pos < rest.size() && rest[pos] == '/') ++pos;
@@ -161,19 +164,20 @@ int MemorySystem::Find(const char* path, Found& found) {
     if (part.size() > NAME_MAX) return ENAMETOOLONG;
     found.folder = folder;
     found.last = part;
-    found.held.reset();
+    holder = nullptr;
     if (part == ".") {
       found.node = folder;
     } else if (part == "..") {
       found.node = folder->parent ? folder->parent : folder;
     } else if (auto it = folder->children.find(part); it != folder->children.end()) {
       found.node = it->second.get();
-      found.held = it->second;
+      holder = &it->second;
     } else {
       found.node = nullptr;
     }
     pos = end;
   }
+  if (holder) found.held = *holder;
   // "name/" names a folder.
   found.trailingSlash = !found.last.empty() && rest.back() == '/';
   if (found.trailingSlash && found.node && !found.node->directory) return ENOTDIR;
