@@ -48,6 +48,9 @@ std::optional<std::string> CountryFromLocale();
 // One profile file held in memory, line by line. The lines are views into
 // one text: the file's bytes as read, with every line an edit writes added
 // at its end, so that reading a file makes no allocation per line.
+// After lines are removed, the next reader rebuilds the index (a const
+// member may change the document's inner state), so a document is read by
+// one thread at a time.
 class IniDocument {
  public:
   IniDocument() = default;
