@@ -1,6 +1,5 @@
 #include "platform/profile/profile.h"
 
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/text/ascii.h"
+#include "platform/text/byte_scan.h"
 
 namespace platform::profile {
 
@@ -22,30 +22,12 @@ using platform::text::TrimBlanksRight;
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-// The bytes of `word` that are CR or LF, each marked by its high bit. (A
-// byte b of word ^ c is zero exactly where b == c; the sum cannot carry
-// into the next byte.)
+using platform::text::scan::LoadTail;
+using platform::text::scan::LoadWord;
+
+// The bytes of `word` that are CR or LF, each marked by its high bit.
 std::uint64_t LineEndBytes(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kLow7 = 0x7F * kOnes;
-  auto zeroBytes = [](std::uint64_t t) { return ~(((t & kLow7) + kLow7) | t | kLow7); };
-  return zeroBytes(word ^ ('\n' * kOnes)) | zeroBytes(word ^ ('\r' * kOnes));
-}
-
-// Eight bytes as one word, the first byte lowest (so that the lowest
-// marked byte is the first line end).
-std::uint64_t LoadWord(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// The last `count` (< 8) bytes of a text as one word, zeros after them.
-std::uint64_t LoadTail(const char* p, std::size_t count) {
-  char bytes[8] = {};
-  if (count > 0) std::memcpy(bytes, p, count);
-  return LoadWord(bytes);
+  return platform::text::scan::Marks(word, '\n') | platform::text::scan::Marks(word, '\r');
 }
 
 // The number of CR and LF bytes of a text (a word at a time).

@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/progman/byte_scan.h"
+#include "platform/text/byte_scan.h"
 #include "platform/text/ascii.h"
 
 namespace progman {
+
+namespace scan = platform::text::scan;
 namespace {
 
 using platform::text::IsBlank;

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-#include "platform/progman/byte_scan.h"
+#include "platform/text/byte_scan.h"
 
 namespace progman {
+
+namespace scan = platform::text::scan;
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/fs/fs.h"
 #include "platform/fs/testing/memory_system.h"
 #include "platform/progman/association.h"
-#include "platform/progman/byte_scan.h"
+#include "platform/text/byte_scan.h"
 #include "platform/progman/command.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
@@ -77,7 +77,7 @@ void AddQuotedPath(Gathered& g, const std::string& path) {
   auto association = progman::ReadAssociation(progman::AssociationText(path, "qvl"));
   Check(association && association->program == path);
   // Only paths of at most 1000 bytes without control characters.
-  if (path.size() > 1000 || progman::scan::FindControl(path.data(), path.size(), 0) != path.size()) return;
+  if (path.size() > 1000 || platform::text::scan::FindControl(path.data(), path.size(), 0) != path.size()) return;
   // QuotePath's quoting, written straight into the text (a path quoted
   // takes two bytes more, or none).
   if (g.commands.size() + kOpen.size() + path.size() + 2 + kClose.size() > progman::kMaxCommandText)

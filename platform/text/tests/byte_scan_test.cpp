@@ -3,12 +3,12 @@
 #include <random>
 #include <string>
 
-#include "platform/progman/byte_scan.h"
+#include "platform/text/byte_scan.h"
 
 namespace {
 
-using progman::scan::FindAny;
-using progman::scan::FindControl;
+using platform::text::scan::FindAny;
+using platform::text::scan::FindControl;
 
 // Texts of bytes near the ones looked for (a byte one above a match is
 // where a borrow between bytes would mark wrongly), at every length
@@ -33,6 +33,20 @@ TEST(ByteScan, FindsTheFirstMatchAtEveryPlace) {
     EXPECT_EQ(FindAny(p, n, from, '"', '%'), quote);
     EXPECT_EQ(FindAny(p, n, from, ' ', '\t', '"'), blank);
     EXPECT_EQ(FindControl(p, n, from), control);
+  }
+}
+
+// Every byte equal to the one sought is marked, and no other: counting the
+// marks counts the bytes (profile files count their line ends so).
+TEST(ByteScan, MarksExactlyTheBytesEqualToTheOneSought) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 20000; ++round) {
+    char bytes[8];
+    for (char& c : bytes) c = static_cast<char>(random() % 4 == 0 ? '\n' : random());
+    const std::uint64_t marks = platform::text::scan::Marks(platform::text::scan::LoadWord(bytes), '\n');
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ((marks >> (8 * i + 7)) & 1, bytes[i] == '\n' ? 1u : 0u) << round << " byte " << i;
+    EXPECT_EQ(marks & ~platform::text::scan::kHigh, 0u);
   }
 }
 
