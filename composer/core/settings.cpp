@@ -47,8 +47,8 @@ class SettingsFile {
 };
 
 std::string ResetFileIn(const std::string& home) {
-  std::string reset = JoinPath(home, kResetFileName);
-  return fs::IsFile(reset) ? reset : std::string();
+  std::string reset;
+  return fs::ResolveKind(JoinPath(home, kResetFileName), reset) == fs::PathKind::kFile ? reset : std::string();
 }
 
 void PlaceWindow(const std::string& window, WindowPlacementView& view) {
@@ -60,8 +60,10 @@ void PlaceWindow(const std::string& window, WindowPlacementView& view) {
 
 // An existing path as the disk spells it: settings written on a system
 // that lower-cased its paths still name the folders they resolve to, and
-// are written back that way.
-std::string RealCase(const std::string& path) { return fs::Resolve(path); }
+// are written back that way. Each path is looked up once for both.
+bool FindAs(const std::string& path, fs::PathKind kind, std::string& real) {
+  return fs::ResolveKind(path, real) == kind;
+}
 
 int16_t Clamp(int16_t v, int16_t low, int16_t high) { return v < low ? low : (v > high ? high : v); }
 
@@ -85,44 +87,46 @@ void ReadValues(Settings& s, const SettingsFile& file, WindowPlacementView& wind
   s.AudioPath = TrimTrailingBlanks(file.Text("Settings", "AudioPath", ""));
 }
 
-// Each path is looked up once, and spelled as on disk only once it is
-// known to be there: most paths a load looks at exist in the spelling
-// given or not at all.
+// Each path is looked up once, and spelled as on disk once it is known to
+// be there: most paths a load looks at exist in the spelling given or not
+// at all.
 void ResolvePaths(Settings& s, const Texts& texts, const ErrorReporter& reporter) {
+  constexpr fs::PathKind kDir = fs::PathKind::kDirectory;
   const std::string& dir = s.ProgramDirectory;
+  std::string real;
   if (s.HomePath.empty()) s.HomePath = dir;
   if (!IsAbsolutePath(s.HomePath)) {
-    std::string joined = JoinPath(dir, s.HomePath);
-    s.HomePath = fs::IsDirectory(joined) ? RealCase(joined) : fs::IsDirectory(dir) ? RealCase(dir) : dir;
+    if (FindAs(JoinPath(dir, s.HomePath), kDir, real) || FindAs(dir, kDir, real))
+      s.HomePath = std::move(real);
+    else
+      s.HomePath = dir;
   } else {
-    s.HomePath = fs::IsDirectory(s.HomePath) ? RealCase(s.HomePath) : dir;
+    s.HomePath = FindAs(s.HomePath, kDir, real) ? std::move(real) : dir;
   }
 
   if (!s.ModuleInit.empty()) {
     // The file named, else one of its name in the home folder, else the
     // home folder's reset file.
-    bool found = fs::IsFile(s.ModuleInit);
-    if (!found) s.ModuleInit = JoinPath(s.HomePath, FileNamePart(s.ModuleInit));
-    if (!IsAbsolutePath(s.ModuleInit)) {
+    bool found = FindAs(s.ModuleInit, fs::PathKind::kFile, real);
+    if (!found) {
+      s.ModuleInit = JoinPath(s.HomePath, FileNamePart(s.ModuleInit));
+      if (!IsAbsolutePath(s.ModuleInit)) s.ModuleInit = JoinPath(s.HomePath, s.ModuleInit);
+      found = FindAs(s.ModuleInit, fs::PathKind::kFile, real);
+    } else if (!IsAbsolutePath(s.ModuleInit)) {
       s.ModuleInit = JoinPath(s.HomePath, s.ModuleInit);
-      found = false;
+      found = FindAs(s.ModuleInit, fs::PathKind::kFile, real);
     }
-    if (!found) found = fs::IsFile(s.ModuleInit);
-    if (!found) s.ModuleInit = ResetFileIn(s.HomePath);
-    if (!s.ModuleInit.empty()) s.ModuleInit = RealCase(s.ModuleInit);
+    s.ModuleInit = found ? std::move(real) : ResetFileIn(s.HomePath);
   }
 
   bool dataFound = false;
-  if (!IsAbsolutePath(s.DataPath)) {
-    std::string joined = JoinPath(IsAbsolutePath(s.HomePath) ? s.HomePath : dir, s.DataPath);
-    dataFound = fs::IsDirectory(joined);
-    if (dataFound) s.DataPath = joined;
-  }
-  if (!dataFound && !fs::IsDirectory(s.DataPath)) {
+  if (!IsAbsolutePath(s.DataPath))
+    dataFound = FindAs(JoinPath(IsAbsolutePath(s.HomePath) ? s.HomePath : dir, s.DataPath), kDir, real);
+  if (!dataFound) dataFound = FindAs(s.DataPath, kDir, real);
+  if (!dataFound) {
     reporter.ReportError(fs::kErrPathNotFound, s.DataPath + "\n" + texts.MsgDataDirReset, kProcLoad);
-    s.DataPath = dir;
   }
-  s.DataPath = RealCase(s.DataPath);
+  s.DataPath = dataFound ? std::move(real) : fs::Resolve(dir);
 }
 
 void ClampValues(Settings& s) {
@@ -156,9 +160,10 @@ void LoadDatFile(Settings& settings, const Texts& texts, const ErrorReporter& re
   settings.DefaultTempo = 120;
   settings.TPQN = 480;
   settings.SaveDatFlag = 1;
-  SettingsFile file(settings.SettingsFilePath());
+  const std::string path = settings.SettingsFilePath();
   int error = 0;
-  if (fs::IsFile(settings.SettingsFilePath())) {
+  if (fs::IsFile(path)) {
+    SettingsFile file(path);
     try {
       ReadValues(settings, file, window);
       ResolvePaths(settings, texts, reporter);

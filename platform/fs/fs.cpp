@@ -133,11 +133,48 @@ void AppendPart(std::string& base, std::string_view name) {
   base.append(name);
 }
 
+// A path in the native spelling, NUL-terminated, for one call into the
+// system: on the stack unless it is long, so that looking up a path that
+// exists as written costs no allocation.
+class NativePath {
+ public:
+  explicit NativePath(std::string_view path) {
+    char* out = small_;
+    if (path.size() >= sizeof small_) {
+      large_.resize(path.size());
+      out = large_.data();
+    }
+    if (!path.empty()) std::memcpy(out, path.data(), path.size());
+    out[path.size()] = '\0';
+    char* const end = out + path.size();
+    for (char* p = out; (p = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)))) != nullptr;)
+      *p++ = '/';
+    text_ = out;
+    size_ = path.size();
+  }
+  NativePath(const NativePath&) = delete;
+  NativePath& operator=(const NativePath&) = delete;
+  const char* c_str() const { return text_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  char small_[256];
+  std::string large_;
+  const char* text_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// The resolution of a native path that does not exist as written.
+std::string ResolveNotAsWritten(std::string native);
+
 std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found) {
   std::string native = ToNative(path);
   *found = !native.empty() && StatPath(native, *status);
   if (native.empty() || *found) return native;
+  return ResolveNotAsWritten(std::move(native));
+}
 
+std::string ResolveNotAsWritten(std::string native) {
   const bool absolute = IsAbsolute(native);
   std::string base = absolute ? "/" : "";
   base.reserve(native.size() + 1);
@@ -188,12 +225,29 @@ std::string ResolveAndStat(std::string_view path, struct stat* status, bool* fou
 
 // The status of what `path` names once resolved.
 bool StatResolved(std::string_view path, struct stat& st) {
-  bool found = false;
-  std::string real = ResolveAndStat(path, &st, &found);
-  return found || StatPath(real, st);
+  {
+    const NativePath native(path);
+    if (native.empty()) return false;
+    if (CurrentSystem().Stat(native.c_str(), &st) == 0) return true;
+  }
+  return StatPath(ResolveNotAsWritten(ToNative(path)), st);
+}
+
+PathKind KindOf(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return PathKind::kFile;
+  if (S_ISDIR(st.st_mode)) return PathKind::kDirectory;
+  return PathKind::kOther;
 }
 
 }  // namespace
+
+PathKind ResolveKind(std::string_view path, std::string& resolved) {
+  struct stat st;
+  bool found = false;
+  resolved = ResolveAndStat(path, &st, &found);
+  if (!found && (resolved.empty() || !StatPath(resolved, st))) return PathKind::kNone;
+  return KindOf(st);
+}
 
 bool Exists(std::string_view path) {
   struct stat st;
@@ -220,15 +274,19 @@ bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, 
   out.clear();
   // The path as written is tried first; it is resolved only when it names
   // nothing, which spares a look-up for the usual file that is there.
-  std::string real = ToNative(path);
-  int fd = CurrentSystem().Open(real.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    real = Resolve(real);
-    fd = CurrentSystem().Open(real.c_str(), O_RDONLY | O_CLOEXEC);
-  }
+  int fd = CurrentSystem().Open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    SetError(error, ErrorFor(real, errno));
-    return false;
+    int err = errno;
+    std::string real = ToNative(path);
+    if (err == ENOENT || err == ENOTDIR) {
+      real = Resolve(real);
+      fd = CurrentSystem().Open(real.c_str(), O_RDONLY | O_CLOEXEC);
+      err = errno;
+    }
+    if (fd < 0) {
+      SetError(error, ErrorFor(real, err));
+      return false;
+    }
   }
   struct stat st;
   if (CurrentSystem().Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

@@ -60,6 +60,12 @@ std::string ToNative(std::string_view path);
 // (so the result names where a new file would be created).
 std::string Resolve(std::string_view path);
 
+// What a path names.
+enum class PathKind { kNone, kFile, kDirectory, kOther };
+// Resolve() into `resolved`, and what the resolved path names, in one
+// look-up: for callers that test a path and then keep its spelling.
+PathKind ResolveKind(std::string_view path, std::string& resolved);
+
 bool Exists(std::string_view path);
 bool IsFile(std::string_view path);
 bool IsDirectory(std::string_view path);

@@ -61,24 +61,50 @@ TEST_F(FsTest, MissingTailIsKeptAsWrittenAfterResolvedPrefix) {
 
 TEST_F(FsTest, ResolvesEachSpellingOfAPathTheSameWayWhateverPartIsMissing) {
   Touch("Dir/Sub/File.txt");
+  // A path longer than a short stack buffer holds.
+  const std::string deep = "Dir/" + std::string(200, 'L') + "/" + std::string(120, 'n') + ".txt";
+  Touch(deep);
+  std::string deepOtherCase = deep;
+  deepOtherCase[10] = 'l';
+  using Kind = fs::PathKind;
   struct Case {
-    const char* written;
-    const char* resolved;
+    std::string written;
+    std::string resolved;
+    Kind kind;
   };
   const Case cases[] = {
-      {"Dir/Sub/file.TXT", "Dir/Sub/File.txt"},
-      {"Dir//Sub///FILE.txt", "Dir/Sub/File.txt"},
-      {"Dir/./Sub/file.txt", "Dir/./Sub/File.txt"},
-      {"Dir/Sub/../Sub/file.txt", "Dir/Sub/../Sub/File.txt"},
-      {"DIR/Sub/file.txt", "Dir/Sub/File.txt"},
-      {"Dir/sub/", "Dir/Sub/"},
-      {"Dir/Sub/missing.txt", "Dir/Sub/missing.txt"},
-      {"Dir/SUB/missing.txt", "Dir/Sub/missing.txt"},
-      {"Dir/Sub/File.txt/more", "Dir/Sub/File.txt/more"},
-      {"Dir/Sub/file.txt/more", "Dir/Sub/File.txt/more"},
-      {"Dir/Nope/../Sub/file.txt", "Dir/Nope/../Sub/file.txt"},
+      {"Dir/Sub/File.txt", "Dir/Sub/File.txt", Kind::kFile},
+      {"Dir/Sub/file.TXT", "Dir/Sub/File.txt", Kind::kFile},
+      {"Dir\\Sub\\file.txt", "Dir/Sub/File.txt", Kind::kFile},
+      {"Dir//Sub///FILE.txt", "Dir/Sub/File.txt", Kind::kFile},
+      {"Dir/./Sub/file.txt", "Dir/./Sub/File.txt", Kind::kFile},
+      {"Dir/Sub/../Sub/file.txt", "Dir/Sub/../Sub/File.txt", Kind::kFile},
+      {"DIR/Sub/file.txt", "Dir/Sub/File.txt", Kind::kFile},
+      {"Dir/sub/", "Dir/Sub/", Kind::kDirectory},
+      {"dir", "Dir", Kind::kDirectory},
+      {"Dir/Sub/missing.txt", "Dir/Sub/missing.txt", Kind::kNone},
+      {"Dir/SUB/missing.txt", "Dir/Sub/missing.txt", Kind::kNone},
+      {"Dir/Sub/File.txt/more", "Dir/Sub/File.txt/more", Kind::kNone},
+      {"Dir/Sub/file.txt/more", "Dir/Sub/File.txt/more", Kind::kNone},
+      {"Dir/Nope/../Sub/file.txt", "Dir/Nope/../Sub/file.txt", Kind::kNone},
+      {deep, deep, Kind::kFile},
+      {deepOtherCase, deep, Kind::kFile},
   };
-  for (const Case& c : cases) EXPECT_EQ(fs::Resolve(Path(c.written)), Path(c.resolved)) << c.written;
+  for (const Case& c : cases) {
+    const std::string written = Path(c.written);
+    EXPECT_EQ(fs::Resolve(written), Path(c.resolved)) << c.written;
+    EXPECT_EQ(fs::IsFile(written), c.kind == Kind::kFile) << c.written;
+    EXPECT_EQ(fs::IsDirectory(written), c.kind == Kind::kDirectory) << c.written;
+    EXPECT_EQ(fs::Exists(written), c.kind != Kind::kNone) << c.written;
+    std::string resolved = "left over";
+    EXPECT_EQ(fs::ResolveKind(written, resolved), c.kind) << c.written;
+    EXPECT_EQ(resolved, Path(c.resolved)) << c.written;
+  }
+  std::string resolved = "left over";
+  EXPECT_EQ(fs::ResolveKind("", resolved), Kind::kNone);
+  EXPECT_EQ(resolved, "");
+  EXPECT_FALSE(fs::Exists(""));
+  EXPECT_EQ(fs::ResolveKind("/dev/null", resolved), Kind::kOther);
 }
 
 TEST_F(FsTest, WritingThroughOtherCaseReplacesExistingFile) {
