@@ -4,7 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "platform/text/byte_scan.h"
 
 namespace composer::core {
 
@@ -55,8 +58,6 @@ double RadixValue(std::string_view s, std::size_t i, int radix) {
   return static_cast<double>(value);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 double Val(std::string_view text) {
@@ -81,18 +82,21 @@ double Val(std::string_view text) {
   std::array<char, kLimit> number;
   std::size_t length = 0;
   const auto take = [&](char c) { number[length++] = c; };
+  // Takes the run of digits from `from` (found a word at a time; a
+  // number may be hundreds of digits long) and says whether there was one.
+  const auto takeDigits = [&](std::size_t& from) {
+    const std::size_t end = platform::text::scan::FindNonDigit(s.data(), s.size(), from);
+    if (end == from) return false;
+    std::memcpy(number.data() + length, s.data() + from, end - from);
+    length += end - from;
+    from = end;
+    return true;
+  };
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) take(s[i++]);
-  bool digits = false;
-  while (i < s.size() && IsDigit(s[i])) {
-    take(s[i++]);
-    digits = true;
-  }
+  bool digits = takeDigits(i);
   if (i < s.size() && s[i] == '.') {
     take(s[i++]);
-    while (i < s.size() && IsDigit(s[i])) {
-      take(s[i++]);
-      digits = true;
-    }
+    digits = takeDigits(i) || digits;
   }
   if (!digits) return 0;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
@@ -100,12 +104,7 @@ double Val(std::string_view text) {
     const std::size_t mantissa = length;
     take('e');
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) take(s[j++]);
-    bool expDigits = false;
-    while (j < s.size() && IsDigit(s[j])) {
-      take(s[j++]);
-      expDigits = true;
-    }
-    if (!expDigits) length = mantissa;
+    if (!takeDigits(j)) length = mantissa;
   }
   const std::string_view read(number.data(), length);
   // from_chars reads the same in every locale; it takes no '+'.

@@ -32,82 +32,60 @@ std::uint64_t LineEndBytes(std::uint64_t word) {
 
 // The number of CR and LF bytes of a text (a word at a time).
 std::size_t CountLineEnds(const char* p, std::size_t n) {
+  const auto count = [](std::uint64_t word) { return static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(word))); };
   const std::size_t whole = n - n % 8;
-  std::size_t count = static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(LoadTail(p + whole, n - whole))));
-  for (std::size_t at = 0; at < whole; at += 8)
-    count += static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(LoadWord(p + at))));
-  return count;
+  std::size_t total = count(LoadTail(p + whole, n - whole));
+  std::size_t at = 0;
+  // Four words a step, then the rest one at a time.
+  for (; whole - at >= 32; at += 32)
+    total += count(LoadWord(p + at)) + count(LoadWord(p + at + 8)) + count(LoadWord(p + at + 16)) +
+             count(LoadWord(p + at + 24));
+  for (; at < whole; at += 8) total += count(LoadWord(p + at));
+  return total;
 }
 
 // Calls line(begin, end) for each line of the text in order, until it
 // returns false. Lines end at CR LF, LF or CR; a last line without an end
 // counts, an end at the very end of the text opens no further line. The
 // text is walked a word of eight bytes at a time, whose CR and LF bytes
-// are found at once.
+// are found at once; the LF of a CR LF is told apart by arithmetic on the
+// marks rather than by looking at bytes, so that a line costs a step, not
+// a handful of tests.
 template <typename Line>
 void CutLines(const char* p, std::size_t n, Line line) {
-  const std::size_t whole = n - n % 8;
-  const std::uint64_t tail = LoadTail(p + whole, n - whole);
   std::size_t start = 0;
-  for (std::size_t base = 0; base < n; base += 8) {
-    std::uint64_t ends = LineEndBytes(base < whole ? LoadWord(p + base) : tail);
+  // The mark of the first byte of a word (its high bit) when the byte
+  // before the word was a CR.
+  std::uint64_t crBefore = 0;
+  // False when `line` asked to stop.
+  const auto cutWord = [&](std::uint64_t word, std::size_t base) {
+    const std::uint64_t cr = platform::text::scan::Marks(word, '\r');
+    const std::uint64_t lf = platform::text::scan::Marks(word, '\n');
+    const std::uint64_t lfAfterCr = lf & ((cr << 8) | crBefore);
+    // An LF that follows a CR ends no line; one that opens this word
+    // follows the line that the word before ended, so the next line starts
+    // past it.
+    start += static_cast<std::size_t>((lfAfterCr & crBefore) >> 7);
+    crBefore = cr >> 56;
+    std::uint64_t ends = cr | (lf & ~lfAfterCr);
     for (; ends != 0; ends &= ends - 1) {
-      const std::size_t end = base + static_cast<std::size_t>(__builtin_ctzll(ends)) / 8;
-      if (end < start) continue;  // the LF of a CR LF
-      if (!line(start, end)) return;
-      start = end + 1;
-      if (p[end] == '\r' && start < n && p[start] == '\n') ++start;
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ends));
+      const std::size_t end = base + bit / 8;
+      if (!line(start, end)) return false;
+      // Past the end, and past the LF of a CR LF.
+      start = end + 1 + static_cast<std::size_t>(((lfAfterCr >> bit) >> 8) & 1);
     }
-  }
+    return true;
+  };
+  const std::size_t whole = n - n % 8;
+  for (std::size_t base = 0; base < whole; base += 8)
+    if (!cutWord(LoadWord(p + base), base)) return;
+  if (whole < n && !cutWord(LoadTail(p + whole, n - whole), whole)) return;
   if (start < n) line(start, n);
 }
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 bool HasBom(std::string_view text) { return text.substr(0, kBom.size()) == kBom; }
-
-// What one line of a profile file is.
-struct Line {
-  enum Kind { kOther, kSection, kKey } kind = kOther;
-  std::string_view name;   // section or key name, trimmed
-  std::string_view value;  // key value, trimmed
-};
-
-// (Plain pointer walks: every line of every profile read goes through
-// here, also in unoptimised builds.)
-std::string_view Trimmed(const char* begin, const char* end) {
-  while (begin < end && IsBlank(*begin)) ++begin;
-  while (end > begin && IsBlank(end[-1])) --end;
-  return std::string_view(begin, static_cast<std::size_t>(end - begin));
-}
-
-Line Classify(std::string_view raw) {
-  Line line;
-  std::string_view t = Trimmed(raw.data(), raw.data() + raw.size());
-  if (t.empty() || t.front() == ';') return line;
-  const char* begin = t.data();
-  const char* end = begin + t.size();
-  if (*begin == '[') {
-    const void* close = std::memchr(begin, ']', t.size());
-    if (close) {
-      line.kind = Line::kSection;
-      line.name = Trimmed(begin + 1, static_cast<const char*>(close));
-      return line;
-    }
-  }
-  const char* eq = static_cast<const char*>(std::memchr(begin, '=', t.size()));
-  if (!eq) return line;
-  // The line is trimmed at both ends already, so the key is trimmed only
-  // at its end and the value only at its start.
-  const char* keyEnd = eq;
-  while (keyEnd > begin && IsBlank(keyEnd[-1])) --keyEnd;
-  if (keyEnd == begin) return line;
-  line.kind = Line::kKey;
-  line.name = std::string_view(begin, static_cast<std::size_t>(keyEnd - begin));
-  const char* value = eq + 1;
-  while (value < end && IsBlank(*value)) ++value;
-  line.value = std::string_view(value, static_cast<std::size_t>(end - value));
-  return line;
-}
 
 std::string Unquote(std::string_view v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -204,8 +182,10 @@ IniDocument IniDocument::Parse(std::string&& bytes) {
     info.begin = begin;
     info.size = end - begin;
     Describe(info, p + begin);
-    headings += info.kind == LineInfo::kSection;
-    keys += info.kind == LineInfo::kKey;
+    // (kSection is 1 and kKey 2: counted without a test per line.)
+    static_assert(LineInfo::kOther == 0 && LineInfo::kSection == 1 && LineInfo::kKey == 2);
+    headings += info.kind & 1;
+    keys += info.kind >> 1;
     return true;
   });
   doc.Rebuild(headings, keys);
@@ -275,19 +255,44 @@ std::int32_t IniDocument::FindKey(std::int32_t group, std::string_view name) con
 }
 
 void IniDocument::Describe(LineInfo& info, const char* raw) {
-  Line what = Classify(std::string_view(raw, info.size));
+  // (Plain pointer walks: every line of every profile read goes through
+  // here, also in unoptimised builds.)
   info.kind = LineInfo::kOther;
   info.nameBegin = info.nameSize = info.valueBegin = info.valueSize = 0;
-  if (what.kind == Line::kOther) return;
-  info.nameBegin = static_cast<std::uint32_t>(what.name.data() - raw);
-  info.nameSize = static_cast<std::uint32_t>(what.name.size());
-  if (what.kind == Line::kKey) {
-    info.kind = LineInfo::kKey;
-    info.valueBegin = static_cast<std::uint32_t>(what.value.data() - raw);
-    info.valueSize = static_cast<std::uint32_t>(what.value.size());
-  } else {
-    info.kind = LineInfo::kSection;
+  const char* begin = raw;
+  const char* end = raw + info.size;
+  while (begin < end && IsBlank(*begin)) ++begin;
+  if (begin == end || *begin == ';') return;
+  // The first byte is not a blank, so trimming the end stops there.
+  while (IsBlank(end[-1])) --end;
+  const std::size_t size = static_cast<std::size_t>(end - begin);
+  const auto offset = [raw](const char* at) { return static_cast<std::uint32_t>(at - raw); };
+  if (*begin == '[') {
+    if (const char* close = static_cast<const char*>(std::memchr(begin, ']', size))) {
+      const char* name = begin + 1;
+      const char* nameEnd = close;
+      while (name < nameEnd && IsBlank(*name)) ++name;
+      while (nameEnd > name && IsBlank(nameEnd[-1])) --nameEnd;
+      info.kind = LineInfo::kSection;
+      info.nameBegin = offset(name);
+      info.nameSize = offset(nameEnd) - info.nameBegin;
+      return;
+    }
   }
+  const char* eq = static_cast<const char*>(std::memchr(begin, '=', size));
+  if (!eq) return;
+  // The key is trimmed only at its end and the value only at its start:
+  // the line is trimmed at both ends already.
+  const char* keyEnd = eq;
+  while (keyEnd > begin && IsBlank(keyEnd[-1])) --keyEnd;
+  if (keyEnd == begin) return;
+  const char* value = eq + 1;
+  while (value < end && IsBlank(*value)) ++value;
+  info.kind = LineInfo::kKey;
+  info.nameBegin = offset(begin);
+  info.nameSize = offset(keyEnd) - info.nameBegin;
+  info.valueBegin = offset(value);
+  info.valueSize = offset(end) - info.valueBegin;
 }
 
 void IniDocument::Rebuild() {
@@ -322,6 +327,11 @@ bool IniDocument::Index(std::size_t from) {
   std::int32_t group = from > 0 ? infos[from - 1].group : -1;
   for (std::size_t i = from; i < count; ++i) {
     LineInfo& info = infos[i];
+    // Most lines of a file are neither headings nor keys.
+    if (info.kind == LineInfo::kOther) {
+      info.group = group;
+      continue;
+    }
     if (info.kind == LineInfo::kSection) {
       // The slot of the name's group, or the free one where it goes.
       const std::size_t slot = GroupSlot(NameOf(info));
@@ -336,7 +346,7 @@ bool IniDocument::Index(std::size_t from) {
       continue;
     }
     info.group = group;
-    if (info.kind != LineInfo::kKey || group < 0) continue;  // keys before the first heading belong to no section
+    if (group < 0) continue;  // keys before the first heading belong to no section
     info.nextKey = -1;
     info.firstOfName = false;
     const std::size_t slot = KeySlot(group, NameOf(info));
@@ -366,7 +376,7 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     bool inSection = false;
     const char* text = text_.data();
     for (const LineInfo& info : info_)
-      if (LookAt(info, text + info.begin, section, key, inSection, value)) break;
+      if (info.kind != LineInfo::kOther && LookAt(info, text + info.begin, section, key, inSection, value)) break;
     return value;
   }
   std::int32_t group = FindGroup(section);
@@ -404,7 +414,7 @@ std::optional<std::string> IniDocument::Find(std::string_view bytes, std::string
     LineInfo info;
     info.size = end - begin;
     Describe(info, p + begin);
-    return !LookAt(info, p + begin, section, key, inSection, value);
+    return info.kind == LineInfo::kOther || !LookAt(info, p + begin, section, key, inSection, value);
   });
   return value;
 }
@@ -500,11 +510,19 @@ void IniDocument::DropLines(std::string_view section, bool keysOnly, std::string
   // The lines of a section are those after a heading of that name up to
   // the next heading; they are found by name, so that a drop needs no
   // index. The kept lines close up in place; nothing moves before the
-  // first drop.
-  std::size_t kept = 0;
+  // first drop. An index that is there says at once whether anything is
+  // to drop, and where the first heading of the section lies: no line
+  // before it can be dropped.
+  std::size_t from = 0;
+  if (!indexPending_) {
+    const std::int32_t group = FindGroup(section);
+    if (group < 0 || (keysOnly && FindKey(group, key) < 0)) return;
+    from = groups_[static_cast<std::size_t>(group)].heading;
+  }
+  std::size_t kept = from;
   const std::size_t count = info_.size();
   bool inSection = false;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = from; i < count; ++i) {
     const LineInfo& info = info_[i];
     if (info.kind == LineInfo::kSection) inSection = EqualsIgnoringAsciiCase(NameOf(info), section);
     bool drop = inSection &&

@@ -70,4 +70,23 @@ inline std::size_t FindControl(const char* p, std::size_t n, std::size_t from) {
   return n;
 }
 
+// The index of the first byte of p[from, n) that is not a decimal digit,
+// or n. (A byte below 0x80 lies in '0'..'9' when adding 0x80 - '0' sets
+// its high bit and adding 0x80 - '9' - 1 does not; no sum carries.)
+inline std::size_t FindNonDigit(const char* p, std::size_t n, std::size_t from) {
+  const auto nonDigits = [](std::uint64_t word) {
+    const std::uint64_t low7 = word & kLow7;
+    const std::uint64_t digits = (low7 + (0x80 - '0') * kOnes) & ~(low7 + (0x80 - '9' - 1) * kOnes) & ~word & kHigh;
+    return ~digits & kHigh;
+  };
+  std::size_t i = from;
+  for (; n - i >= 8; i += 8) {
+    const std::uint64_t marks = nonDigits(LoadWord(p + i));
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) >> 3);
+  }
+  // The zeros after a short tail are not digits, so a mark is found.
+  if (i == n) return n;
+  return i + static_cast<std::size_t>(std::countr_zero(nonDigits(LoadTail(p + i, n - i))) >> 3);
+}
+
 }  // namespace platform::text::scan

@@ -119,6 +119,38 @@ TEST(IniDocumentTest, SetReplacesAppendsAndKeepsEverythingElse) {
             "SoundFont=/sf.sf2\r\n");
 }
 
+// Lines as a plain walk of the bytes cuts them: at CR LF, LF or CR.
+std::vector<std::string> PlainLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+TEST(IniDocumentTest, CutsLinesAsAPlainWalkDoesWhereverTheEndsFall) {
+  // Every text of up to ten bytes of 'a', CR and LF, so that every mix of
+  // line ends meets both sides of the eight-byte boundary; and the same
+  // texts behind a longer run, so that they fall across a later boundary.
+  const char alphabet[] = {'a', '\r', '\n'};
+  for (const std::string& lead : {std::string(), std::string("[Settings]=x")}) {
+    for (std::size_t length = 0; length <= 10; ++length) {
+      std::size_t count = 1;
+      for (std::size_t i = 0; i < length; ++i) count *= 3;
+      for (std::size_t code = 0; code < count; ++code) {
+        std::string text = lead;
+        for (std::size_t i = 0, c = code; i < length; ++i, c /= 3) text += alphabet[c % 3];
+        ASSERT_EQ(IniDocument::Parse(text).lines(), PlainLines(text)) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
 TEST(IniDocumentTest, ByteOrderMarkIsKeptButNotRead) {
   IniDocument doc = IniDocument::Parse("\xEF\xBB\xBF[Settings]\nTPQN=96\n");
   EXPECT_EQ(doc.Get("Settings", "TPQN"), "96");
@@ -132,6 +164,29 @@ TEST(IniDocumentTest, RemoveKeyAndSection) {
   EXPECT_EQ(doc.Serialize(), "[a]\r\ny=2\r\n[b]\r\nx=3\r\n[A]\r\n");
   doc.RemoveSection("a");
   EXPECT_EQ(doc.Serialize(), "[b]\r\nx=3\r\n");
+
+  // What is not there leaves every line, whether the document was just
+  // read, just edited or just had lines dropped.
+  for (int state = 0; state < 3; ++state) {
+    IniDocument other = IniDocument::Parse("k=0\n[a]\nx=1\n[b]\nx=2\ny=3\n[a]\nz=4\n");
+    if (state == 1) {
+      ASSERT_TRUE(other.Set("c", "w", "5"));
+    }
+    if (state == 2) other.RemoveKey("c", "w");
+    const std::string before = other.Serialize();
+    other.RemoveKey("b", "z");
+    other.RemoveKey("none", "x");
+    other.RemoveKey("a", "k");
+    other.RemoveSection("none");
+    EXPECT_EQ(other.Serialize(), before) << state;
+    // A later section loses only its own lines.
+    other.RemoveKey("B", "X");
+    other.RemoveSection("A");
+    EXPECT_EQ(other.Get("b", "y"), "3") << state;
+    EXPECT_EQ(other.Get("a", "z"), std::nullopt) << state;
+    EXPECT_EQ(other.lines()[0], "k=0") << state;
+    EXPECT_EQ(other.KeyNames("b"), (std::vector<std::string>{"y"})) << state;
+  }
 }
 
 TEST(IniDocumentTest, EditedLinesReadBackInEveryKindOfDocument) {
