@@ -22,7 +22,10 @@ std::string_view FileNameView(std::string_view path) {
 }  // namespace
 
 std::string JoinPath(std::string_view directory, std::string_view name) {
-  std::string out(directory);
+  // Room for the whole path at once, so that it is allocated once.
+  std::string out;
+  out.reserve(directory.size() + 1 + name.size());
+  out.assign(directory);
   if (out.empty() || !IsSeparator(out.back())) out.push_back('/');
   out.append(name);
   return out;

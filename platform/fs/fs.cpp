@@ -118,13 +118,19 @@ namespace {
 // The first name in `dir` (sorted order) that equals `part` ignoring
 // ASCII case, or "" when there is none.
 std::string FirstMatchIgnoringCase(const std::string& dir, std::string_view part) {
-  std::vector<std::string> names;
+  // Resolving a path lists a folder for each name not found as written:
+  // the list of names is kept between calls (emptied after each), so that
+  // its room is not allocated each time.
+  thread_local std::vector<std::string> names;
+  names.clear();
   // A listing that fails half way keeps the names read so far.
   (void)CurrentSystem().ListNames(dir.empty() ? "." : dir.c_str(), names);
   const std::string* match = nullptr;
   for (const std::string& name : names)
     if (EqualsIgnoringAsciiCase(name, part) && (match == nullptr || name < *match)) match = &name;
-  return match ? *match : std::string();
+  std::string found = match ? *match : std::string();
+  names.clear();
+  return found;
 }
 
 // Appends `name` to `base` with one slash between them.
@@ -188,7 +194,7 @@ std::string ResolveNotAsWritten(std::string native) {
   const std::size_t lastSlash = lastEnd > pos ? native.rfind('/', lastEnd - 1) : std::string::npos;
   if (lastSlash != std::string::npos && lastSlash >= pos) {
     struct stat folder;
-    if (StatPath(native.substr(0, lastSlash + 1), folder)) {
+    if (CurrentSystem().Stat(NativePath(std::string_view(native).substr(0, lastSlash + 1)).c_str(), &folder) == 0) {
       for (std::size_t at = pos; at <= lastSlash;) {
         std::size_t next = native.find('/', at);
         if (next > at) AppendPart(base, std::string_view(native).substr(at, next - at));
@@ -748,7 +754,10 @@ std::string HomeDirectory() {
 
 std::string Join(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
-  std::string out(dir);
+  // Room for the whole path at once, so that it is allocated once.
+  std::string out;
+  out.reserve(dir.size() + 1 + name.size());
+  out.assign(dir);
   if (out.back() != '/' && out.back() != '\\') out.push_back('/');
   out.append(name);
   return out;

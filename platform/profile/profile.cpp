@@ -1,5 +1,6 @@
 #include "platform/profile/profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -174,21 +175,24 @@ IniDocument IniDocument::Parse(std::string&& bytes) {
   const std::size_t n = doc.text_.size();
   // Counted first, so that the lines are stored without growing; room for
   // a section added at the end (a blank line, its heading, a key).
-  doc.info_.reserve(CountLineEnds(p, n) + 4);
-  std::size_t headings = 0;
-  std::size_t keys = 0;
+  const std::size_t lines = CountLineEnds(p, n) + 1;
+  doc.info_.reserve(lines + 3);
+  // Each line is indexed as it is cut, in tables with room for every line
+  // to be a heading or a key, so that the lines are walked once.
+  doc.PrepareIndex(lines, lines);
+  std::int32_t group = -1;
+  bool indexed = true;
   CutLines(p, n, [&](std::size_t begin, std::size_t end) {
     LineInfo& info = doc.info_.emplace_back();
     info.begin = begin;
     info.size = end - begin;
     Describe(info, p + begin);
-    // (kSection is 1 and kKey 2: counted without a test per line.)
-    static_assert(LineInfo::kOther == 0 && LineInfo::kSection == 1 && LineInfo::kKey == 2);
-    headings += info.kind & 1;
-    keys += info.kind >> 1;
+    info.group = group;
+    if (info.kind != LineInfo::kOther) indexed &= doc.IndexLine(doc.info_.size() - 1, group);
     return true;
   });
-  doc.Rebuild(headings, keys);
+  // (The tables cannot fill up; should they, the index is made anew.)
+  if (!indexed) doc.Rebuild();
   return doc;
 }
 
@@ -305,16 +309,20 @@ void IniDocument::Rebuild() {
   Rebuild(headings, keys);
 }
 
-void IniDocument::Rebuild(std::size_t headings, std::size_t keys) {
+void IniDocument::PrepareIndex(std::size_t headings, std::size_t keys) {
   indexPending_ = false;
   groups_.clear();
   keyEntries_ = 0;
   // Room for one more section and key, so that an entry added at the end
   // is indexed without a rebuild.
-  groups_.reserve(headings + 1);
+  groups_.reserve(std::min<std::size_t>(headings + 1, 64));
   groupSlotCount_ = SlotsFor(headings + 1);
   keySlotCount_ = SlotsFor(keys + 1);
   slots_.assign(groupSlotCount_ + keySlotCount_, -1);
+}
+
+void IniDocument::Rebuild(std::size_t headings, std::size_t keys) {
+  PrepareIndex(headings, keys);
   Index(0);
 }
 
@@ -322,8 +330,6 @@ bool IniDocument::Index(std::size_t from) {
   if (slots_.empty()) return false;  // a document made empty, never indexed
   const std::size_t count = info_.size();
   LineInfo* infos = info_.data();
-  std::int32_t* groupSlots = slots_.data();
-  std::int32_t* keySlots = slots_.data() + groupSlotCount_;
   std::int32_t group = from > 0 ? infos[from - 1].group : -1;
   for (std::size_t i = from; i < count; ++i) {
     LineInfo& info = infos[i];
@@ -332,36 +338,45 @@ bool IniDocument::Index(std::size_t from) {
       info.group = group;
       continue;
     }
-    if (info.kind == LineInfo::kSection) {
-      // The slot of the name's group, or the free one where it goes.
-      const std::size_t slot = GroupSlot(NameOf(info));
-      group = groupSlots[slot];
-      if (group < 0) {
-        if (2 * (groups_.size() + 1) > groupSlotCount_) return false;
-        group = static_cast<std::int32_t>(groups_.size());
-        groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1, 0});
-        groupSlots[slot] = group;
-      }
-      info.group = group;
-      continue;
+    if (!IndexLine(i, group)) return false;
+  }
+  return true;
+}
+
+bool IniDocument::IndexLine(std::size_t i, std::int32_t& group) {
+  LineInfo* infos = info_.data();
+  LineInfo& info = infos[i];
+  if (info.kind == LineInfo::kSection) {
+    // The slot of the name's group, or the free one where it goes.
+    std::int32_t* groupSlots = slots_.data();
+    const std::size_t slot = GroupSlot(NameOf(info));
+    group = groupSlots[slot];
+    if (group < 0) {
+      if (2 * (groups_.size() + 1) > groupSlotCount_) return false;
+      group = static_cast<std::int32_t>(groups_.size());
+      groups_.push_back(Group{static_cast<std::uint32_t>(i), -1, -1, 0});
+      groupSlots[slot] = group;
     }
     info.group = group;
-    if (group < 0) continue;  // keys before the first heading belong to no section
-    info.nextKey = -1;
-    info.firstOfName = false;
-    const std::size_t slot = KeySlot(group, NameOf(info));
-    const bool first = keySlots[slot] < 0;
-    if (first && 2 * (keyEntries_ + 1) > keySlotCount_) return false;
-    Group& g = groups_.data()[group];
-    if (g.lastKey >= 0) infos[g.lastKey].nextKey = static_cast<std::int32_t>(i);
-    else g.firstKey = static_cast<std::int32_t>(i);
-    g.lastKey = static_cast<std::int32_t>(i);
-    if (first) {
-      info.firstOfName = true;
-      ++g.names;
-      keySlots[slot] = static_cast<std::int32_t>(i);
-      ++keyEntries_;
-    }
+    return true;
+  }
+  info.group = group;
+  if (group < 0) return true;  // keys before the first heading belong to no section
+  info.nextKey = -1;
+  info.firstOfName = false;
+  std::int32_t* keySlots = slots_.data() + groupSlotCount_;
+  const std::size_t slot = KeySlot(group, NameOf(info));
+  const bool first = keySlots[slot] < 0;
+  if (first && 2 * (keyEntries_ + 1) > keySlotCount_) return false;
+  Group& g = groups_.data()[group];
+  if (g.lastKey >= 0) infos[g.lastKey].nextKey = static_cast<std::int32_t>(i);
+  else g.firstKey = static_cast<std::int32_t>(i);
+  g.lastKey = static_cast<std::int32_t>(i);
+  if (first) {
+    info.firstOfName = true;
+    ++g.names;
+    keySlots[slot] = static_cast<std::int32_t>(i);
+    ++keyEntries_;
   }
   return true;
 }
@@ -411,6 +426,14 @@ std::optional<std::string> IniDocument::Find(std::string_view bytes, std::string
   bool inSection = false;
   const char* p = bytes.data();
   CutLines(p, bytes.size(), [&](std::size_t begin, std::size_t end) {
+    if (!inSection) {
+      // Outside the section only a heading can matter, and a heading
+      // starts with '[' after its blanks.
+      const char* at = p + begin;
+      const char* const stop = p + end;
+      while (at < stop && IsBlank(*at)) ++at;
+      if (at == stop || *at != '[') return true;
+    }
     LineInfo info;
     info.size = end - begin;
     Describe(info, p + begin);

@@ -116,6 +116,9 @@ class IniDocument {
   // Works out what the line of `info` is (its kind, name and value); its
   // text starts at `raw`.
   static void Describe(LineInfo& info, const char* raw);
+  // Empties the index, with tables for `headings` section and `keys` key
+  // lines.
+  void PrepareIndex(std::size_t headings, std::size_t keys);
   // Rebuilds the index from the lines as classified; `headings` and `keys`
   // count the section and key lines.
   void Rebuild(std::size_t headings, std::size_t keys);
@@ -123,6 +126,10 @@ class IniDocument {
   // Indexes the lines from `from` on, which were classified, after those
   // before; false when a table has no room left (then Rebuild).
   bool Index(std::size_t from);
+  // Indexes heading or key line `i`, where `group` is the group of the
+  // line before it and becomes the group of the line; false when a table
+  // has no room left.
+  bool IndexLine(std::size_t i, std::int32_t& group);
   // Adds a line with the given text at the end of the text; its info
   // (where it lies, what it is) is returned.
   LineInfo AddLine(std::string_view a, std::string_view b = {}, std::string_view c = {});

@@ -151,6 +151,28 @@ TEST(IniDocumentTest, CutsLinesAsAPlainWalkDoesWhereverTheEndsFall) {
   }
 }
 
+// A single lookup in the bytes finds what the parsed document finds.
+TEST(IniDocumentTest, FindInTheBytesAgreesWithTheDocument) {
+  const std::string texts[] = {
+      "k=top\r\n[S]\r\nk=1\r\n[T]\r\nk=2\r\n[s]\r\nk=3\r\nj=4\r\n",
+      "  [ S ]  \n\tk = v \n[a\nk=x\n",
+      "[T]\n[b=c]\nk=t\n[S]\n[b=c\nk=s\n",
+      "[S]\rj=1\r[T]\rk=2\r[S]\rk=3",
+      "k=0\n;[S]\nk=1\n[S\nk=2\n[S]x\nk=3\n",
+      "[T]\n  [S]\n  ;k=1\n  k  =  \"q\"  \n",
+      "",
+  };
+  for (const std::string& text : texts) {
+    const IniDocument doc = IniDocument::Parse(text);
+    for (const char* section : {"S", "s", "T", "a", "b=c", "none"})
+      for (const char* key : {"k", "K", "j", "x"})
+        EXPECT_EQ(IniDocument::Find(text, section, key), doc.Get(section, key))
+            << testing::PrintToString(text) << " " << section << "/" << key;
+  }
+  EXPECT_EQ(IniDocument::Find("[T]\n  [S]\n  k  =  \"q\"  \n", "S", "k"), "q");
+  EXPECT_EQ(IniDocument::Find("k=0\n;[S]\nk=1\n[S\nk=2\n[S]x\nk=3\n", "S", "k"), "3");
+}
+
 TEST(IniDocumentTest, ByteOrderMarkIsKeptButNotRead) {
   IniDocument doc = IniDocument::Parse("\xEF\xBB\xBF[Settings]\nTPQN=96\n");
   EXPECT_EQ(doc.Get("Settings", "TPQN"), "96");
