@@ -102,15 +102,16 @@ namespace {
 
 // Resolve, and in *status what the path names when it exists exactly as
 // written (*found true): the callers that look at it next need no second
-// look.
-std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found);
+// look. *missing says that the result is known to name nothing.
+std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found, bool* missing);
 
 }  // namespace
 
 std::string Resolve(std::string_view path) {
   struct stat st;
   bool found = false;
-  return ResolveAndStat(path, &st, &found);
+  bool missing = false;
+  return ResolveAndStat(path, &st, &found, &missing);
 }
 
 namespace {
@@ -171,16 +172,20 @@ class NativePath {
 };
 
 // The resolution of a native path that does not exist as written.
-std::string ResolveNotAsWritten(std::string native);
+// *missing is set when a name on the way exists in no spelling, so that
+// the result names nothing either.
+std::string ResolveNotAsWritten(std::string native, bool* missing);
 
-std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found) {
+std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found, bool* missing) {
   std::string native = ToNative(path);
   *found = !native.empty() && StatPath(native, *status);
+  *missing = native.empty();
   if (native.empty() || *found) return native;
-  return ResolveNotAsWritten(std::move(native));
+  return ResolveNotAsWritten(std::move(native), missing);
 }
 
-std::string ResolveNotAsWritten(std::string native) {
+std::string ResolveNotAsWritten(std::string native, bool* missing) {
+  *missing = false;
   const bool absolute = IsAbsolute(native);
   std::string base = absolute ? "/" : "";
   base.reserve(native.size() + 1);
@@ -192,6 +197,9 @@ std::string ResolveNotAsWritten(std::string native) {
   std::size_t lastEnd = native.size();
   while (lastEnd > pos && native[lastEnd - 1] == '/') --lastEnd;
   const std::size_t lastSlash = lastEnd > pos ? native.rfind('/', lastEnd - 1) : std::string::npos;
+  // Whether the folder was found as written: then a last name that adds up
+  // to the path as written is known not to exist as written.
+  bool folderAsWritten = false;
   if (lastSlash != std::string::npos && lastSlash >= pos) {
     struct stat folder;
     if (CurrentSystem().Stat(NativePath(std::string_view(native).substr(0, lastSlash + 1)).c_str(), &folder) == 0) {
@@ -201,6 +209,7 @@ std::string ResolveNotAsWritten(std::string native) {
         at = next + 1;
       }
       pos = lastSlash + 1;
+      folderAsWritten = true;
     }
   }
   while (pos <= native.size()) {
@@ -211,12 +220,14 @@ std::string ResolveNotAsWritten(std::string native) {
     if (!part.empty()) {
       const std::size_t kept = base.size();
       AppendPart(base, part);
-      if (part != "." && part != ".." && !ExistsExact(base)) {
+      const bool knownMissing = folderAsWritten && last && base == native;
+      if (part != "." && part != ".." && (knownMissing || !ExistsExact(base))) {
         base.resize(kept);
         std::string match = FirstMatchIgnoringCase(base, part);
         if (match.empty()) {
           // Nothing by that name: keep the rest as written.
           AppendPart(base, std::string_view(native).substr(pos));
+          *missing = true;
           return base;
         }
         AppendPart(base, match);
@@ -236,7 +247,9 @@ bool StatResolved(std::string_view path, struct stat& st) {
     if (native.empty()) return false;
     if (CurrentSystem().Stat(native.c_str(), &st) == 0) return true;
   }
-  return StatPath(ResolveNotAsWritten(ToNative(path)), st);
+  bool missing = false;
+  const std::string real = ResolveNotAsWritten(ToNative(path), &missing);
+  return !missing && StatPath(real, st);
 }
 
 PathKind KindOf(const struct stat& st) {
@@ -250,8 +263,9 @@ PathKind KindOf(const struct stat& st) {
 PathKind ResolveKind(std::string_view path, std::string& resolved) {
   struct stat st;
   bool found = false;
-  resolved = ResolveAndStat(path, &st, &found);
-  if (!found && (resolved.empty() || !StatPath(resolved, st))) return PathKind::kNone;
+  bool missing = false;
+  resolved = ResolveAndStat(path, &st, &found, &missing);
+  if (!found && (missing || !StatPath(resolved, st))) return PathKind::kNone;
   return KindOf(st);
 }
 
@@ -383,11 +397,21 @@ bool WriteAll(int fd, std::string_view data, int* error) {
 }
 
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
-  std::string real = Resolve(path);
-  int fd = CurrentSystem().Open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A file there as written is opened as it stands; only otherwise is the
+  // path resolved (it may exist in another spelling) and the file made.
+  int fd = CurrentSystem().Open(NativePath(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
-    SetError(error, ErrorFor(real, errno));
-    return false;
+    int err = errno;
+    std::string real = ToNative(path);
+    if (err == ENOENT || err == ENOTDIR) {
+      real = Resolve(real);
+      fd = CurrentSystem().Open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      err = errno;
+    }
+    if (fd < 0) {
+      SetError(error, ErrorFor(real, err));
+      return false;
+    }
   }
   bool ok = WriteAll(fd, data, error);
   if (CurrentSystem().Close(fd) != 0 && ok) {

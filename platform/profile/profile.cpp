@@ -31,18 +31,33 @@ std::uint64_t LineEndBytes(std::uint64_t word) {
   return platform::text::scan::Marks(word, '\n') | platform::text::scan::Marks(word, '\r');
 }
 
-// The number of CR and LF bytes of a text (a word at a time).
-std::size_t CountLineEnds(const char* p, std::size_t n) {
-  const auto count = [](std::uint64_t word) { return static_cast<std::size_t>(__builtin_popcountll(LineEndBytes(word))); };
+// How many CR and LF bytes, '[' and '=' a text holds (a word at a time):
+// bounds for its lines, headings and keys.
+struct ByteCounts {
+  std::size_t lineEnds = 0;
+  std::size_t brackets = 0;
+  std::size_t equals = 0;
+};
+ByteCounts CountBytes(const char* p, std::size_t n) {
+  ByteCounts counts;
+  const auto add = [&counts](std::uint64_t word) {
+    const auto marked = [](std::uint64_t marks) { return static_cast<std::size_t>(__builtin_popcountll(marks)); };
+    counts.lineEnds += marked(LineEndBytes(word));
+    counts.brackets += marked(platform::text::scan::Marks(word, '['));
+    counts.equals += marked(platform::text::scan::Marks(word, '='));
+  };
   const std::size_t whole = n - n % 8;
-  std::size_t total = count(LoadTail(p + whole, n - whole));
+  add(LoadTail(p + whole, n - whole));
   std::size_t at = 0;
   // Four words a step, then the rest one at a time.
-  for (; whole - at >= 32; at += 32)
-    total += count(LoadWord(p + at)) + count(LoadWord(p + at + 8)) + count(LoadWord(p + at + 16)) +
-             count(LoadWord(p + at + 24));
-  for (; at < whole; at += 8) total += count(LoadWord(p + at));
-  return total;
+  for (; whole - at >= 32; at += 32) {
+    add(LoadWord(p + at));
+    add(LoadWord(p + at + 8));
+    add(LoadWord(p + at + 16));
+    add(LoadWord(p + at + 24));
+  }
+  for (; at < whole; at += 8) add(LoadWord(p + at));
+  return counts;
 }
 
 // Calls line(begin, end) for each line of the text in order, until it
@@ -175,11 +190,13 @@ IniDocument IniDocument::Parse(std::string&& bytes) {
   const std::size_t n = doc.text_.size();
   // Counted first, so that the lines are stored without growing; room for
   // a section added at the end (a blank line, its heading, a key).
-  const std::size_t lines = CountLineEnds(p, n) + 1;
+  const ByteCounts counts = CountBytes(p, n);
+  const std::size_t lines = counts.lineEnds + 1;
   doc.info_.reserve(lines + 3);
-  // Each line is indexed as it is cut, in tables with room for every line
-  // to be a heading or a key, so that the lines are walked once.
-  doc.PrepareIndex(lines, lines);
+  // Each line is indexed as it is cut, so that the lines are walked once:
+  // the tables have room for as many headings as the text has '[' and as
+  // many keys as it has '=' (and never more than lines).
+  doc.PrepareIndex(std::min(lines, counts.brackets), std::min(lines, counts.equals));
   std::int32_t group = -1;
   bool indexed = true;
   CutLines(p, n, [&](std::size_t begin, std::size_t end) {
