@@ -46,11 +46,6 @@ class SettingsFile {
   mutable std::optional<profile::PrivateProfileReader> reader_;
 };
 
-std::string ResetFileIn(const std::string& home) {
-  std::string reset;
-  return fs::ResolveKind(JoinPath(home, kResetFileName), reset) == fs::PathKind::kFile ? reset : std::string();
-}
-
 void PlaceWindow(const std::string& window, WindowPlacementView& view) {
   if (window.empty() || GetField(window, 4).empty()) return;
   PixelRect rect{RoundToInt(Val(GetField(window, 1))), RoundToInt(Val(GetField(window, 2))),
@@ -63,6 +58,11 @@ void PlaceWindow(const std::string& window, WindowPlacementView& view) {
 // are written back that way. Each path is looked up once for both.
 bool FindAs(const std::string& path, fs::PathKind kind, std::string& real) {
   return fs::ResolveKind(path, real) == kind;
+}
+
+std::string ResetFileIn(const std::string& home) {
+  std::string reset;
+  return FindAs(JoinPath(home, kResetFileName), fs::PathKind::kFile, reset) ? reset : std::string();
 }
 
 int16_t Clamp(int16_t v, int16_t low, int16_t high) { return v < low ? low : (v > high ? high : v); }

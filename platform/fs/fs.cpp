@@ -258,6 +258,25 @@ PathKind KindOf(const struct stat& st) {
   return PathKind::kOther;
 }
 
+// Opens the path as written with `flags`, which spares resolving it for
+// the usual file that is there; when it names nothing, opens the resolved
+// path with `flagsResolved` (mode 0666 where they create). -1 and *error
+// set on failure.
+int OpenAsWrittenOrResolved(std::string_view path, int flags, int flagsResolved, int* error) {
+  int fd = CurrentSystem().Open(NativePath(path).c_str(), flags);
+  if (fd >= 0) return fd;
+  int err = errno;
+  std::string real = ToNative(path);
+  if (err == ENOENT || err == ENOTDIR) {
+    real = Resolve(real);
+    fd = CurrentSystem().Open(real.c_str(), flagsResolved, 0666);
+    if (fd >= 0) return fd;
+    err = errno;
+  }
+  SetError(error, ErrorFor(real, err));
+  return -1;
+}
+
 }  // namespace
 
 PathKind ResolveKind(std::string_view path, std::string& resolved) {
@@ -292,22 +311,8 @@ std::optional<std::uint64_t> FileSize(std::string_view path) {
 
 bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, int* error) {
   out.clear();
-  // The path as written is tried first; it is resolved only when it names
-  // nothing, which spares a look-up for the usual file that is there.
-  int fd = CurrentSystem().Open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    int err = errno;
-    std::string real = ToNative(path);
-    if (err == ENOENT || err == ENOTDIR) {
-      real = Resolve(real);
-      fd = CurrentSystem().Open(real.c_str(), O_RDONLY | O_CLOEXEC);
-      err = errno;
-    }
-    if (fd < 0) {
-      SetError(error, ErrorFor(real, err));
-      return false;
-    }
-  }
+  const int fd = OpenAsWrittenOrResolved(path, O_RDONLY | O_CLOEXEC, O_RDONLY | O_CLOEXEC, error);
+  if (fd < 0) return false;
   struct stat st;
   if (CurrentSystem().Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
@@ -399,20 +404,9 @@ bool WriteAll(int fd, std::string_view data, int* error) {
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
   // A file there as written is opened as it stands; only otherwise is the
   // path resolved (it may exist in another spelling) and the file made.
-  int fd = CurrentSystem().Open(NativePath(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) {
-    int err = errno;
-    std::string real = ToNative(path);
-    if (err == ENOENT || err == ENOTDIR) {
-      real = Resolve(real);
-      fd = CurrentSystem().Open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      err = errno;
-    }
-    if (fd < 0) {
-      SetError(error, ErrorFor(real, err));
-      return false;
-    }
-  }
+  const int fd = OpenAsWrittenOrResolved(path, O_WRONLY | O_TRUNC | O_CLOEXEC,
+                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, error);
+  if (fd < 0) return false;
   bool ok = WriteAll(fd, data, error);
   if (CurrentSystem().Close(fd) != 0 && ok) {
     SetError(error, ErrorNumberFromErrno(errno));
