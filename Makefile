@@ -48,11 +48,13 @@ test-normal: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-fuzz: build-fuzz
-	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+# The fuzzers' corpora are replayed at the end through the sanitizer
+# build, which has the checks the fuzz build leaves out.
+test-fuzz: build-fuzz build-asan
+	FUZZ_RECHECK=$(ASAN_BUILD) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-fuzz-long: build-fuzz
-	FUZZ_JOBS=$(FUZZ_LONG_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_LONG_SECONDS)
+fuzz-long: build-fuzz build-asan
+	FUZZ_RECHECK=$(ASAN_BUILD) FUZZ_JOBS=$(FUZZ_LONG_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_LONG_SECONDS)
 
 test: test-normal test-asan test-fuzz
 

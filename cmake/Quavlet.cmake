@@ -13,7 +13,16 @@ if(QUAVLET_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QUAVLET_FUZZ needs clang (libFuzzer)")
   endif()
+  # UBSan's alignment and pointer-overflow checks are left out of the
+  # fuzzers' build. Each is an integer comparison that libFuzzer's
+  # comparison tracing turns into a call, and what it tells the fuzzer is
+  # only an address: together they made half to three quarters of all
+  # traced comparisons (every member read through a pointer, every pointer
+  # step). The sanitizer build keeps every check, and tools/run-fuzzers
+  # replays each target's final corpus through that build's replay
+  # binary, so every input the fuzzer kept is checked by the full set.
   add_compile_options(-fsanitize=address,undefined,fuzzer-no-link
+                      -fno-sanitize=alignment,pointer-overflow
                       -fno-omit-frame-pointer -fno-sanitize-recover=all
                       -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/fuzz-coverage-ignore.txt)
   add_link_options(-fsanitize=address,undefined)
