@@ -16,10 +16,12 @@
 #include "platform/mci/tests/smf_writer.h"
 #include "platform/mci/tests/scratch_dir.h"
 #include "platform/mci/tests/wav_reader.h"
+#include "platform/testing/shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::ShellQuote;
 
 struct RunResult {
   int status = -1;
@@ -31,7 +33,7 @@ struct RunResult {
 // gathered together.
 RunResult Cueplay(const std::string& env, const std::string& args) {
   const char* bin = std::getenv("QUAVLET_BIN_DIR");
-  std::string command = "env " + env + " " + std::string(bin ? bin : ".") + "/cueplay " + args + " 2>&1";
+  std::string command = "env " + env + " " + ShellQuote(std::string(bin ? bin : ".") + "/cueplay") + " " + args + " 2>&1";
   RunResult r;
   auto start = std::chrono::steady_clock::now();
   FILE* p = ::popen(command.c_str(), "r");
@@ -57,7 +59,7 @@ TEST_F(CueplayTest, PlaysAFileInTimeWithoutASoundDevice) {
   t.Tempo(0, 240);
   for (int beat = 0; beat < 8; ++beat) t.Note(beat * 480, 240, 0, 60);
   std::string song = Write("two bars.mid", smfw::File({t.Chunk(2 * 1920)}, 480));
-  RunResult r = Cueplay("QUAVLET_AUDIO=none", "'" + song + "'");
+  RunResult r = Cueplay("QUAVLET_AUDIO=none", ShellQuote(song));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("no sound (timing only)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("playing  "), std::string::npos) << r.output;
@@ -70,27 +72,27 @@ TEST_F(CueplayTest, TempoOptionChangesTheSpeed) {
   t.Tempo(0, 60);
   for (int beat = 0; beat < 16; ++beat) t.Note(beat * 480, 240, 0, 60);
   std::string song = Write("slow.mid", smfw::File({t.Chunk(4 * 1920)}, 480));  // 16 s at 60
-  RunResult r = Cueplay("QUAVLET_AUDIO=none", song + " --tempo 480");              // 2 s at 480
+  RunResult r = Cueplay("QUAVLET_AUDIO=none", ShellQuote(song) + " --tempo 480");              // 2 s at 480
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_LT(r.seconds, 10.0);
   EXPECT_NE(r.output.find("stopped  64"), std::string::npos) << r.output;
 }
 
 TEST_F(CueplayTest, ReportsErrorsInWords) {
-  RunResult missing = Cueplay("QUAVLET_AUDIO=none", (dir_ / "none.mid").string());
+  RunResult missing = Cueplay("QUAVLET_AUDIO=none", ShellQuote((dir_ / "none.mid").string()));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find(TextOf(platform::mci::kFileNotFound)), std::string::npos) << missing.output;
 
   smfw::Track t;
   t.Note(0, 240, 0, 60);
   std::string song = Write("ok.mid", smfw::File({t.Chunk()}, 480));
-  RunResult noFont = Cueplay("QUAVLET_AUDIO=none QUAVLET_SOUNDFONT=" + (dir_ / "no.sf2").string(), song);
+  RunResult noFont = Cueplay("QUAVLET_AUDIO=none " + ShellQuote("QUAVLET_SOUNDFONT=" + (dir_ / "no.sf2").string()), ShellQuote(song));
   EXPECT_EQ(noFont.status, 1);
   EXPECT_NE(noFont.output.find(TextOf(platform::mci::kSeqNoMidiPresent)), std::string::npos)
       << noFont.output;
 
   EXPECT_EQ(Cueplay("", "").status, 2);
-  EXPECT_EQ(Cueplay("", song + " --tempo zero").status, 2);
+  EXPECT_EQ(Cueplay("", ShellQuote(song) + " --tempo zero").status, 2);
 }
 
 TEST_F(CueplayTest, WavOutputHoldsSoundWhereTheNotesAre) {
@@ -99,7 +101,7 @@ TEST_F(CueplayTest, WavOutputHoldsSoundWhereTheNotesAre) {
   t.Tempo(0, 120).Program(0, 0, 0).Note(0, 240, 0, 60, 120).Note(1920 * 2, 240, 0, 64, 120);
   std::string song = Write("two.mid", smfw::File({t.Chunk(1920 * 2 + 480)}, 480));
   std::string wav = (dir_ / "live.wav").string();
-  RunResult r = Cueplay("QUAVLET_AUDIO=file:" + wav, song);
+  RunResult r = Cueplay(ShellQuote("QUAVLET_AUDIO=file:" + wav), ShellQuote(song));
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("WAV file"), std::string::npos) << r.output;
   wavr::Wav w = wavr::Read(wav);

@@ -9,6 +9,7 @@
 
 #include "merge/tests/test_support.h"
 #include "platform/fs/fs.h"
+#include "platform/testing/shell.h"
 
 namespace songweld {
 namespace {
@@ -19,8 +20,9 @@ using test::BinPath;
 using test::RunCommand;
 using test::SourceDir;
 using test::TempDir;
+using platform::testing::ShellQuote;
 
-std::string Songweld() { return BinPath("songweld"); }
+std::string Songweld() { return ShellQuote(BinPath("songweld")); }
 
 TEST(Command, HelpAndUsage) {
   std::string out;
@@ -35,10 +37,10 @@ TEST(Command, HelpAndUsage) {
 TEST(Command, FailurePrintsTheMessageAndExitsNonZero) {
   TempDir dir;
   std::string out;
-  EXPECT_EQ(RunCommand(Songweld() + " " + dir.PathOf("none.sng"), &out), 1);
+  EXPECT_EQ(RunCommand(Songweld() + " " + ShellQuote(dir.PathOf("none.sng")), &out), 1);
   EXPECT_EQ(out, "songweld: File 'none.sng' Not Found. (-101)\n");
   dir.Write("song.sng", "#1 0 gone.mid\n");
-  EXPECT_EQ(RunCommand(Songweld() + " " + dir.PathOf("song.sng"), &out), 1);
+  EXPECT_EQ(RunCommand(Songweld() + " " + ShellQuote(dir.PathOf("song.sng")), &out), 1);
   EXPECT_EQ(out, "songweld: File 'gone.mid' Not Found. (-101)\n");
   EXPECT_EQ(RunCommand(Songweld() + " /no/such/folder/x.sng", &out), 1);
   EXPECT_EQ(out, "songweld: File '/no/such/folder/x.sng' Not Found. (-101)\n");
@@ -49,7 +51,7 @@ TEST(Command, RelativePhraseNamesAreTakenBesideTheSongFile) {
   dir.Write("songs/phrases/bass.mid", test::Phrase(Track().Event(0, {0x90, 40, 90}).EndOfTrack()));
   dir.Write("songs/my song.sng", "@tempo 90\n" + Entry(1, 0, "PHRASES\\Bass.mid"));
   std::string out;
-  ASSERT_EQ(RunCommand("cd / && " + Songweld() + " '" + dir.PathOf("songs/my song.sng") + "'", &out), 0) << out;
+  ASSERT_EQ(RunCommand("cd / && " + Songweld() + " " + ShellQuote(dir.PathOf("songs/my song.sng")), &out), 0) << out;
   EXPECT_EQ(out, "");
   Track expected;
   test::TempoEvent(expected, 666666).Event(0, {0x91, 40, 90}).EndOfTrack();
@@ -58,7 +60,7 @@ TEST(Command, RelativePhraseNamesAreTakenBesideTheSongFile) {
 
 TEST(Command, TheDemoPhrasesAreWhatTheGeneratorMakes) {
   TempDir dir;
-  ASSERT_EQ(RunCommand(BinPath("merge_fixtures") + " demo " + dir.path()), 0);
+  ASSERT_EQ(RunCommand(ShellQuote(BinPath("merge_fixtures")) + " demo " + ShellQuote(dir.path())), 0);
   auto made = platform::fs::ListDirectory(dir.path(), "*.mid");
   ASSERT_FALSE(made.empty());
   for (const auto& entry : made) {
@@ -71,12 +73,12 @@ TEST(Command, TheDemoPhrasesAreWhatTheGeneratorMakes) {
 TEST(Command, TheDemoSongMergesFromACopy) {
   // As the start script does: copy the demo folder away, merge it there.
   TempDir dir;
-  ASSERT_EQ(RunCommand("cp -r '" + SourceDir() + "/merge/demo/.' " + dir.path()), 0);
+  ASSERT_EQ(RunCommand("cp -r " + ShellQuote(SourceDir() + "/merge/demo/.") + " " + ShellQuote(dir.path())), 0);
   std::string out;
-  ASSERT_EQ(RunCommand("cd '" + SourceDir() + "' && " + Songweld() + " " + dir.PathOf("demo.sng"), &out), 0) << out;
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(SourceDir()) + " && " + Songweld() + " " + ShellQuote(dir.PathOf("demo.sng")), &out), 0) << out;
   // midicsv reads it as a valid format 0 file with drums, bass on both
   // channels and the title.
-  ASSERT_EQ(RunCommand("midicsv " + dir.PathOf("demo.sng"), &out), 0) << out;
+  ASSERT_EQ(RunCommand("midicsv " + ShellQuote(dir.PathOf("demo.sng")), &out), 0) << out;
   EXPECT_NE(out.find("0, 0, Header, 0, 1, 480"), std::string::npos) << out.substr(0, 200);
   EXPECT_NE(out.find("Title_t, \"Quavlet Demo\""), std::string::npos);
   EXPECT_NE(out.find("Note_on_c, 9, 36"), std::string::npos);
@@ -97,11 +99,11 @@ TEST(Command, AStandardMidiFileIsRefusedAndKept) {
   TempDir dir;
   std::string song = OnePhraseSong(dir, "song.sng");
   std::string out;
-  ASSERT_EQ(RunCommand(Songweld() + " " + song, &out), 0) << out;
+  ASSERT_EQ(RunCommand(Songweld() + " " + ShellQuote(song), &out), 0) << out;
   const std::string merged = dir.Read("song.sng");
   ASSERT_EQ(merged.substr(0, 4), "MThd");
   // Run again on its own result, it would become an empty song.
-  EXPECT_EQ(RunCommand(Songweld() + " " + song, &out), 1);
+  EXPECT_EQ(RunCommand(Songweld() + " " + ShellQuote(song), &out), 1);
   EXPECT_EQ(out, "songweld: Song File 'song.sng' Invarid Form. (-104)\n");
   EXPECT_EQ(dir.Read("song.sng"), merged);
 }
@@ -112,7 +114,7 @@ TEST(Command, TheResultReplacesTheSongFileWhereALinkPointsWithItsMode) {
   ASSERT_EQ(::chmod(dir.PathOf("song.sng").c_str(), 0600), 0);
   ASSERT_EQ(::symlink("song.sng", dir.PathOf("link.sng").c_str()), 0);
   std::string out;
-  ASSERT_EQ(RunCommand(Songweld() + " " + dir.PathOf("link.sng"), &out), 0) << out;
+  ASSERT_EQ(RunCommand(Songweld() + " " + ShellQuote(dir.PathOf("link.sng")), &out), 0) << out;
   struct stat st;
   ASSERT_EQ(::lstat(dir.PathOf("link.sng").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -142,7 +144,7 @@ TEST(Command, MoreEntriesThanTheCountHoldsAreMemoryShort) {
   for (const Case& c : cases) {
     std::string song = dir.Write(c.name, c.script);
     std::string out;
-    EXPECT_EQ(RunCommand(Songweld() + " " + song, &out), 1) << c.name;
+    EXPECT_EQ(RunCommand(Songweld() + " " + ShellQuote(song), &out), 1) << c.name;
     EXPECT_EQ(out, "songweld: Memory Short. (-100)\n") << c.name;
     EXPECT_EQ(dir.Read(c.name), c.script) << c.name;
   }

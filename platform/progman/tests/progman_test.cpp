@@ -16,6 +16,7 @@
 #include "platform/progman/document_types.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/groups.h"
+#include "platform/testing/shell.h"
 #include "platform/text/text.h"
 
 extern char** environ;
@@ -26,6 +27,7 @@ using namespace std::chrono_literals;
 using namespace platform::dde;
 
 namespace stdfs = std::filesystem;
+using platform::testing::ShellQuote;
 
 std::string BinDir() { return platform::dde::testing::PrivateSession::BinDirectory(); }
 
@@ -124,8 +126,8 @@ TEST_F(ProgmanTest, MakesMenuEntriesThatValidate) {
   ASSERT_EQ(menus.size(), 1u);
 
   std::string out;
-  for (const auto& f : apps) EXPECT_EQ(RunCommand("desktop-file-validate '" + f + "'", &out), 0) << f << out;
-  EXPECT_EQ(RunCommand("desktop-file-validate '" + dirs[0] + "'", &out), 0) << out;
+  for (const auto& f : apps) EXPECT_EQ(RunCommand("desktop-file-validate " + ShellQuote(f), &out), 0) << f << out;
+  EXPECT_EQ(RunCommand("desktop-file-validate " + ShellQuote(dirs[0]), &out), 0) << out;
   std::string menu = platform::fs::ReadFileOrThrow(menus[0]);
   EXPECT_NE(menu.find("<Directory>" + stdfs::path(dirs[0]).filename().string() + "</Directory>"),
             std::string::npos);
@@ -142,7 +144,10 @@ TEST_F(ProgmanTest, MakesMenuEntriesThatValidate) {
   EXPECT_EQ(byName["Quavlet"]["Icon"], app_ + "/./quavlet1.svg");
   EXPECT_EQ(byName["Song Weld"]["Exec"], app_ + "/bin/songweld");
   EXPECT_EQ(byName["Song Weld"].count("Icon"), 0u);
-  EXPECT_EQ(byName["Read Me"]["Exec"], BinDir() + "/winhelp " + app_ + "/readme.hlp");
+  // The viewer's path is quoted when the program folder holds a blank.
+  auto help = progman::SplitExec(byName["Read Me"]["Exec"]);
+  ASSERT_TRUE(help);
+  EXPECT_EQ(*help, (std::vector<std::string>{BinDir() + "/winhelp", app_ + "/readme.hlp"}));
   EXPECT_EQ(byName["Read Me"]["Icon"], "help-browser");
   auto odd = progman::SplitExec(byName["Odd $HOME"]["Exec"]);
   ASSERT_TRUE(odd);
@@ -151,7 +156,7 @@ TEST_F(ProgmanTest, MakesMenuEntriesThatValidate) {
   EXPECT_FALSE(stdfs::exists(root_ + "/pwned"));
 
   // The list shows what was made.
-  EXPECT_EQ(RunCommand(BinDir() + "/progman --list", &out), 0);
+  EXPECT_EQ(RunCommand(ShellQuote(BinDir() + "/progman") + " --list", &out), 0);
   EXPECT_NE(out.find("Music Tools (MUSIC.GRP)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  Read Me\tWinHelp.exe " + app_ + "/README.HLP"), std::string::npos) << out;
   EXPECT_NE(out.find("  Quavlet\t" + app_ + "/QUAVLET1.EXE"), std::string::npos) << out;
@@ -181,7 +186,7 @@ TEST_F(ProgmanTest, ProgramAssociatedInWinIniOpensItsDocuments) {
   std::map<std::string, std::map<std::string, std::string>> byName;
   std::string out;
   for (const auto& f : Files(root_ + "/data/applications")) {
-    EXPECT_EQ(RunCommand("desktop-file-validate '" + f + "'", &out), 0) << f << out;
+    EXPECT_EQ(RunCommand("desktop-file-validate " + ShellQuote(f), &out), 0) << f << out;
     auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(f));
     byName[keys["Name"]] = keys;
   }
@@ -237,7 +242,7 @@ TEST_F(ProgmanTest, RefusesWhatItCannotDoAndStopsWhenIdle) {
 
   // A second Program Manager does not stay beside the first.
   std::string out;
-  EXPECT_EQ(RunCommand(BinDir() + "/progman", &out), 0);
+  EXPECT_EQ(RunCommand(ShellQuote(BinDir() + "/progman"), &out), 0);
   EXPECT_NE(out.find("already running"), std::string::npos) << out;
 
   Message bye;

@@ -153,7 +153,9 @@ TEST_F(GroupTest, StartsProgmanWhenNobodyAnswersAndMakesTheGroup) {
     EXPECT_EQ(items["Quavlet"]["Exec"], app_ + "/quavlet1");
     EXPECT_EQ(items["Quavlet"]["Icon"], app_ + "/./quavlet1.png");
     EXPECT_EQ(items["Song Weld"]["Exec"], app_ + "/BIN/songweld");
-    EXPECT_EQ(items["Read Me"]["Exec"], bin_ + "/winhelp " + app_ + "/readme.hlp");
+    // The viewer's path is quoted when the program folder holds a blank.
+    EXPECT_EQ(progman::SplitExec(items["Read Me"]["Exec"]),
+              (std::vector<std::string>{bin_ + "/winhelp", app_ + "/readme.hlp"}));
     EXPECT_EQ(items["Read Me"]["X-Progman-CommandLine"], "WinHelp.exe " + app_ + "/README.HLP");
 
     auto dirs = stdfs::directory_iterator(root_ + "/data/desktop-directories");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/testing/shell.h"
 #include "tools/phrasegen/description.h"
 #include "tools/phrasegen/harmony.h"
 #include "tools/phrasegen/render.h"
@@ -17,6 +18,7 @@
 namespace phrasegen {
 namespace {
 namespace fs = platform::fs;
+using platform::testing::ShellQuote;
 
 const Harmony& Progression() {
   static const Harmony harmony = Harmony::Parse("key C major\nchords A F C G\n", "test");
@@ -200,16 +202,16 @@ TEST(WriteDocument, WritesEntriesTrackSixFirstAndChecksTheTracks) {
 int Generate(const std::string& out) {
   const std::string bin = std::getenv("QUAVLET_BIN_DIR");
   const std::string src = std::string(std::getenv("QUAVLET_SOURCE_DIR")) + "/data";
-  std::string command = bin + "/phrasegen database --progression " + src +
-                        "/phrases/progression.txt --out " + out + "/phrases --reset " + out +
-                        "/kt_reset.mid";
-  std::string songs = bin + "/phrasegen songs --prefix phrases/ --out " + out + "/qvldata";
+  const std::string phrasegen = ShellQuote(bin + "/phrasegen");
+  std::string command = phrasegen + " database --progression " + ShellQuote(src + "/phrases/progression.txt") +
+                        " --out " + ShellQuote(out + "/phrases") + " --reset " + ShellQuote(out + "/kt_reset.mid");
+  std::string songs = phrasegen + " songs --prefix phrases/ --out " + ShellQuote(out + "/qvldata");
   for (const fs::DirEntry& e : fs::ListDirectory(src + "/phrases", "*.phr")) {
-    command += " " + src + "/phrases/" + e.name;
-    songs += " " + src + "/phrases/" + e.name;
+    command += " " + ShellQuote(src + "/phrases/" + e.name);
+    songs += " " + ShellQuote(src + "/phrases/" + e.name);
   }
   for (const fs::DirEntry& e : fs::ListDirectory(src + "/songs", "*.song")) {
-    songs += " " + src + "/songs/" + e.name;
+    songs += " " + ShellQuote(src + "/songs/" + e.name);
   }
   if (std::system((command + " >/dev/null").c_str()) != 0) return 1;
   return std::system((songs + " >/dev/null").c_str());
@@ -261,9 +263,9 @@ TEST(Generator, DropsPhrasesWhoseDescriptionIsGone) {
   const std::string prog = std::string(dir) + "/p.txt";
   fs::WriteFile(desc, "phrase gtnew\n program 25\n voice : c---------------\nend\n");
   fs::WriteFile(prog, "key C major\nchords A F C G\n");
-  const std::string bin = std::getenv("QUAVLET_BIN_DIR");
-  ASSERT_EQ(std::system((bin + "/phrasegen database --progression " + prog + " --out " + out +
-                         " " + desc + " >/dev/null").c_str()),
+  const std::string database = ShellQuote(std::string(std::getenv("QUAVLET_BIN_DIR")) + "/phrasegen") +
+                               " database --progression " + ShellQuote(prog) + " --out " + ShellQuote(out);
+  ASSERT_EQ(std::system((database + " " + ShellQuote(desc) + " >/dev/null").c_str()),
             0);
   EXPECT_TRUE(fs::IsFile(out + "/gtnew.mid"));
   EXPECT_FALSE(fs::Exists(out + "/gtold.mid"));
@@ -271,12 +273,10 @@ TEST(Generator, DropsPhrasesWhoseDescriptionIsGone) {
   // A faulty description, or a name used twice, fails the run.
   const std::string second = std::string(dir) + "/b.phr";
   fs::WriteFile(second, "phrase gtnew\n program 25\n voice : 1---------------\nend\n");
-  EXPECT_NE(std::system((bin + "/phrasegen database --progression " + prog + " --out " + out +
-                         " " + desc + " " + second + " 2>/dev/null").c_str()),
+  EXPECT_NE(std::system((database + " " + ShellQuote(desc) + " " + ShellQuote(second) + " 2>/dev/null").c_str()),
             0);
   fs::WriteFile(desc, "phrase gtnew\n program 0\n voice : c---------------\nend\n");
-  EXPECT_NE(std::system((bin + "/phrasegen database --progression " + prog + " --out " + out +
-                         " " + desc + " 2>/dev/null").c_str()),
+  EXPECT_NE(std::system((database + " " + ShellQuote(desc) + " 2>/dev/null").c_str()),
             0);
   std::system((std::string("rm -rf ") + dir).c_str());
 }
