@@ -439,7 +439,7 @@ void ComposerAppTest::everyBoxTakesTheLanguagesButtons() {
   const std::string junk = p.Path("junk.mid");
   QVERIFY(platform::fs::WriteFile(junk, "not a MIDI file at all\n"));
   auto document = [&](const std::string& phrase) {
-    QVERIFY(platform::fs::WriteFile(p.Path("song.qvl"), "@ title \"Boxes\"\n@ tempo  120\n#  9  0 " + phrase + "\n"));
+    QVERIFY(platform::fs::WriteFile(p.Path("song.qvl"), "@ title \"Boxes\"\n@ tempo  120\n#  9  0 \"" + phrase + "\"\n"));
   };
   switch (k) {
     case BoxKind::kSavePrompt:
@@ -717,7 +717,7 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
   const std::string drums = core::JoinPath(BinDir(), "phrases/drrock1.mid");
   QVERIFY(platform::fs::IsFile(drums));
   platform::fs::MakeDirectories(data + "/quavlet");
-  platform::fs::WriteFile(core::RecoveryFilePath(), "@ title \"Kept\"\n@ tempo  140\n#  9  0 " + drums + "\n");
+  platform::fs::WriteFile(core::RecoveryFilePath(), "@ title \"Kept\"\n@ tempo  140\n#  9  0 \"" + drums + "\"\n");
   std::vector<std::string> asked;
   platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
     asked.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
