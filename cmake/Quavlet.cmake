@@ -47,7 +47,9 @@ set(QUAVLET_TEST_ENV
   QUAVLET_SOURCE_DIR=${CMAKE_SOURCE_DIR}
   QUAVLET_BIN_DIR=${QUAVLET_BIN_DIR}
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-  LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0
+  # The sanitizers split their options at blanks and colons; a quoted value
+  # keeps a source folder that holds either.
+  LSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/tools/lsan.supp\":print_suppressions=0
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 if(QUAVLET_SANITIZE)
   # Instrumented code runs several times slower: the end-to-end window tests
