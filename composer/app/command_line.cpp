@@ -1,6 +1,6 @@
 #include "composer/app/command_line.h"
 
-#include "composer/core/command_line_export.h"
+#include "composer/core/export/command_line_export.h"
 
 namespace composer::app {
 

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
-#include "composer/core/paths.h"
-#include "composer/core/program_places.h"
-#include "composer/core/settings.h"
-#include "composer/core/texts.h"
+#include "composer/core/common/paths.h"
+#include "composer/core/common/texts.h"
+#include "composer/core/settings/program_places.h"
+#include "composer/core/settings/settings.h"
 #include "composer/ui/icons/frm_icons.h"
 #include "platform/fs/fs.h"
 #include "platform/widgets/classic_look.h"

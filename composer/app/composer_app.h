@@ -10,9 +10,9 @@
 #include <string>
 
 #include "composer/core/core_state.h"
-#include "composer/core/merged_range.h"
-#include "composer/core/phrase_library.h"
-#include "composer/core/playback.h"
+#include "composer/core/phrases/phrase_library.h"
+#include "composer/core/playback/playback.h"
+#include "composer/core/song/merged_range.h"
 #include "composer/ui/main/file_commands.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/playback_control.h"

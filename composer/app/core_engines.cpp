@@ -1,9 +1,9 @@
 #include "composer/app/core_engines.h"
 
-#include "composer/core/audio_export.h"
-#include "composer/core/playback.h"
-#include "composer/core/song_document.h"
-#include "composer/core/song_export.h"
+#include "composer/core/documents/song_document.h"
+#include "composer/core/export/audio_export.h"
+#include "composer/core/export/song_export.h"
+#include "composer/core/playback/playback.h"
 
 namespace composer::app {
 

@@ -4,12 +4,12 @@
 // and hands to them.
 #pragma once
 
-#include "composer/core/edit_history.h"
-#include "composer/core/error_reporter.h"
-#include "composer/core/mci_error_texts.h"
-#include "composer/core/settings.h"
-#include "composer/core/song_model.h"
-#include "composer/core/texts.h"
+#include "composer/core/common/error_reporter.h"
+#include "composer/core/common/mci_error_texts.h"
+#include "composer/core/common/texts.h"
+#include "composer/core/editing/edit_history.h"
+#include "composer/core/settings/settings.h"
+#include "composer/core/song/song_model.h"
 #include "composer/core/views.h"
 
 namespace composer::core {

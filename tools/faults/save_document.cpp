@@ -3,11 +3,11 @@
 // beside the program give the home folder). Exit status 0 when saved.
 #include <cstdio>
 
+#include "composer/core/common/texts.h"
 #include "composer/core/core_state.h"
-#include "composer/core/program_places.h"
-#include "composer/core/settings.h"
-#include "composer/core/song_document.h"
-#include "composer/core/texts.h"
+#include "composer/core/documents/song_document.h"
+#include "composer/core/settings/program_places.h"
+#include "composer/core/settings/settings.h"
 
 int main(int argc, char** argv) {
   using namespace composer::core;

@@ -16,13 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "composer/core/common/paths.h"
 #include "composer/core/core_state.h"
-#include "composer/core/paths.h"
-#include "composer/core/phrase_library.h"
-#include "composer/core/playback.h"
-#include "composer/core/song_document.h"
-#include "composer/core/tests/fake_palette.h"
-#include "composer/core/tests/fake_views.h"
+#include "composer/core/documents/song_document.h"
+#include "composer/core/phrases/phrase_library.h"
+#include "composer/core/playback/playback.h"
+#include "composer/core/testing/fake_palette.h"
+#include "composer/core/testing/fake_views.h"
 #include "merge/testing/phrases.h"
 #include "platform/fs/fs.h"
 

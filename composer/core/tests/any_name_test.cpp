@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "composer/core/command_line_export.h"
-#include "composer/core/playback.h"
-#include "composer/core/settings.h"
-#include "composer/core/song_document.h"
-#include "composer/core/song_export.h"
-#include "composer/core/tests/session_fixture.h"
-#include "composer/core/tests/smf_events.h"
+#include "composer/core/documents/song_document.h"
+#include "composer/core/export/command_line_export.h"
+#include "composer/core/export/song_export.h"
+#include "composer/core/playback/playback.h"
+#include "composer/core/settings/settings.h"
+#include "composer/core/testing/session_fixture.h"
+#include "composer/core/testing/smf_events.h"
 #include "merge/testing/phrases.h"
 #include "platform/fs/fs.h"
 

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
-#include "composer/core/instruments.h"
+#include "composer/core/song/instruments.h"
 #include "composer/ui/common/pictures.h"
 
 namespace composer::ui {

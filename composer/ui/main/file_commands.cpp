@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "composer/core/program_places.h"
-#include "composer/core/recovery.h"
-#include "composer/core/paths.h"
+#include "composer/core/common/paths.h"
+#include "composer/core/documents/recovery.h"
+#include "composer/core/settings/program_places.h"
 #include "composer/ui/about/frm_about.h"
 #include "composer/ui/main/frm_main.h"
 #include "platform/fs/fs.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "composer/core/core_state.h"
-#include "composer/core/merged_range.h"
+#include "composer/core/song/merged_range.h"
 
 namespace composer::ui {
 

@@ -14,13 +14,13 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "composer/core/instruments.h"
-#include "composer/core/numbers.h"
-#include "composer/core/paths.h"
-#include "composer/core/song_document.h"
+#include "composer/core/common/numbers.h"
+#include "composer/core/common/paths.h"
+#include "composer/core/documents/song_document.h"
+#include "composer/core/song/instruments.h"
 #include "composer/ui/common/pictures.h"
-#include "platform/widgets/classic_look.h"
 #include "platform/text/text.h"
+#include "platform/widgets/classic_look.h"
 #include "platform/widgets/message_box.h"
 
 namespace composer::ui {

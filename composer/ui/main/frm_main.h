@@ -23,10 +23,10 @@
 #include <memory>
 #include <string>
 
-#include "composer/core/phrase_library.h"
-#include "composer/core/settings.h"
-#include "composer/core/song_model.h"
-#include "composer/core/texts.h"
+#include "composer/core/common/texts.h"
+#include "composer/core/phrases/phrase_library.h"
+#include "composer/core/settings/settings.h"
+#include "composer/core/song/song_model.h"
 #include "composer/core/views.h"
 #include "composer/ui/common/drag_manager.h"
 #include "composer/ui/common/grid.h"

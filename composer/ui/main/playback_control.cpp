@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "composer/core/numbers.h"
-#include "composer/core/paths.h"
+#include "composer/core/common/numbers.h"
+#include "composer/core/common/paths.h"
 #include "composer/ui/common/three_d_panel.h"
 #include "composer/ui/main/frm_main.h"
 

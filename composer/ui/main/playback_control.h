@@ -10,11 +10,11 @@
 #include <QPoint>
 #include <string>
 
-#include "composer/core/merged_range.h"
-#include "composer/core/phrase_library.h"
-#include "composer/core/settings.h"
-#include "composer/core/song_model.h"
-#include "composer/core/texts.h"
+#include "composer/core/common/texts.h"
+#include "composer/core/phrases/phrase_library.h"
+#include "composer/core/settings/settings.h"
+#include "composer/core/song/merged_range.h"
+#include "composer/core/song/song_model.h"
 
 namespace composer::ui {
 

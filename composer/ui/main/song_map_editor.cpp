@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "composer/core/instruments.h"
-#include "composer/core/paths.h"
+#include "composer/core/common/paths.h"
+#include "composer/core/song/instruments.h"
 #include "composer/ui/common/pictures.h"
 #include "composer/ui/main/frm_main.h"
 

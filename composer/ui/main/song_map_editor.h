@@ -17,13 +17,13 @@
 #include <array>
 #include <string>
 
-#include "composer/core/edit_history.h"
-#include "composer/core/merged_range.h"
-#include "composer/core/phrase_library.h"
-#include "composer/core/random_shaker.h"
-#include "composer/core/settings.h"
-#include "composer/core/song_model.h"
-#include "composer/core/texts.h"
+#include "composer/core/common/texts.h"
+#include "composer/core/editing/edit_history.h"
+#include "composer/core/editing/random_shaker.h"
+#include "composer/core/phrases/phrase_library.h"
+#include "composer/core/settings/settings.h"
+#include "composer/core/song/merged_range.h"
+#include "composer/core/song/song_model.h"
 #include "composer/ui/common/drag_manager.h"
 
 namespace composer::ui {

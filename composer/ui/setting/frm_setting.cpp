@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "composer/core/numbers.h"
-#include "composer/core/paths.h"
+#include "composer/core/common/numbers.h"
+#include "composer/core/common/paths.h"
 #include "composer/ui/common/twips.h"
 #include "platform/fs/fs.h"
 

@@ -15,8 +15,8 @@
 #include <QTreeView>
 #include <array>
 
-#include "composer/core/settings.h"
-#include "composer/core/texts.h"
+#include "composer/core/common/texts.h"
+#include "composer/core/settings/settings.h"
 #include "composer/core/views.h"
 #include "composer/ui/common/h_scroll_bar.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "composer/core/midi_file_utils.h"
-#include "composer/core/phrase_library.h"
-#include "composer/core/settings.h"
-#include "composer/core/tests/fake_views.h"
+#include "composer/core/phrases/midi_file_utils.h"
+#include "composer/core/phrases/phrase_library.h"
+#include "composer/core/settings/settings.h"
+#include "composer/core/testing/fake_views.h"
 #include "platform/fs/fs.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QDir>
 #include <QtTest>
 
-#include "composer/core/instruments.h"
+#include "composer/core/song/instruments.h"
 #include "composer/ui/icons/frm_icons.h"
 #include "platform/widgets/classic_look.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "composer/core/merged_range.h"
-#include "composer/core/song_model.h"
+#include "composer/core/song/merged_range.h"
+#include "composer/core/song/song_model.h"
 #include "composer/ui/main/file_commands.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/playback_control.h"

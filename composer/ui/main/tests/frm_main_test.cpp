@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "composer/core/texts.h"
+#include "composer/core/common/texts.h"
 #include "composer/ui/main/frm_main.h"
 #include "platform/widgets/classic_look.h"
 #include "platform/widgets/message_box.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "composer/core/paths.h"
-#include "composer/core/texts.h"
+#include "composer/core/common/paths.h"
+#include "composer/core/common/texts.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/playback_control.h"
 #include "composer/ui/main/tests/fake_engines.h"

@@ -8,12 +8,12 @@
 #include <random>
 #include <set>
 
-#include "composer/core/error_reporter.h"
-#include "composer/core/instruments.h"
-#include "composer/core/paths.h"
-#include "composer/core/random_shaker.h"
-#include "composer/core/tests/scripted_random.h"
-#include "composer/core/texts.h"
+#include "composer/core/common/error_reporter.h"
+#include "composer/core/common/paths.h"
+#include "composer/core/common/texts.h"
+#include "composer/core/editing/random_shaker.h"
+#include "composer/core/song/instruments.h"
+#include "composer/core/testing/scripted_random.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/song_map_editor.h"
 #include "data/pictures/pictures.h"

@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "composer/core/texts.h"
+#include "composer/core/common/texts.h"
 #include "composer/ui/setting/frm_setting.h"
 #include "platform/widgets/classic_look.h"
 

@@ -1,0 +1,190 @@
+#include "composer/core/documents/song_writers.h"
+
+#include <exception>
+
+#include "composer/core/common/numbers.h"
+#include "composer/core/common/paths.h"
+
+namespace composer::core {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+// A double quote in a title is written as FULLWIDTH QUOTATION MARK.
+constexpr std::string_view kTitleQuote = "\xEF\xBC\x82";
+
+void Line(std::string& out, std::string_view text) {
+  out += text;
+  out += kLineEnd;
+}
+
+void SettingLines(std::string& out, int tempo, const Settings& settings) {
+  Line(out, "@ tempo " + NumberText(tempo));
+  Line(out, "@ tpqn " + NumberText(settings.TPQN));
+}
+
+void ResetLine(std::string& out, const Settings& settings) {
+  if (!settings.ModuleInit.empty()) Line(out, "# 0 0 " + QuotedFileName(settings.ModuleInit));
+}
+
+void Entry(std::string& out, int channel, int step, std::string_view path) {
+  Line(out, "# " + NumberText(channel) + " " + NumberText(step) + " " + QuotedFileName(path));
+}
+
+// Tracks 6 down to 1 of a frame; `shift` moves the channels of even frames.
+void FrameEntries(std::string& out, const Song& song, int frame, int step, bool shift, int& result) {
+  for (int row = RowDrums; row >= RowTrack1; --row) {
+    if (!song.IsPlayable(row, frame)) continue;
+    Entry(out, shift ? ShiftedChannel(row, frame) : TrackChannel(row), step, song.CellPath[row][frame]);
+    result = 1;
+  }
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && LowerCase(text.substr(0, prefix.size())) == LowerCase(prefix);
+}
+
+// Runs one writer's `lines` and ends the file with the empty line. On a
+// failure it reports under `procedure` (a name that cannot be written is
+// named; anything else gets `detail`) and takes back every line it
+// appended, so a song file cut short is never merged or saved.
+template <typename Lines>
+int RunWriter(std::string& out, const ErrorReporter& reporter, std::string_view procedure,
+              const std::string& detail, Lines lines) {
+  const std::size_t start = out.size();
+  int result = -1;
+  try {
+    lines(result);
+    Line(out, "");
+    return result;
+  } catch (const UnwritableFileName& e) {
+    reporter.ReportError(e.number(), "(" + e.detail() + ")", procedure);
+  } catch (const std::exception& e) {
+    reporter.ReportError(ErrorNumberOf(e), detail, procedure);
+  }
+  out.resize(start);
+  return -1;
+}
+
+}  // namespace
+
+int ShiftedChannel(int row, int frame) {
+  int channel = TrackChannel(row);
+  if (frame % 2 == 0 && channel < 6) channel += kChannelShift;
+  return channel;
+}
+
+std::string DocumentPath(std::string_view path, std::string_view homePath) {
+  // Only a path that lies below HomePath loses it; a path that merely
+  // holds HomePath somewhere else stays whole.
+  std::string home(homePath);
+  while (home.size() > 1 && (home.back() == '/' || home.back() == '\\')) home.pop_back();
+  if (home.empty() || !StartsWithIgnoringCase(path, home) || path.size() <= home.size() + 1) return std::string(path);
+  char separator = path[home.size()];
+  if (home != "/" && separator != '/' && separator != '\\') return std::string(path);
+  std::size_t cut = home == "/" ? 1 : home.size() + 1;
+  return std::string(path.substr(cut));
+}
+
+UnwritableFileName::UnwritableFileName(std::string_view path)
+    : platform::fs::Error(platform::fs::kErrBadFileName, std::string(path)) {}
+
+std::string_view WritableFileName(std::string_view path) {
+  if (path.find_first_of("\"\r\n") != std::string_view::npos) throw UnwritableFileName(path);
+  return path;
+}
+
+std::string QuotedFileName(std::string_view path) { return "\"" + std::string(WritableFileName(path)) + "\""; }
+
+std::string QuotedTitle(std::string_view title) {
+  std::string out = "\"";
+  for (char c : title) {
+    if (c == '"')
+      out += kTitleQuote;
+    else
+      out += (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  return out + "\"";
+}
+
+std::string TitleFromSongFile(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.substr(at, kTitleQuote.size()) == kTitleQuote) {
+      out += '"';
+      at += kTitleQuote.size();
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
+int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, int tempo,
+             const ErrorReporter& reporter) {
+  return RunWriter(out, reporter, "SaveSong", "", [&](int& result) {
+    if (!song.SongTitle.empty()) Line(out, "@ title " + QuotedTitle(song.SongTitle));
+    // Written or not, the saved title is now the title, so a document whose
+    // title was emptied counts as saved too.
+    song.SavedTitle = song.SongTitle;
+    SettingLines(out, tempo, settings);
+    const bool document = mode == kSaveDocument;
+    if (!document) ResetLine(out, settings);
+    for (int frame = 1; frame <= LastFrame; ++frame) {
+      for (int row = RowDrums; row >= RowTrack1; --row) {
+        // A document keeps a phrase whose file is missing; a song to be
+        // merged leaves it out.
+        if (document ? song.IsEmpty(row, frame) : !song.IsPlayable(row, frame)) continue;
+        const std::string& path = song.CellPath[row][frame];
+        if (document)
+          // A name that cannot be written is named in full, not as stored.
+          Entry(out, TrackChannel(row), FrameStartStep(frame),
+                DocumentPath(WritableFileName(path), settings.HomePath));
+        else
+          Entry(out, ShiftedChannel(row, frame), FrameStartStep(frame), path);
+        result = 1;
+      }
+    }
+  });
+}
+
+int SaveFrame(std::string& out, int frame, const Song& song, const Settings& settings, int tempo,
+              const Texts& texts, const ErrorReporter& reporter) {
+  return RunWriter(out, reporter, "SaveFrame", texts.TxtFrame + NumberText(frame), [&](int& result) {
+    SettingLines(out, tempo, settings);
+    if (frame >= 1 && frame <= LastFrame) {
+      for (int row = RowDrums; row >= RowTrack1; --row) {
+        if (!song.IsPlayable(row, frame)) continue;
+        Line(out, "# " + NumberText(TrackChannel(row)) + " 0 " + QuotedFileName(song.CellPath[row][frame]));
+        result = 1;
+      }
+    }
+  });
+}
+
+int SaveFrames(std::string& out, int first, int last, const Song& song, const Settings& settings, int tempo,
+               const Texts& texts, const ErrorReporter& reporter) {
+  return RunWriter(out, reporter, "SaveFrames", texts.TxtFrame + NumberText(first), [&](int& result) {
+    SettingLines(out, tempo, settings);
+    ResetLine(out, settings);
+    if (last > LastFrame) last = LastFrame;
+    for (int frame = first < 1 ? 1 : first; frame <= last; ++frame)
+      FrameEntries(out, song, frame, (frame - first) * FrameSteps, true, result);
+  });
+}
+
+int SaveTrack(std::string& out, int row, int first, const Song& song, const Settings& settings, int tempo,
+              const Texts& texts, const ErrorReporter& reporter) {
+  return RunWriter(out, reporter, "SaveTrack", texts.TxtTrack + NumberText(row), [&](int& result) {
+    SettingLines(out, tempo, settings);
+    if (row >= RowTrack1 && row <= RowDrums) {
+      for (int frame = first < 1 ? 1 : first; frame <= LastFrame; ++frame) {
+        if (!song.IsPlayable(row, frame)) continue;
+        Entry(out, ShiftedChannel(row, frame), (frame - first) * FrameSteps, song.CellPath[row][frame]);
+        result = 1;
+      }
+    }
+  });
+}
+
+}  // namespace composer::core

@@ -1,0 +1,43 @@
+// The song as sound: what Save SMF would merge, at the tempo slider's
+// tempo, rendered offline by the synthesizer into a WAV, FLAC or Ogg
+// Vorbis file (chosen by the name's extension). The audio starts with the
+// song's first sound: the one bar of lead-in that every phrase carries is
+// left out (its set-up and programs still take effect), and it ends once
+// the sound has died away after the last note. Used by the window's Save
+// Audio and by --export-wav.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "composer/core/core_state.h"
+#include "composer/core/playback/library_binding.h"
+#include "platform/mci/sound.h"
+
+namespace composer::core {
+
+// Shows nothing and never cancels.
+AudioProgressView& NullAudioProgress();
+
+// The steps at the start of a song that the audio leaves out: one bar.
+inline constexpr int kLeadInSteps = BarSteps;
+
+struct AudioRender {
+  // False when the merge failed (its message box was shown, titled
+  // "Quavlet:" and the procedure) or the merge library could not be bound.
+  bool merged = false;
+  platform::mci::RenderResult render;
+  bool Done() const { return merged && render.error == 0; }
+};
+
+// Renders the song to `name`. The document itself is not touched: its
+// title and saved state stay as they are.
+AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld,
+                            AudioProgressView& progress, std::string_view procedure);
+
+// Save Audio: asks before an existing file is replaced, shows the
+// hourglass and the progress, and reports a failure through the error
+// reporter under "ExportAudio" with the file's name. True when written.
+bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress);
+
+}  // namespace composer::core

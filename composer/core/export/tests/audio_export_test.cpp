@@ -1,0 +1,176 @@
+// The song rendered to audio through the real merge library and
+// synthesizer: Save Audio's core procedure and --export-wav.
+#include "composer/core/export/audio_export.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "composer/core/documents/song_writers.h"
+#include "composer/core/export/command_line_export.h"
+#include "composer/core/testing/session_fixture.h"
+#include "platform/fs/fs.h"
+#include "platform/mci/tests/audio_reader.h"
+
+namespace composer::core {
+namespace {
+
+using testing::SessionTest;
+
+// Records the progress and cancels at the n-th Advance (0: never).
+class ScriptedProgress : public AudioProgressView {
+ public:
+  void Start(const std::string& t) override { text = t; ++starts; }
+  bool Advance(double fraction) override {
+    fractions.push_back(fraction);
+    return cancelAt == 0 || static_cast<int>(fractions.size()) < cancelAt;
+  }
+  void Finish() override { ++finishes; }
+  std::string text;
+  int starts = 0, finishes = 0, cancelAt = 0;
+  std::vector<double> fractions;
+};
+
+class AudioExportTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    gt = Phrase("gtclean.mid", testing::ShortPhrase(2, 27, 64));
+    dr = Phrase("drrock.mid", testing::ShortPhrase(9, 0, 36));
+    Place(1, 1, gt, CatGuitar);
+    Place(RowDrums, 3, dr, CatDrums);
+  }
+  std::vector<std::string> Names(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& e : platform::fs::ListDirectory(folder)) names.push_back(e.name);
+    return names;
+  }
+  std::string gt, dr;
+};
+
+TEST_F(AudioExportTest, SaveAudioRendersFromTheFirstSoundAndLeavesTheDocumentAlone) {
+  state.song.SongTitle = "Changed";
+  state.song.SavedTitle = "Saved";
+  state.song.MapChanged = 1;
+  slider.value = 240;  // a frame is four seconds
+  ScriptedProgress progress;
+  const std::string out = dir + "/Song #1 @Mix.flac";
+  ASSERT_TRUE(ExportAudio(out, state, libs.songWeld, progress));
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(pointer.shapes, (std::vector<int>{PointerBusy, PointerDefault}));
+  EXPECT_EQ(progress.text, "Rendering audio...");
+  EXPECT_EQ(progress.starts, 1);
+  EXPECT_EQ(progress.finishes, 1);
+  ASSERT_FALSE(progress.fractions.empty());
+  EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
+  // Not saved: the title and the changed state stay.
+  EXPECT_EQ(state.song.SavedTitle, "Saved");
+  EXPECT_EQ(state.song.MapChanged, 1);
+
+  audior::Audio a = audior::Read(out);
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(a.format, SF_FORMAT_FLAC);
+  // The guitar of frame 1 starts the file, the drums of frame 3 two
+  // frames later; the file ends after them.
+  EXPECT_LT(a.Onset(0.01), 0.05);
+  EXPECT_GT(a.Rms(8.0, 8.3), 0.002);
+  EXPECT_LT(a.Rms(6.0, 7.5), 0.001);
+  EXPECT_GT(a.Seconds(), 8.5);
+  EXPECT_LT(a.Seconds(), 12.0 + 30.0);
+}
+
+TEST_F(AudioExportTest, ACancelledRenderLeavesNoFileAndTheOldOneAsItWas) {
+  for (const char* name : {"new.wav", "old.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = dir + "/out " + name;
+    MakeDir(folder);
+    const std::string out = folder + "/" + name;
+    const bool old = std::string(name) == "old.ogg";
+    if (old) WriteFile(out, "old");
+    prompter.shown.clear();
+    prompter.answers = {kIdYes};  // replace it
+    ScriptedProgress progress;
+    progress.cancelAt = 2;
+    EXPECT_FALSE(ExportAudio(out, state, libs.songWeld, progress));
+    EXPECT_EQ(prompter.shown.size(), old ? 1u : 0u);  // the question, and no error after it
+    EXPECT_EQ(progress.finishes, 1);
+    EXPECT_EQ(Names(folder), old ? std::vector<std::string>{"old.ogg"} : std::vector<std::string>{});
+    if (old) {
+      EXPECT_EQ(ReadFile(out), "old");
+    }
+  }
+}
+
+TEST_F(AudioExportTest, AFailureIsReportedWithTheFilesName) {
+  const std::string out = dir + "/no such folder/song.wav";
+  ScriptedProgress progress;
+  EXPECT_FALSE(ExportAudio(out, state, libs.songWeld, progress));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:ExportAudio");
+  EXPECT_NE(prompter.shown[0].text.find("(" + out + ")"), std::string::npos) << prompter.shown[0].text;
+  EXPECT_NE(prompter.shown[0].text.find("(76)"), std::string::npos) << prompter.shown[0].text;
+  EXPECT_EQ(pointer.shapes.back(), PointerDefault);
+
+  // Answering No to the question leaves an existing file without a render.
+  WriteFile(dir + "/keep.wav", "keep");
+  prompter.shown.clear();
+  prompter.answers = {kIdNo};
+  EXPECT_FALSE(ExportAudio(dir + "/keep.wav", state, libs.songWeld, progress));
+  EXPECT_EQ(ReadFile(dir + "/keep.wav"), "keep");
+  EXPECT_EQ(progress.starts, 1);
+}
+
+// A demo song, as the program ships it, rendered by --export-wav to each
+// format and read back through libsndfile. (The shortest one; the
+// benchmark renders the largest.)
+TEST_F(AudioExportTest, ADemoSongInEveryFormat) {
+  const std::string bin = testing::LibraryDirectory();
+  const std::string song = bin + "/qvldata/bossa.QVL";
+  ASSERT_TRUE(platform::fs::IsFile(song)) << song;
+  // The song's length: its last occupied frame at its tempo.
+  std::string text;
+  ASSERT_TRUE(platform::fs::ReadFile(song, text));
+  int tempo = 120, lastStep = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("@ tempo", 0) == 0) tempo = std::stoi(line.substr(7));
+    if (line.rfind("#", 0) == 0) lastStep = std::max(lastStep, std::stoi(GetField(line, 3)));
+  }
+  const double frameSeconds = FrameSteps / 4 * 60.0 / tempo;
+  const double lastFrameStart = lastStep / FrameSteps * frameSeconds;
+
+  const std::string folder = dir + "/demo";
+  MakeDir(folder);
+  for (const char* name : {"bossa.wav", "bossa.flac", "bossa.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "/" + name;
+    std::vector<std::string> args = {"quavlet1", "--export-wav", song, path};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream so, se;
+    CommandLineEnvironment env;
+    env.programDirectory = bin;
+    env.libraryDirectory = bin;
+    env.out = &so;
+    env.err = &se;
+    bool handled = false;
+    ASSERT_EQ(RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env), 0) << se.str();
+    audior::Audio a = audior::Read(path);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.channels, 2);
+    EXPECT_EQ(a.sampleRate, 44100);
+    // From the first sound (no bar of lead-in) to the end of the last
+    // frame and its ringing.
+    EXPECT_LT(a.Onset(0.01), 0.1);
+    EXPECT_GT(a.Seconds(), lastFrameStart + frameSeconds / 2);
+    EXPECT_LT(a.Seconds(), lastFrameStart + frameSeconds + 10.0);
+    EXPECT_GT(a.Rms(0, a.Seconds()), 0.02);
+  }
+  const std::vector<std::string> expected = {"bossa.flac", "bossa.ogg", "bossa.wav"};
+  EXPECT_EQ(Names(folder), expected);  // nothing left beside them
+}
+
+}  // namespace
+}  // namespace composer::core

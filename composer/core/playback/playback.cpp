@@ -1,0 +1,242 @@
+#include "composer/core/playback/playback.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "composer/core/common/numbers.h"
+#include "composer/core/common/paths.h"
+#include "composer/core/documents/song_writers.h"
+#include "composer/core/phrases/midi_file_utils.h"
+#include "composer/core/settings/program_places.h"
+#include "platform/fs/fs.h"
+#include "platform/text/ascii.h"
+
+namespace composer::core {
+
+namespace {
+
+namespace fs = platform::fs;
+
+constexpr std::size_t kReplySize = 128;
+
+class NoPlayButton final : public PlayButtonView {
+ public:
+  void ShowStopPicture() override {}
+};
+
+uint32_t Send(std::string_view word, const std::string& tail, CoreState& state, PlaybackState& play,
+              Libraries& libs, std::string_view procedure) {
+  std::string command = std::string(word) + play.OpenDevice + tail;
+  return libs.cuePort.PlayMessage(play.CallbackWindow, command, state.Reporter(), procedure);
+}
+
+std::string Query(std::string_view what, CoreState& state, PlaybackState& play, Libraries& libs,
+                  std::string_view procedure, uint32_t& result) {
+  char reply[kReplySize];
+  std::memset(reply, 0, sizeof reply);
+  std::string command = "status " + play.OpenDevice + std::string(what);
+  result = libs.cuePort.GetPlayMessage(play.CallbackWindow, command, reply, state.Reporter(), procedure);
+  return TrimAtNul(std::string_view(reply, sizeof reply));
+}
+
+void CloseDevice(CoreState& state, PlaybackState& play, Libraries& libs, std::string_view procedure) {
+  if (play.OpenDevice.empty()) return;
+  Send("Close ", "", state, play, libs, procedure);
+  play.OpenDevice.clear();
+}
+
+// Copies `path` into the play file unless it is the play file.
+void CopyToPlayFile(std::string_view path, const PlaybackState& play) {
+  if (LowerCase(path) == LowerCase(play.WorkFileC)) return;
+  int error = 0;
+  if (!fs::CopyFile(path, play.WorkFileC, &error)) throw fs::Error(error, play.WorkFileC);
+}
+
+// Open, Play and the time format for the play file; a failed Play is
+// reported with the sequencer's text.
+void OpenAndPlay(CoreState& state, PlaybackState& play, Libraries& libs, std::string_view procedure) {
+  play.OpenDevice = play.WorkFileC;
+  Send("Open ", "", state, play, libs, procedure);
+  uint32_t result = Send("Play ", "", state, play, libs, procedure);
+  if (result != 0) {
+    state.Reporter().ReportError(static_cast<int>(result), "", procedure);
+    return;
+  }
+  Send("set ", " time format song pointer", state, play, libs, procedure);
+}
+
+// Writes a song file into `workFile` and merges it there. True when it
+// holds a Standard MIDI File to play.
+bool WriteAndMerge(const std::string& songFile, int written, const std::string& workFile, CoreState& state,
+                   Libraries& libs, std::string_view procedure) {
+  if (written < 0) return false;
+  int error = 0;
+  if (!fs::WriteFile(workFile, songFile, &error)) throw fs::Error(error, workFile);
+  int result = 0;
+  std::string message;
+  if (!libs.songWeld.SongWeld(workFile, result, message, state.Reporter(), procedure)) return false;
+  if (result < 0) {
+    state.views.prompter->ShowMessage(MixErrorText(state.texts, result, message), kMbIconExclamation,
+                                      "Quavlet:" + std::string(procedure));
+    return false;
+  }
+  return true;
+}
+
+// PlayFrame and PlayTrack: the scratch file, merged, previewed.
+void PlayScratch(const std::string& songFile, int written, CoreState& state, PlaybackState& play, Libraries& libs,
+                 std::string_view procedure) {
+  PointerView& pointer = *state.views.pointer;
+  try {
+    pointer.SetPointer(PointerBusy);
+    bool ready = WriteAndMerge(songFile, written, play.WorkFileA, state, libs, procedure);
+    pointer.SetPointer(PointerDefault);
+    if (!ready) return;
+    PlayPhrase(play.WorkFileA, state, play, libs);
+    play.playButton->ShowStopPicture();
+  } catch (const std::exception& e) {
+    pointer.SetPointer(PointerDefault);
+    state.Reporter().ReportError(ErrorNumberOf(e), "", procedure);
+  }
+}
+
+}  // namespace
+
+PlayButtonView& NullPlayButton() {
+  static NoPlayButton none;
+  return none;
+}
+
+void ChooseWorkFiles(PlaybackState& play, const Settings& settings) {
+  for (int n = 0; n <= 999; ++n) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", n);
+    std::string stem = JoinPath(WorkFileDirectory(settings), std::string("temp") + digits);
+    play.WorkFileA = stem + "A.mid";
+    play.WorkFileB = stem + "B.mid";
+    play.WorkFileC = stem + "C.mid";
+    if (!fs::Exists(play.WorkFileA) && !fs::Exists(play.WorkFileB) && !fs::Exists(play.WorkFileC)) return;
+  }
+}
+
+void DeleteWorkFiles(const PlaybackState& play) {
+  for (const std::string* file : {&play.WorkFileA, &play.WorkFileB, &play.WorkFileC})
+    if (!file->empty() && fs::IsFile(*file)) fs::RemoveFile(*file);
+}
+
+void PlayPhrase(std::string_view path, CoreState& state, PlaybackState& play, Libraries& libs) {
+  try {
+    if (path.empty() || !fs::IsFile(path)) return;
+    CloseDevice(state, play, libs, "PlayPhrase");
+    CopyToPlayFile(path, play);
+    long removed = ChangeTempo(play.WorkFileC, state.views.tempoSlider->Tempo(), state, play, libs);
+    if (removed < 0) return;
+    play.RemovedLeadIn = removed;
+    OpenAndPlay(state, play, libs, "PlayPhrase");
+  } catch (const std::exception& e) {
+    state.Reporter().ReportError(ErrorNumberOf(e), "", "PlayPhrase");
+  }
+}
+
+void PlaySong(std::string_view path, CoreState& state, PlaybackState& play, Libraries& libs) {
+  try {
+    if (path.empty() || !fs::IsFile(path)) return;
+    CloseDevice(state, play, libs, "PlaySong");
+    CopyToPlayFile(path, play);
+    OpenAndPlay(state, play, libs, "PlaySong");
+  } catch (const std::exception& e) {
+    state.Reporter().ReportError(ErrorNumberOf(e), "", "PlaySong");
+  }
+}
+
+void PlayFrame(int frame, CoreState& state, PlaybackState& play, Libraries& libs) {
+  std::string text;
+  ErrorReporter reporter = state.Reporter();
+  int written = SaveFrame(text, frame, state.song, state.settings, state.views.tempoSlider->Tempo(), state.texts,
+                          reporter);
+  PlayScratch(text, written, state, play, libs, "PlayFrame");
+}
+
+void PlayTrack(int row, int first, CoreState& state, PlaybackState& play, Libraries& libs) {
+  std::string text;
+  ErrorReporter reporter = state.Reporter();
+  int written = SaveTrack(text, row, first, state.song, state.settings, state.views.tempoSlider->Tempo(),
+                          state.texts, reporter);
+  PlayScratch(text, written, state, play, libs, "PlayTrack");
+}
+
+int PlayFrames(int first, int last, CoreState& state, PlaybackState& play, Libraries& libs) {
+  PointerView& pointer = *state.views.pointer;
+  try {
+    pointer.SetPointer(PointerBusy);
+    MergedRange& mix = play.Mix;
+    if (mix.MixValid != 1 || mix.MixFirst != first || mix.MixLast != last) {
+      std::string text;
+      int written = SaveFrames(text, first, last, state.song, state.settings, state.views.tempoSlider->Tempo(),
+                               state.texts, state.Reporter());
+      if (!WriteAndMerge(text, written, play.WorkFileB, state, libs, "PlayFrames")) {
+        pointer.SetPointer(PointerDefault);
+        return -1;
+      }
+      mix.MixFirst = static_cast<int16_t>(first);
+      mix.MixLast = static_cast<int16_t>(last);
+    }
+    PlaySong(play.WorkFileB, state, play, libs);
+    play.playButton->ShowStopPicture();
+    pointer.SetPointer(PointerDefault);
+    return 1;
+  } catch (const std::exception& e) {
+    pointer.SetPointer(PointerDefault);
+    state.Reporter().ReportError(ErrorNumberOf(e), "", "PlayFrames");
+    return -1;
+  }
+}
+
+void RestartPlay(CoreState& state, PlaybackState& play, Libraries& libs) {
+  Send("Stop ", "", state, play, libs, "RestartPlay");
+  Send("Play ", " from 0", state, play, libs, "RestartPlay");
+}
+
+void SetPlayTempo(int tempo, CoreState& state, PlaybackState& play, Libraries& libs) {
+  int16_t value = ToInt16(tempo);
+  if (Send("set ", " time format song pointer", state, play, libs, "SetPlayTempo") == 0)
+    Send("set ", " tempo" + NumberText(value), state, play, libs, "SetPlayTempo");
+}
+
+void ClosePlayDevice(CoreState& state, PlaybackState& play, Libraries& libs) {
+  CloseDevice(state, play, libs, "ClosePlayDevice");
+}
+
+std::string GetPlayMode(CoreState& state, PlaybackState& play, Libraries& libs) {
+  uint32_t result = 0;
+  std::string reply = Query(" mode", state, play, libs, "GetPlayMode", result);
+  return result == 0 ? reply : std::string();
+}
+
+long GetPlayPosition(CoreState& state, PlaybackState& play, Libraries& libs) {
+  uint32_t result = 0;
+  double value = Val(Query(" position", state, play, libs, "GetPlayPosition", result));
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<long>(value);
+}
+
+bool PlaybackDevice::IsOpenOn(std::string_view path) const {
+  return !play_.OpenDevice.empty() && platform::text::EqualsIgnoringAsciiCase(path, play_.OpenDevice);
+}
+
+void PlaybackDevice::Close(std::string_view procedure) {
+  if (!play_.OpenDevice.empty()) CloseDevice(state_, play_, libs_(), procedure);
+}
+
+long ChangeTempo(std::string_view path, int tempo, CoreState& state, PlaybackState& play, Libraries& libs) {
+  PlaybackDevice device(state, play, [&libs]() -> Libraries& { return libs; });
+  return ChangeTempo(path, tempo, state.texts, *state.views.prompter, state.Reporter(), device);
+}
+
+int GetProgChange(std::string_view path, CoreState& state, PlaybackState& play, Libraries& libs) {
+  PlaybackDevice device(state, play, [&libs]() -> Libraries& { return libs; });
+  return GetProgChange(path, state.texts, *state.views.prompter, state.Reporter(), device);
+}
+
+}  // namespace composer::core
