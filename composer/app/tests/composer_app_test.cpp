@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -195,6 +198,7 @@ class ComposerAppTest : public QObject {
   void realUndoAcrossSaveAndNewAndSaveAudio();
   void failedSavesKeepTheDocument();
   void nonDocumentIsRefused();
+  void realFileDialogKeepsTheWholeName();
   void screenshots();
 };
 
@@ -541,6 +545,74 @@ void ComposerAppTest::commandLineOptions() {
   QCOMPARE(composer::app::RunCommandLine(2, withHelp), std::optional<int>(0));
   QVERIFY(!composer::app::RunCommandLine(2, withDoc));
   QVERIFY(!composer::app::RunCommandLine(1, withDoc));
+}
+
+namespace {
+
+// Answers the next file dialog as a user does: a key press in the filter
+// list for each of `filterSteps`, then the name typed into its name field
+// (when not empty) and Return. What the name field held before Return is
+// kept in `typed`.
+void TypeIntoNextFileDialog(const QString& name, int filterSteps, QString* typed) {
+  QTimer::singleShot(0, [=] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* filters = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(field && filters);
+    for (int i = 0; i < filterSteps; ++i) QTest::keyClick(filters, Qt::Key_Down);
+    if (!name.isEmpty()) {
+      field->clear();
+      for (QChar c : name) {  // Latin-1 or not, as an input method hands keys over
+        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      }
+    }
+    *typed = field->text();
+    QTest::keyClick(field, Qt::Key_Return);
+
+  });
+}
+
+}  // namespace
+
+void ComposerAppTest::realFileDialogKeepsTheWholeName() {
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  p.composer.state.song.CellPath[core::RowDrums][1] = drums;
+  p.composer.state.song.MapChanged = 1;
+  ui::SetFileDialogRunner(nullptr);  // the dialog itself runs
+  platform::widgets::SetMessageBoxAnswerProvider(
+      [](const platform::widgets::MessageBoxRequest&) { return core::kIdOk; });
+
+  // Save As: double quotes are part of the name, not a list of names.
+  QString typed;
+  const std::string saved = p.Path("My \"best\" song.QVL");
+  TypeIntoNextFileDialog(QString::fromStdString(saved), 0, &typed);
+  w.mnuFileItem[4]->trigger();
+  QVERIFY(platform::fs::IsFile(saved));
+  QVERIFY(!platform::fs::Exists(p.Path("best.qvl")));
+  QCOMPARE(files.CurrentFile, saved);
+  QVERIFY(!files.IsChanged());
+
+  // Save Audio offers the title as the name; the FLAC filter chosen in the
+  // list turns its extension into ".flac", and the whole name is written.
+  p.composer.state.song.SongTitle = "Take #2 @ home \"live\"";
+  p.composer.state.settings.AudioPath = p.dir.path().toStdString();
+  TypeIntoNextFileDialog(QString(), 1, &typed);
+  w.mnuFileSaveAudio->trigger();
+  QCOMPARE(typed, QString::fromUtf8("Take #2 @ home \"live\".flac"));
+  const std::string flac = p.Path("Take #2 @ home \"live\".flac");
+  std::string bytes;
+  QVERIFY(platform::fs::ReadFile(flac, bytes));
+  QCOMPARE(bytes.substr(0, 4), std::string("fLaC"));
+  QVERIFY(!platform::fs::Exists(p.Path("live.wav")));
+  QVERIFY(!platform::fs::Exists(p.Path("live.flac")));
+  platform::widgets::SetMessageBoxAnswerProvider(nullptr);
 }
 
 void ComposerAppTest::screenshots() {

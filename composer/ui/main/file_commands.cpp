@@ -20,6 +20,7 @@
 #include "platform/fs/fs.h"
 #include "platform/help/winhelp.h"
 #include "platform/text/text.h"
+#include "platform/widgets/file_dialog.h"
 
 namespace composer::ui {
 
@@ -315,22 +316,14 @@ FileDialogSetup FileCommands::SaveAudioDialogSetup() const {
 }
 
 std::string FileCommands::RunFileDialog(const FileDialogSetup& setup) {
-  QFileDialog dialog(&w_, setup.title);
+  platform::widgets::WholeNameFileDialog dialog(&w_, setup.title);
   dialog.setObjectName(QStringLiteral("CMDialog1"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // The save dialogs' own question about replacing a file is the core's.
   if (setup.save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilters(NameFilters(setup.filter));
   dialog.setDefaultSuffix(setup.defaultExtension);
-  // A name typed without an extension gets the chosen filter's.
-  if (setup.save)
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-      const int open = filter.lastIndexOf(QStringLiteral("(*.")), close = filter.lastIndexOf(QLatin1Char(')'));
-      const QString ext = open >= 0 && close > open + 3 ? filter.mid(open + 3, close - open - 3) : QString();
-      if (!ext.isEmpty() && !ext.contains(QLatin1Char('*'))) dialog.setDefaultSuffix(ext.toLower());
-    });
   if (!setup.directory.isEmpty()) dialog.setDirectory(setup.directory);
   // "*.qvl" offered in the open dialog is a pattern, not a name to keep. The
   // name goes with its folder: a bare name lets the dialog wander off to
@@ -338,8 +331,8 @@ std::string FileCommands::RunFileDialog(const FileDialogSetup& setup) {
   if (!setup.fileName.contains(QLatin1Char('*')))
     dialog.selectFile(setup.directory.isEmpty() ? setup.fileName : QDir(setup.directory).filePath(setup.fileName));
   bool chosen = Runner() ? Runner()(dialog) : dialog.exec() == QDialog::Accepted;
-  if (!chosen || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst().toStdString();
+  if (!chosen) return {};
+  return dialog.ChosenFile().toStdString();
 }
 
 std::string FileCommands::SavePromptText() const {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -27,6 +26,7 @@
 
 #include "platform/help/viewer/uitext.h"
 #include "platform/help/winhelp.h"
+#include "platform/widgets/file_dialog.h"
 
 // The guide lives in a resource of this static library.
 static void InitGuideResource() { Q_INIT_RESOURCE(guide); }
@@ -415,7 +415,14 @@ void HelpWindow::OnLink(const QUrl& url) {
 
 void HelpWindow::OpenFileDialog() {
   const UiText& t = TextsFor(language_);
-  QString path = QFileDialog::getOpenFileName(this, t.openTitle, QFileInfo(path_).absolutePath(), t.openFilter);
+  platform::widgets::WholeNameFileDialog dialog(this, t.openTitle);
+  dialog.setObjectName(QStringLiteral("openDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(t.openFilter);
+  dialog.setDirectory(QFileInfo(path_).absolutePath());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString path = dialog.ChosenFile();
   if (path.isEmpty()) return;
   if (CanonicalHelpPath(path.toStdString()) == CanonicalHelpPath(path_.toStdString())) {
     ShowContents();
