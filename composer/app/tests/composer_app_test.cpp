@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -199,6 +200,7 @@ class ComposerAppTest : public QObject {
   void failedSavesKeepTheDocument();
   void nonDocumentIsRefused();
   void realFileDialogKeepsTheWholeName();
+  void commandKeysActWithoutTheirMenuOpened();
   void screenshots();
 };
 
@@ -613,6 +615,74 @@ void ComposerAppTest::realFileDialogKeepsTheWholeName() {
   QVERIFY(!platform::fs::Exists(p.Path("live.wav")));
   QVERIFY(!platform::fs::Exists(p.Path("live.flac")));
   platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+}
+
+void ComposerAppTest::commandKeysActWithoutTheirMenuOpened() {
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  core::Song& song = p.composer.state.song;
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  auto openAndClose = [](QMenu* menu) {
+    menu->popup(QPoint(0, 0));
+    menu->hide();
+  };
+  int editMenuMessages = 0;
+  connect(&w, &ui::FrmMain::editMenuOpening, [&] { ++editMenuMessages; });
+
+  // The File menu was last opened with nothing to save, Save grey; the
+  // Edit menu on an empty cell with nothing to paste.
+  w.SetCurrentCell(core::RowDrums, 1);
+  openAndClose(w.mnuFile);
+  openAndClose(w.mnuEdit);
+  QVERIFY(!w.mnuFileItem[3]->isEnabled());
+  QVERIFY(!w.mnuEditItem[2]->isEnabled());
+  editMenuMessages = 0;
+
+  // Something to paste, and Ctrl+V pastes it.
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstPicture(core::CatDrums)};
+  QTest::keyClick(w.grdSongMap, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(song.CellPath[core::RowDrums][1], drums);
+  // Shift+F12 saves the change, under the untitled name.
+  QVERIFY(files.IsChanged());
+  QTest::keyClick(w.grdSongMap, Qt::Key_F12, Qt::ShiftModifier);
+  QVERIFY(!files.IsChanged());
+  QVERIFY(platform::fs::IsFile(p.Path("untitle1.qvl")));
+
+  // A cell filled since the Edit menu showed it empty: Ctrl+C copies it,
+  // Ctrl+X cuts it, Ctrl+Z brings it back.
+  w.SetCurrentCell(core::RowDrums, 2);
+  openAndClose(w.mnuEdit);
+  QVERIFY(!w.mnuEditItem[0]->isEnabled());
+  editMenuMessages = 0;
+  song.CellPath[core::RowDrums][2] = drums;
+  song.CellCategory[core::RowDrums][2] = core::CatDrums;
+  p.composer.editState.CellClip = {};
+  QTest::keyClick(w.grdSongMap, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(p.composer.editState.CellClip.path, drums);
+  QTest::keyClick(w.grdSongMap, Qt::Key_X, Qt::ControlModifier);
+  QVERIFY(song.IsEmpty(core::RowDrums, 2));
+  QTest::keyClick(w.grdSongMap, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(song.CellPath[core::RowDrums][2], drums);
+  // None of it went through the menu's opening steps.
+  QCOMPARE(editMenuMessages, 0);
+
+  // In the title editor the same keys edit its text, and it stays open.
+  w.ToggleTitleEditor();
+  QVERIFY(w.txtSongTitle->isVisible());
+  w.txtSongTitle->setFocus();
+  w.txtSongTitle->setText(QStringLiteral("Night Drive"));
+  w.txtSongTitle->selectAll();
+  QTest::keyClick(w.txtSongTitle, Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(w.txtSongTitle->text(), QString());
+  QVERIFY(w.txtSongTitle->isVisible());
+  QCOMPARE(song.CellPath[core::RowDrums][2], drums);  // the cell stayed
+  QTest::keyClick(w.txtSongTitle, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(w.txtSongTitle->text(), QStringLiteral("Night Drive"));
+  QCOMPARE(song.CellPath[core::RowDrums][2], drums);
+  w.CloseTitleEditor();
 }
 
 void ComposerAppTest::screenshots() {

@@ -148,6 +148,7 @@ FileCommands::FileCommands(FrmMain& window, core::CoreState& state, core::Merged
   connect(&w_, &FrmMain::saveAudioCommand, this, &FileCommands::SaveAudio);
   connect(&w_, &FrmMain::helpCommand, this, &FileCommands::HelpCommand);
   connect(w_.mnuFile, &QMenu::aboutToShow, this, &FileCommands::FileMenuOpening);
+  connect(&w_, &FrmMain::commandStatesNeeded, this, &FileCommands::FileMenuOpening);
   qApp->installEventFilter(this);
 }
 

@@ -115,6 +115,7 @@ FrmMain::FrmMain(core::Texts& texts, core::Song& song, core::PhraseLibrary& libr
   LoadPictures();
   CreateControls();
   CreateMenus();
+  qApp->installEventFilter(new CommandKeyWatcher(*this));
   ApplyFonts();
   for (int i = 0; i < core::CategoryCount; ++i)
     phraseMenus_[i] = std::make_unique<ListPhraseMenu>(lstPhrase[i], [this, i](int row) { SelectPhraseMenuEntry(i, row); });
@@ -634,6 +635,27 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
       ShowInfo(texts_.TxtSongTitle + "\"" + quavlet::ui::EscapeMnemonics(Q(song_.SongTitle)).toStdString() + "\" " +
                texts_.HintClickToEdit);
   }
+}
+
+bool FrmMain::IsCommandKey(const QKeyEvent& key) const {
+  const QKeySequence pressed(key.keyCombination());
+  for (const QAction* action : findChildren<QAction*>())
+    if (action->shortcuts().contains(pressed)) return true;
+  return false;
+}
+
+CommandKeyWatcher::CommandKeyWatcher(FrmMain& window) : QObject(&window), window_(window) {}
+
+bool CommandKeyWatcher::eventFilter(QObject* o, QEvent* e) {
+  // Before a key is tried as a shortcut, its receiver is asked whether it
+  // takes the key itself (a text field takes Ctrl+X for its text). This
+  // looks on at that question, for any widget of the window.
+  if (e->type() != QEvent::ShortcutOverride) return false;
+  const auto* widget = qobject_cast<QWidget*>(o);
+  const auto* window = qobject_cast<QWindow*>(o);
+  const bool ours = (widget && widget->window() == &window_) || (window && window == window_.windowHandle());
+  if (ours && window_.IsCommandKey(*static_cast<QKeyEvent*>(e))) emit window_.commandStatesNeeded();
+  return false;
 }
 
 bool FrmMain::eventFilter(QObject* o, QEvent* e) {

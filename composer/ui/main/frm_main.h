@@ -58,6 +58,20 @@ class ListPhraseMenu : public core::PhraseMenuView {
   std::function<void(int)> onSelect_;
 };
 
+class FrmMain;
+
+// Brings the main window's command states up to date when one of its
+// command keys is pressed in any of its widgets (installed on the
+// application, owned by the window).
+class CommandKeyWatcher : public QObject {
+ public:
+  explicit CommandKeyWatcher(FrmMain& window);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  FrmMain& window_;
+};
+
 class FrmMain : public QMainWindow,
                 public core::SongMapView,
                 public core::MessageBar,
@@ -211,6 +225,10 @@ class FrmMain : public QMainWindow,
   void fileCommand(int index);
   void editCommand(int index);
   void editMenuOpening();
+  // A key of one of the window's commands was pressed: the commands' states
+  // are to be brought up to date before the key is matched against them,
+  // so a key acts whenever its menu item would.
+  void commandStatesNeeded();
   void saveAudioCommand();
   void undoCommand();
   void redoCommand();
@@ -223,6 +241,10 @@ class FrmMain : public QMainWindow,
   void tempoChanged(int value);
   void playStopClicked();
   void rewindClicked();
+
+ public:
+  // Whether `key` is the shortcut of one of the window's commands.
+  bool IsCommandKey(const QKeyEvent& key) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

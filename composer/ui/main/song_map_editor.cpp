@@ -50,6 +50,7 @@ SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibr
   // that their shortcuts act only where the open menu would let them.
   connect(grid, &Grid::currentCellChanged, this, [this] { UpdateEditMenu(); });
   connect(&window_, &FrmMain::editMenuOpening, this, &SongMapEditor::UpdateEditMenu);
+  connect(&window_, &FrmMain::commandStatesNeeded, this, &SongMapEditor::UpdateEditMenu);
   connect(&window_, &FrmMain::editCommand, this, &SongMapEditor::EditCommand);
   connect(&window_, &FrmMain::undoCommand, this, &SongMapEditor::Undo);
   connect(&window_, &FrmMain::redoCommand, this, &SongMapEditor::Redo);
