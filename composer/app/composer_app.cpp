@@ -10,6 +10,7 @@
 #include "platform/fs/fs.h"
 #include "platform/widgets/classic_look.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/qt_texts.h"
 
 namespace composer::app {
 
@@ -64,6 +65,8 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   const bool japanese = texts.language == core::Language::Japanese;
   if (japanese) QApplication::setFont(platform::widgets::WindowFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   platform::widgets::SetMessageBoxesJapanese(japanese);
+  // The file dialogs' own labels and buttons too.
+  platform::widgets::UseQtTexts(japanese);
   window = std::make_unique<ui::FrmMain>(texts, state.song, library, settings);
   state.views = window->CoreViews();
   // The palette and the documents read phrase files through the MIDI file

@@ -1,5 +1,9 @@
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QTreeView>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -184,6 +188,7 @@ class ComposerAppTest : public QObject {
   void aboutText_data();
   void aboutText();
   void japaneseStart();
+  void japaneseFileDialogsSpeakJapanese();
   void settingsReloadPalette();
   void settingsDialogLoadedOnce_data();
   void settingsDialogLoadedOnce();
@@ -314,6 +319,36 @@ void ComposerAppTest::japaneseStart() {
   // Japanese text shows in the Japanese face.
   QCOMPARE(w.sspInfo->font().families().value(0), QStringLiteral("IPAGothic"));
   QCOMPARE(w.menuBar()->font().families().value(0), QStringLiteral("IPAGothic"));
+}
+
+void ComposerAppTest::japaneseFileDialogsSpeakJapanese() {
+  Program p(81);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::SetFileDialogRunner(nullptr);  // the dialog itself runs
+  auto nonAscii = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
+  };
+  QStringList seen;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+      auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+      QVERIFY2(label, name);
+      seen << label->text();
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    for (QAbstractButton* b : buttons->buttons()) seen << b->text();
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(list && list->model());
+    seen << list->model()->headerData(0, Qt::Horizontal).toString();
+    dialog->reject();
+  });
+  w.mnuFileItem[4]->trigger();  // Save As
+  QCOMPARE(seen.size(), 6);  // three labels, Save and Cancel, a column heading
+  for (const QString& text : seen) QVERIFY2(nonAscii(text), qPrintable(text));
 }
 
 void ComposerAppTest::settingsReloadPalette() {

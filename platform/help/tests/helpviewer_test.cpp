@@ -21,6 +21,21 @@ class HelpViewerTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void qtsOwnTextsFollowTheLanguage() {
+    // The file dialog's labels and buttons come from Qt's translation.
+    const QString english = QStringLiteral("Look in:");
+    {
+      HelpWindow w(QStringLiteral("ja"));
+      QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != english);
+      w.SetLanguage(QStringLiteral("en"));
+      QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+      w.SetLanguage(QStringLiteral("ja"));
+      QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != english);
+    }
+    HelpWindow w;
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+  }
+
   void opensTheContentsOfAFile() {
     HelpWindow w;
     QString error;

@@ -27,6 +27,7 @@
 #include "platform/help/viewer/uitext.h"
 #include "platform/help/winhelp.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/qt_texts.h"
 
 // The guide lives in a resource of this static library.
 static void InitGuideResource() { Q_INIT_RESOURCE(guide); }
@@ -58,6 +59,7 @@ QVariant TopicBrowser::loadResource(int, const QUrl&) { return {}; }
 
 HelpWindow::HelpWindow(const QString& language, QWidget* parent)
     : QMainWindow(parent), language_(language == QLatin1String("ja") ? language : QStringLiteral("en")) {
+  platform::widgets::UseQtTexts(language_ == QLatin1String("ja"));
   BuildUi();
   guide_ = LoadGuide();
   setWindowIcon(QIcon(QStringLiteral(":/winhelp/winhelp.svg")));
@@ -197,6 +199,7 @@ void HelpWindow::SetLanguage(const QString& language) {
   QString wanted = language == QLatin1String("ja") ? language : QStringLiteral("en");
   if (wanted == language_) return;
   language_ = wanted;
+  platform::widgets::UseQtTexts(language_ == QLatin1String("ja"));
   std::optional<std::uint32_t> shown;
   if (current_) shown = current_->context;
   const HelpFile* book = book_;
