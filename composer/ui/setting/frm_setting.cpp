@@ -61,6 +61,11 @@ FrmSetting::FrmSetting(QWidget* parent)
     optTPQN[i] = new QRadioButton(QString::fromLatin1(kTpqnCaptions[i]), this);
     optTPQN[i]->setGeometry(t.Rect(360, 2100 + 300 * i, 1332, 252));
     optTPQN[i]->setProperty("tag", kTpqnValues[i]);
+    // Tab enters the group at its checked option, as option groups do;
+    // the arrows move within it.
+    connect(optTPQN[i], &QRadioButton::toggled, this, [this] {
+      for (QRadioButton* o : optTPQN) o->setFocusPolicy(o->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    });
   }
   chkSaveDat = new QCheckBox(QStringLiteral("Save Settings on Exit"), this);
   chkSaveDat->setGeometry(t.Rect(120, 4200, 6375, 375));
@@ -187,6 +192,11 @@ bool FrmSetting::Edit(core::Settings& settings, core::Texts& texts) {
   std::string before = settings.DataPath;
   Fill(settings, texts);
   editing_ = &settings;
+  // Each time as new: OK has the focus and is the default button, whatever
+  // was used the last time.
+  cmdCancel->setDefault(false);
+  cmdOK->setDefault(true);
+  cmdOK->setFocus();
   exec();
   editing_ = nullptr;
   return settings.DataPath != before;

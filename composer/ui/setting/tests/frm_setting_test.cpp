@@ -58,6 +58,7 @@ class FrmSettingTest : public QObject {
   void directoryListOpensAtTheDatabase();
   void japaneseCaptions();
   void tempoKeysGoWithTheArrows();
+  void opensAsNewEachTime();
 };
 
 void FrmSettingTest::fillsFromTheSettings() {
@@ -192,6 +193,44 @@ void FrmSettingTest::directoryListOpensAtTheDatabase() {
   QVERIFY(QMetaObject::invokeMethod(model, "directoryLoaded", Q_ARG(QString, QStringLiteral("/"))));
   QTest::qWait(50);
   QVERIFY(!dialog.dirData->viewport()->rect().contains(dialog.dirData->visualRect(target)));
+}
+
+void FrmSettingTest::opensAsNewEachTime() {
+  FrmSetting dialog;
+  core::Texts texts = EnglishTexts();
+  core::Settings s;
+  s.TPQN = 240;
+  for (int round = 0; round < 2; ++round) {
+    QWidget* focused = nullptr;
+    bool okDefault = false, cancelDefault = true;
+    QWidget* afterTab = nullptr;
+    EditWith(dialog, s, texts, [&] {
+      focused = dialog.focusWidget();
+      okDefault = dialog.cmdOK->isDefault();
+      cancelDefault = dialog.cmdCancel->isDefault();
+      // Tab from the slider enters the options at the checked one.
+      dialog.hsbDefaultTempo->setFocus();
+      QTest::keyClick(dialog.hsbDefaultTempo, Qt::Key_Tab);
+      afterTab = dialog.focusWidget();
+      // The last thing used is Cancel, by its key.
+      dialog.cmdCancel->setFocus();
+      QTest::keyClick(dialog.cmdCancel, Qt::Key_Space);
+    });
+    QCOMPARE(focused, static_cast<QWidget*>(dialog.cmdOK));
+    QVERIFY(okDefault);
+    QVERIFY(!cancelDefault);
+    QCOMPARE(afterTab, static_cast<QWidget*>(dialog.optTPQN[3]));  // 240
+  }
+  // Backwards from the check box too, and after another option is checked.
+  s.TPQN = 96;
+  QWidget* afterBacktab = nullptr;
+  EditWith(dialog, s, texts, [&] {
+    dialog.chkSaveDat->setFocus();
+    QTest::keyClick(dialog.chkSaveDat, Qt::Key_Backtab, Qt::ShiftModifier);
+    afterBacktab = dialog.focusWidget();
+    dialog.reject();
+  });
+  QCOMPARE(afterBacktab, static_cast<QWidget*>(dialog.optTPQN[1]));
 }
 
 void FrmSettingTest::japaneseCaptions() {
