@@ -77,6 +77,8 @@ struct Texts {
   std::string FilterMidi;
   std::string FilterAll;
   std::string TxtSaveAudioTitle;
+  // Followed by the written file's name, in the message bar after Save Audio.
+  std::string HintAudioSaved;
   std::string FilterAudio;
   std::string TxtRenderingAudio;
   std::string TxtCancel;

@@ -275,7 +275,10 @@ void FileCommands::SaveAudio() {
   // The folder is offered again next time, also when this render fails.
   s_.settings.AudioPath = platform::fs::DirName(name);
   AudioProgressDialog progress(&w_, s_.texts);
-  engine_.ExportAudio(name, progress);
+  // What was written is said until the next message; a failed or
+  // cancelled render has said what it had to.
+  if (engine_.ExportAudio(name, progress))
+    w_.ShowInfo(s_.texts.HintAudioSaved + QFileInfo(Q(name)).fileName().toStdString());
 }
 
 void FileCommands::Exit() { w_.close(); }

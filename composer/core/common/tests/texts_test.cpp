@@ -97,6 +97,7 @@ TEST(TextsTest, EnglishTexts) {
   EXPECT_EQ(t.TxtSaveAudioTitle, "Save As Audio");
   EXPECT_EQ(t.FilterAudio, "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|");
   EXPECT_EQ(t.TxtRenderingAudio, "Rendering audio...");
+  EXPECT_EQ(t.HintAudioSaved, "Audio Saved: ");
   EXPECT_EQ(t.HintUndone, "Undo:An Edit on Song Map is Undone.");
   EXPECT_EQ(menu.captions.size(), 24u);
   EXPECT_EQ(menu.captions.front().control, "mnuEdit");
@@ -131,6 +132,7 @@ TEST(TextsTest, JapaneseTexts) {
   EXPECT_EQ(menu.Get("mnuEditRedo"), "やり直し");
   EXPECT_EQ(t.TxtSaveAudioTitle, "オーディオとして保存");
   EXPECT_EQ(t.TxtRenderingAudio, "オーディオを作成中...");
+  EXPECT_EQ(t.HintAudioSaved, "オーディオを保存しました: ");
   EXPECT_EQ(t.HintRedone, "やり直し：ソングマップの編集をやり直しました。");
 }
 

@@ -415,6 +415,9 @@ void FileCommandsTest::saveAudioItemAndDialog() {
              std::vector<std::string>{"ExportAudio " + (folder + QStringLiteral("/take.flac")).toStdString() + " title="});
     QCOMPARE(f.state.settings.AudioPath, folder.toStdString());
     QCOMPARE(f.state.song.SongTitle, std::string());
+    // The message bar says what was written, by its name alone.
+    QCOMPARE(QString::fromStdString(f.window.InfoText()),
+             japanese ? QString::fromUtf8("オーディオを保存しました: take.flac") : QStringLiteral("Audio Saved: take.flac"));
     // The next dialog opens there; choosing another filter gives a bare
     // name its extension.
     QString suffixAfterFilter;
@@ -454,6 +457,7 @@ void FileCommandsTest::saveAudioProgressCanBeCancelled() {
   QCOMPARE(cancelText, QStringLiteral("Cancel"));
   QVERIFY(modal);
   QCOMPARE(advances, 1);  // the fake render stopped at the first answer
+  QVERIFY(QString::fromStdString(f.window.InfoText()).indexOf(QStringLiteral("Audio Saved")) < 0);
   QVERIFY(f.window.findChildren<QProgressDialog*>().isEmpty() ||
           !f.window.findChildren<QProgressDialog*>().first()->isVisible());
 }
