@@ -60,10 +60,10 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   // the window is made; the texts then set its menus and message bar.
   texts.CountryCode = core::ReadCountryCode();
   texts.language = core::LanguageForCountry(texts.CountryCode);
-  // Menus, dialogs and message boxes show Japanese in the Japanese face,
-  // and every message box of the program the language's buttons.
+  // Every message box of the program takes the language's buttons. (Its
+  // fonts are the same in both languages: Japanese characters come from
+  // the Japanese face by fallback.)
   const bool japanese = texts.language == core::Language::Japanese;
-  if (japanese) QApplication::setFont(platform::widgets::WindowFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   platform::widgets::SetMessageBoxesJapanese(japanese);
   // The file dialogs' own labels and buttons too.
   platform::widgets::UseQtTexts(japanese);

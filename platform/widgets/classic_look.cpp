@@ -59,13 +59,14 @@ void ApplyClassicLook(QWidget* window, const QPalette& palette) {
   for (QWidget* child : window->findChildren<QWidget*>()) child->setStyle(style);
 }
 
-QFont WindowFont(const QString& face, double points, bool japanese, bool bold) {
+QFont WindowFont(const QString& face, double points, bool bold) {
   QFont font;
-  QStringList families;
-  if (japanese) families << QStringLiteral("IPAGothic");
-  families << face;
+  QStringList families{face};
   QString sub = QFont::substitute(face);
   if (sub != face) families << sub;
+  // Last: the Latin faces have no Japanese characters, and IPAGothic's
+  // full stop at these sizes reads as a comma.
+  families << QStringLiteral("IPAGothic");
   font.setFamilies(families);
   font.setPointSizeF(points);
   font.setBold(bold);

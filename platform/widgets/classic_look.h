@@ -25,8 +25,9 @@ void ApplyClassicLook(QApplication& app);
 // `palette`.
 void ApplyClassicLook(QWidget* window, const QPalette& palette = ClassicPalette());
 
-// A font of the given face and point size; with `japanese` the Japanese
-// face (IPAGothic) is put first so Japanese text shows in it.
-QFont WindowFont(const QString& face, double points, bool japanese = false, bool bold = false);
+// A font of the given face and point size, in either language: Latin
+// text in the face (or its substitute), Japanese characters, which it
+// lacks, from IPAGothic by font fallback.
+QFont WindowFont(const QString& face, double points, bool bold = false);
 
 }  // namespace platform::widgets

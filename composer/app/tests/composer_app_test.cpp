@@ -189,6 +189,8 @@ class ComposerAppTest : public QObject {
   void aboutText();
   void japaneseStart();
   void japaneseFileDialogsSpeakJapanese();
+  void latinTextInTheLaidOutFaces_data();
+  void latinTextInTheLaidOutFaces();
   void settingsReloadPalette();
   void settingsDialogLoadedOnce_data();
   void settingsDialogLoadedOnce();
@@ -316,9 +318,46 @@ void ComposerAppTest::japaneseStart() {
   QCOMPARE(p.composer.state.texts.language, core::Language::Japanese);
   QCOMPARE(w.windowTitle(), QString::fromUtf8("Quavlet : 無題1.qvl"));
   QCOMPARE(w.mnuFile->title(), QString::fromUtf8("ﾌｧｲﾙ(&F)"));
-  // Japanese text shows in the Japanese face.
-  QCOMPARE(w.sspInfo->font().families().value(0), QStringLiteral("IPAGothic"));
-  QCOMPARE(w.menuBar()->font().families().value(0), QStringLiteral("IPAGothic"));
+  // Latin text in the laid-out faces, Japanese characters from the
+  // Japanese face by fallback.
+  QCOMPARE(QFontInfo(w.sspInfo->font()).family(), QStringLiteral("Liberation Sans"));
+  QCOMPARE(QFontInfo(w.grdSongMap->font()).family(), QStringLiteral("Liberation Serif"));
+  QVERIFY(QFontMetrics(w.sspInfo->font()).inFont(QChar(0x66f2)));  // 曲
+  QVERIFY(QFontMetrics(w.menuBar()->font()).inFont(QChar(0x30d5)));  // フ
+}
+
+void ComposerAppTest::latinTextInTheLaidOutFaces_data() {
+  QTest::addColumn<int>("country");
+  QTest::newRow("English") << 1;
+  QTest::newRow("Japanese") << 81;
+}
+
+void ComposerAppTest::latinTextInTheLaidOutFaces() {
+  QFETCH(int, country);
+  Program p(country);
+  p.Start();
+  // The About box, drawn: its version number is Latin text.
+  QString aboutFamily;
+  WithModal([&] { p.composer.window->mnuHelpItem[4]->trigger(); },
+            [&](ui::FrmAbout& about) {
+              QVERIFY(!about.grab().isNull());
+              aboutFamily = QFontInfo(about.lblAbout->font()).family();
+            });
+  QCOMPARE(aboutFamily, QStringLiteral("Liberation Sans"));
+  // A message box, drawn, in the program's font.
+  platform::widgets::SetMessageBoxAnswerProvider(nullptr);  // a real box
+  QString boxFamily;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QVERIFY(!box->grab().isNull());
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    boxFamily = QFontInfo(label->font()).family();
+    box->close();
+  });
+  p.composer.window->ShowMessage("untitle1.qvl 1.00", core::kMbOk, "Quavlet");
+  QCOMPARE(boxFamily, QStringLiteral("Liberation Sans"));
 }
 
 void ComposerAppTest::japaneseFileDialogsSpeakJapanese() {

@@ -26,7 +26,7 @@ FrmAbout::FrmAbout(const AboutInfo& info, const QIcon& icon, QWidget* parent)
   setModal(true);
   setWindowTitle(QString::fromStdString(info.title));
   quavlet::ui::Twips twips(this);
-  QFont font = platform::widgets::WindowFont(QStringLiteral("System"), 9.75, info.japanese, true);
+  QFont font = platform::widgets::WindowFont(QStringLiteral("System"), 9.75, true);
   cmdAbout = new QPushButton(QStringLiteral("OK"), this);
   cmdAbout->setGeometry(twips.Rect(4920, 120, 972, 432));
   cmdAbout->setFont(font);

@@ -398,16 +398,16 @@ void FrmMain::MenuOpening(QMenu* menu) {
 }
 
 void FrmMain::ApplyFonts() {
-  QFont serif75 = WindowFont(QStringLiteral("Times New Roman"), 7.5, japanese_);
+  QFont serif75 = WindowFont(QStringLiteral("Times New Roman"), 7.5);
   for (auto* p : sspPhrase) p->setFont(serif75);
   sspEraser->setFont(serif75);
-  sspGrid->setFont(WindowFont(QStringLiteral("System"), 9.75, japanese_, true));
-  grdSongMap->setFont(WindowFont(QStringLiteral("Times New Roman"), 9, japanese_));
-  sspTempo->setFont(WindowFont(QStringLiteral("Times New Roman"), 10.5, japanese_));
-  QFont sans975 = WindowFont(QStringLiteral("MS Sans Serif"), 9.75, japanese_);
+  sspGrid->setFont(WindowFont(QStringLiteral("System"), 9.75, true));
+  grdSongMap->setFont(WindowFont(QStringLiteral("Times New Roman"), 9));
+  sspTempo->setFont(WindowFont(QStringLiteral("Times New Roman"), 10.5));
+  QFont sans975 = WindowFont(QStringLiteral("MS Sans Serif"), 9.75);
   sspInfo->setFont(sans975);
   txtSongTitle->setFont(sans975);
-  QFont listFont = WindowFont(QStringLiteral("MS Sans Serif"), 8.25, japanese_);
+  QFont listFont = WindowFont(QStringLiteral("MS Sans Serif"), 8.25);
   for (auto* l : lstPhrase) l->setFont(listFont);
   lstGrid->setFont(listFont);
 }

@@ -270,7 +270,7 @@ class WidgetsTest : public QObject {
       request.caption = QStringLiteral("Quavlet");
       request.style = kMbYesNoCancel | kMbIconExclamation;
       request.japanese = japanese;
-      request.font = WindowFont(QStringLiteral("MS Sans Serif"), 8.25, japanese);
+      request.font = WindowFont(QStringLiteral("MS Sans Serif"), 8.25);
       ShowMessageBox(request);
       QVERIFY(seen.shown);
       QVERIFY(!shot.isNull());
@@ -407,26 +407,29 @@ class WidgetsTest : public QObject {
     QCOMPARE(QApplication::font().pointSizeF(), 8.25);
   }
 
-  // Fonts name the face, then its substitute; Japanese puts IPAGothic first.
+  // Fonts name the face, then its substitute, then the Japanese face for
+  // the characters the Latin faces lack.
   void windowFontsNameTheirFaces_data() {
     QTest::addColumn<QString>("face");
-    QTest::addColumn<bool>("japanese");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QStringList>("families");
-    QTest::newRow("serif") << "Times New Roman" << false << false
-                           << QStringList{"Times New Roman", "Liberation Serif"};
-    QTest::newRow("system, japanese, bold") << "System" << true << true
-                                            << QStringList{"IPAGothic", "System", "Liberation Sans"};
-    QTest::newRow("a face without substitute") << "Arial" << false << false << QStringList{"Arial"};
+    QTest::addColumn<QString>("resolved");  // what a Latin text is drawn in
+    QTest::newRow("serif") << "Times New Roman" << false
+                           << QStringList{"Times New Roman", "Liberation Serif", "IPAGothic"} << "Liberation Serif";
+    QTest::newRow("system, bold") << "System" << true << QStringList{"System", "Liberation Sans", "IPAGothic"}
+                                  << "Liberation Sans";
+    QTest::newRow("sans") << "MS Sans Serif" << false
+                          << QStringList{"MS Sans Serif", "Liberation Sans", "IPAGothic"} << "Liberation Sans";
   }
   void windowFontsNameTheirFaces() {
     QFETCH(QString, face);
-    QFETCH(bool, japanese);
     QFETCH(bool, bold);
     QFETCH(QStringList, families);
+    QFETCH(QString, resolved);
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     ApplyClassicLook(*app);  // the substitutes
-    QFont font = WindowFont(face, 9.75, japanese, bold);
+    QFont font = WindowFont(face, 9.75, bold);
+    QCOMPARE(QFontInfo(font).family(), resolved);
     QStringList seen = font.families();
     for (QString& family : seen) family = family.toLower();
     for (QString& family : families) family = family.toLower();
