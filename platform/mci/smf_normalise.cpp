@@ -1,0 +1,235 @@
+#include "platform/mci/smf_normalise.h"
+
+#include "platform/mci/errors.h"
+#include "platform/midi/varlen.h"
+
+namespace platform::mci {
+
+namespace {
+
+constexpr std::uint32_t kMaxDelta = 0x0FFFFFFF;  // what four bytes of a delta time hold
+
+std::uint32_t Be32(std::string_view b, std::size_t at) {
+  return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+         (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+std::uint32_t Be16(std::string_view b, std::size_t at) {
+  return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint32_t(std::uint8_t(b[at + 1]));
+}
+
+void PutBe32(std::string& out, std::uint32_t v) {
+  out += char(v >> 24);
+  out += char(v >> 16);
+  out += char(v >> 8);
+  out += char(v);
+}
+
+void PutVarLen(std::string& out, std::uint32_t v) {
+  std::uint8_t buf[4];
+  int n = platform::midi::WriteVarLen(buf, sizeof buf, v, 4);
+  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
+
+// The data bytes a channel message's status takes.
+std::size_t ChannelDataBytes(int status) {
+  const int kind = status & 0xF0;
+  return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+}
+
+// Meta events that have one right length; the player refuses the whole
+// file when one has another.
+bool MetaLengthIsWrong(int type, std::uint32_t length) {
+  switch (type) {
+    case 0x51: return length != 3;  // set tempo
+    case 0x54: return length != 5;  // SMPTE offset
+    case 0x58: return length != 4;  // time signature
+    case 0x59: return length != 2;  // key signature
+    default: return false;
+  }
+}
+
+// Rewrites one track chunk's data into `out` (events only, no chunk
+// header). False when the track is malformed.
+class TrackWriter {
+ public:
+  TrackWriter(std::string_view data, std::string& out) : d_(data), out_(out) {}
+
+  bool Write() {
+    int running = 0;
+    while (pos_ < d_.size()) {
+      std::uint32_t delta = 0;
+      if (!VarLen(delta)) return false;
+      AddDelta(delta);
+      if (pos_ >= d_.size()) return false;
+      int status = std::uint8_t(d_[pos_]);
+      if (status & 0x80) {
+        ++pos_;
+      } else {
+        if (running == 0) return false;
+        status = running;
+      }
+      if (status == 0xFF) {
+        if (pos_ >= d_.size()) return false;
+        const int type = std::uint8_t(d_[pos_++]);
+        std::uint32_t length = 0;
+        if (!VarLen(length) || length > d_.size() - pos_) return false;
+        std::string_view body = d_.substr(pos_, length);
+        pos_ += length;
+        if (type == 0x2F) break;
+        if (MetaLengthIsWrong(type, length)) continue;
+        Event(std::string{'\xFF', char(type)}, body, true);
+      } else if (status == 0xF0) {
+        std::uint32_t length = 0;
+        if (!VarLen(length) || length > d_.size() - pos_) return false;
+        Event(std::string{'\xF0'}, d_.substr(pos_, length), true);
+        pos_ += length;
+      } else if (status == 0xF7) {
+        std::uint32_t length = 0;
+        if (!VarLen(length) || length > d_.size() - pos_) return false;
+        Escape(d_.substr(pos_, length));
+        pos_ += length;
+      } else if (status >= 0x80 && status < 0xF0) {
+        const std::size_t n = ChannelDataBytes(status);
+        if (n > d_.size() - pos_) return false;
+        Event(std::string{char(status)}, d_.substr(pos_, n), false);
+        pos_ += n;
+        running = status;
+      } else {
+        return false;  // system common or real-time bytes do not belong in a file
+      }
+    }
+    Event(std::string{'\xFF', '\x2F'}, {}, true);
+    return true;
+  }
+
+ private:
+  // The bytes of an escape are sent as they stand: system exclusive
+  // messages and channel messages in them are passed on as such; anything
+  // the player cannot send (real-time and common messages, the
+  // continuation of a system exclusive message sent in parts) is left out.
+  void Escape(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const int b = std::uint8_t(bytes[i]);
+      if (b == 0xF0) {
+        std::size_t end = bytes.find('\xF7', i + 1);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        Event(std::string{'\xF0'}, bytes.substr(i + 1, end - i - 1), true);
+        i = end;
+      } else if (b >= 0x80 && b < 0xF0) {
+        const std::size_t n = ChannelDataBytes(b);
+        const bool whole = bytes.size() - i - 1 >= n && !(std::uint8_t(bytes[i + 1]) & 0x80) &&
+                           (n == 1 || !(std::uint8_t(bytes[i + 2]) & 0x80));
+        if (whole) {
+          Event(std::string{char(b)}, bytes.substr(i + 1, n), false);
+          i += 1 + n;
+        } else {
+          ++i;
+        }
+      } else {
+        ++i;  // a data byte without its status, or a message the player cannot send
+      }
+    }
+  }
+
+  // Events left out pass their delta time on to the next one written.
+  void AddDelta(std::uint32_t delta) {
+    pending_ += delta;
+    // A run of events left out may add up to more than a delta time holds:
+    // an empty marker carries the time.
+    while (pending_ > kMaxDelta) {
+      PutVarLen(out_, kMaxDelta);
+      out_ += std::string{'\xFF', '\x06', '\x00'};
+      pending_ -= kMaxDelta;
+    }
+  }
+
+  // Writes an event: the delta time gathered, the head (status, or meta
+  // and type), the body's length when the kind of event has one, the body.
+  void Event(const std::string& head, std::string_view body, bool withLength) {
+    PutVarLen(out_, static_cast<std::uint32_t>(pending_));
+    pending_ = 0;
+    out_ += head;
+    if (withLength) PutVarLen(out_, static_cast<std::uint32_t>(body.size()));
+    out_ += body;
+  }
+
+  bool VarLen(std::uint32_t& value) {
+    return platform::midi::ReadVarLen(reinterpret_cast<const std::uint8_t*>(d_.data()), d_.size(), pos_, value, 4) ==
+           platform::midi::VarLenRead::kOk;
+  }
+
+  std::string_view d_;
+  std::string& out_;
+  std::size_t pos_ = 0;
+  std::uint64_t pending_ = 0;
+};
+
+NormalisedSmf Fail(std::uint32_t error) {
+  NormalisedSmf r;
+  r.error = error;
+  return r;
+}
+
+}  // namespace
+
+NormalisedSmf NormaliseSmf(std::string_view bytes) {
+  if (bytes.size() < 14 || bytes.substr(0, 4) != "MThd") return Fail(kInvalidFile);
+  const std::uint32_t headerLength = Be32(bytes, 4);
+  if (headerLength < 6 || headerLength > bytes.size() - 8) return Fail(kInvalidFile);
+  const std::uint32_t format = Be16(bytes, 8);
+  const std::uint32_t declared = Be16(bytes, 10);
+  const std::uint32_t division = Be16(bytes, 12);
+  if (format == 2) return Fail(kFormat2File);
+  if (format > 2) return Fail(kInvalidFile);
+  if (division & 0x8000) return Fail(kSmpteDivision);
+  if (division == 0 || declared == 0) return Fail(kInvalidFile);
+
+  std::string tracks;
+  std::uint32_t found = 0;
+  std::size_t pos = 8 + std::size_t(headerLength);
+  while (found < declared && bytes.size() - pos >= 8) {
+    const std::string_view id = bytes.substr(pos, 4);
+    const std::uint32_t length = Be32(bytes, pos + 4);
+    pos += 8;
+    if (length > bytes.size() - pos) return Fail(kInvalidFile);
+    if (id == "MTrk") {
+      std::string events;
+      if (!TrackWriter(bytes.substr(pos, length), events).Write()) return Fail(kInvalidFile);
+      tracks += "MTrk";
+      PutBe32(tracks, static_cast<std::uint32_t>(events.size()));
+      tracks += events;
+      ++found;
+    }
+    pos += length;
+  }
+  if (found == 0) return Fail(kInvalidFile);
+
+  NormalisedSmf r;
+  r.bytes = "MThd";
+  PutBe32(r.bytes, 6);
+  r.bytes += std::string{char(format >> 8), char(format), char(found >> 8), char(found), char(division >> 8),
+                         char(division)};
+  r.bytes += tracks;
+  return r;
+}
+
+PreparedSmf PrepareSmf(std::string_view bytes) {
+  PreparedSmf p;
+  NormalisedSmf n = NormaliseSmf(bytes);
+  if (n.error) {
+    p.error = n.error;
+    return p;
+  }
+  std::optional<SmfInfo> info = ScanSmf(n.bytes);
+  if (!info) {
+    p.error = kInvalidFile;
+    return p;
+  }
+  p.bytes = std::move(n.bytes);
+  p.info = std::move(*info);
+  return p;
+}
+
+}  // namespace platform::mci
