@@ -82,12 +82,16 @@ class TrackWriter {
       } else if (status == 0xF0) {
         std::uint32_t length = 0;
         if (!VarLen(length) || length > d_.size() - pos_) return false;
-        Event(std::string{'\xF0'}, d_.substr(pos_, length), true);
+        std::string_view body = d_.substr(pos_, length);
+        if (!body.empty() && body.back() == '\xF7') Event(std::string{'\xF0'}, body, true);
+        else BeginSysex(body);
         pos_ += length;
       } else if (status == 0xF7) {
         std::uint32_t length = 0;
         if (!VarLen(length) || length > d_.size() - pos_) return false;
-        Escape(d_.substr(pos_, length));
+        std::string_view body = d_.substr(pos_, length);
+        if (sysexOpen_) ContinueSysex(body);
+        else Escape(body);
         pos_ += length;
       } else if (status >= 0x80 && status < 0xF0) {
         const std::size_t n = ChannelDataBytes(status);
@@ -106,8 +110,8 @@ class TrackWriter {
  private:
   // The bytes of an escape are sent as they stand: system exclusive
   // messages and channel messages in them are passed on as such; anything
-  // the player cannot send (real-time and common messages, the
-  // continuation of a system exclusive message sent in parts) is left out.
+  // the player cannot send (real-time and common messages, stray data
+  // bytes) is left out.
   void Escape(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -133,11 +137,39 @@ class TrackWriter {
     }
   }
 
+  // A system exclusive message sent in parts (its first part without the
+  // closing 0xF7, the rest in escapes) is passed on whole, at the time of
+  // its first part, once its last part has come; any other event before
+  // that sends what has come.
+  void BeginSysex(std::string_view body) {
+    FlushSysex();
+    sysexOpen_ = true;
+    sysexDelta_ = pending_;
+    pending_ = 0;
+    sysex_.assign(body);
+  }
+
+  void ContinueSysex(std::string_view body) {
+    sysex_ += body;
+    if (!body.empty() && body.back() == '\xF7') FlushSysex();
+  }
+
+  void FlushSysex() {
+    if (!sysexOpen_) return;
+    sysexOpen_ = false;
+    PutVarLen(out_, static_cast<std::uint32_t>(sysexDelta_));
+    out_ += '\xF0';
+    PutVarLen(out_, static_cast<std::uint32_t>(sysex_.size()));
+    out_ += sysex_;
+    sysex_.clear();
+  }
+
   // Events left out pass their delta time on to the next one written.
   void AddDelta(std::uint32_t delta) {
     pending_ += delta;
     // A run of events left out may add up to more than a delta time holds:
     // an empty marker carries the time.
+    if (pending_ > kMaxDelta) FlushSysex();
     while (pending_ > kMaxDelta) {
       PutVarLen(out_, kMaxDelta);
       out_ += std::string{'\xFF', '\x06', '\x00'};
@@ -148,6 +180,7 @@ class TrackWriter {
   // Writes an event: the delta time gathered, the head (status, or meta
   // and type), the body's length when the kind of event has one, the body.
   void Event(const std::string& head, std::string_view body, bool withLength) {
+    FlushSysex();
     PutVarLen(out_, static_cast<std::uint32_t>(pending_));
     pending_ = 0;
     out_ += head;
@@ -164,6 +197,9 @@ class TrackWriter {
   std::string& out_;
   std::size_t pos_ = 0;
   std::uint64_t pending_ = 0;
+  bool sysexOpen_ = false;
+  std::uint64_t sysexDelta_ = 0;
+  std::string sysex_;
 };
 
 NormalisedSmf Fail(std::uint32_t error) {
@@ -175,7 +211,9 @@ NormalisedSmf Fail(std::uint32_t error) {
 }  // namespace
 
 NormalisedSmf NormaliseSmf(std::string_view bytes) {
-  if (bytes.size() < 14 || bytes.substr(0, 4) != "MThd") return Fail(kInvalidFile);
+  // A length written out must fit the four bytes of a variable-length
+  // quantity; the sequencer reads files of at most 64 MiB anyway.
+  if (bytes.size() < 14 || bytes.size() > kMaxDelta || bytes.substr(0, 4) != "MThd") return Fail(kInvalidFile);
   const std::uint32_t headerLength = Be32(bytes, 4);
   if (headerLength < 6 || headerLength > bytes.size() - 8) return Fail(kInvalidFile);
   const std::uint32_t format = Be16(bytes, 8);

@@ -53,6 +53,12 @@ TEST(SmfNormaliseTest, FilesTheStandardAllowsComeOutAsThePlainFileThatPlaysTheSa
   escapedNote.Raw(4000, "\xF7\x03\x90\x40\x50"s).Raw(4100, "\x80\x40\x00"s);
   smfw::Track escapedClock = Melody();
   escapedClock.Raw(100, "\xF7\x01\xF8"s).Raw(700, "\xF7\x03\x01\x02\xF7"s);
+  // A system exclusive message in three parts, a note in between.
+  smfw::Track inParts = Melody();
+  inParts.Raw(100, "\xF0\x03\x43\x12\x00"s).Raw(110, "\xF7\x02\x43\x12"s).Raw(120, "\xF7\x02\x07\xF7"s);
+  inParts.Raw(130, "\x90\x40\x50"s);
+  smfw::Track whole = Melody();
+  whole.Raw(100, "\xF0\x07\x43\x12\x00\x43\x12\x07\xF7"s).Raw(130, "\x90\x40\x50"s);
   // A tempo of two bytes: the player refuses the whole file for it.
   smfw::Track badTempo = Melody();
   badTempo.Raw(960, "\xFF\x51\x02\x07\xA1"s);
@@ -71,6 +77,8 @@ TEST(SmfNormaliseTest, FilesTheStandardAllowsComeOutAsThePlainFileThatPlaysTheSa
        smfw::File({withSysex.Chunk(3840)}, 480)},
       {"a note in an escape", smfw::File({escapedNote.Chunk(4200)}, 480), smfw::File({withNote.Chunk(4200)}, 480)},
       {"a clock and a continuation in escapes", smfw::File({escapedClock.Chunk(3840)}, 480), plain},
+      {"a system exclusive message in parts", smfw::File({inParts.Chunk(3840)}, 480),
+       smfw::File({whole.Chunk(3840)}, 480)},
       {"a tempo of the wrong length", smfw::File({badTempo.Chunk(3840)}, 480), plain},
   };
   for (const auto& c : cases) {
