@@ -1,6 +1,7 @@
 #include "platform/mci/smf_normalise.h"
 
 #include "platform/mci/errors.h"
+#include "platform/mci/smf_events.h"
 #include "platform/midi/varlen.h"
 
 namespace platform::mci {
@@ -8,15 +9,6 @@ namespace platform::mci {
 namespace {
 
 constexpr std::uint32_t kMaxDelta = 0x0FFFFFFF;  // what four bytes of a delta time hold
-
-std::uint32_t Be32(std::string_view b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
-         (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
-}
-
-std::uint32_t Be16(std::string_view b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint32_t(std::uint8_t(b[at + 1]));
-}
 
 void PutBe32(std::string& out, std::uint32_t v) {
   out += char(v >> 24);
@@ -29,12 +21,6 @@ void PutVarLen(std::string& out, std::uint32_t v) {
   std::uint8_t buf[4];
   int n = platform::midi::WriteVarLen(buf, sizeof buf, v, 4);
   out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-}
-
-// The data bytes a channel message's status takes.
-std::size_t ChannelDataBytes(int status) {
-  const int kind = status & 0xF0;
-  return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
 }
 
 // Meta events that have one right length; the player refuses the whole
@@ -56,51 +42,25 @@ class TrackWriter {
   TrackWriter(std::string_view data, std::string& out) : d_(data), out_(out) {}
 
   bool Write() {
-    int running = 0;
-    while (pos_ < d_.size()) {
-      std::uint32_t delta = 0;
-      if (!VarLen(delta)) return false;
-      AddDelta(delta);
-      if (pos_ >= d_.size()) return false;
-      int status = std::uint8_t(d_[pos_]);
-      if (status & 0x80) {
-        ++pos_;
+    TrackEvents events(d_);
+    TrackEvent e;
+    for (;;) {
+      TrackEvents::Result r = events.Next(e);
+      if (r == TrackEvents::Result::kMalformed) return false;
+      if (r == TrackEvents::Result::kEnd) break;
+      AddDelta(e.delta);
+      if (e.status == 0xFF) {
+        if (e.metaType == 0x2F) break;
+        if (MetaLengthIsWrong(e.metaType, static_cast<std::uint32_t>(e.data.size()))) continue;
+        Event(std::string{'\xFF', char(e.metaType)}, e.data, true);
+      } else if (e.status == 0xF0) {
+        if (!e.data.empty() && e.data.back() == '\xF7') Event(std::string{'\xF0'}, e.data, true);
+        else BeginSysex(e.data);
+      } else if (e.status == 0xF7) {
+        if (sysexOpen_) ContinueSysex(e.data);
+        else Escape(e.data);
       } else {
-        if (running == 0) return false;
-        status = running;
-      }
-      if (status == 0xFF) {
-        if (pos_ >= d_.size()) return false;
-        const int type = std::uint8_t(d_[pos_++]);
-        std::uint32_t length = 0;
-        if (!VarLen(length) || length > d_.size() - pos_) return false;
-        std::string_view body = d_.substr(pos_, length);
-        pos_ += length;
-        if (type == 0x2F) break;
-        if (MetaLengthIsWrong(type, length)) continue;
-        Event(std::string{'\xFF', char(type)}, body, true);
-      } else if (status == 0xF0) {
-        std::uint32_t length = 0;
-        if (!VarLen(length) || length > d_.size() - pos_) return false;
-        std::string_view body = d_.substr(pos_, length);
-        if (!body.empty() && body.back() == '\xF7') Event(std::string{'\xF0'}, body, true);
-        else BeginSysex(body);
-        pos_ += length;
-      } else if (status == 0xF7) {
-        std::uint32_t length = 0;
-        if (!VarLen(length) || length > d_.size() - pos_) return false;
-        std::string_view body = d_.substr(pos_, length);
-        if (sysexOpen_) ContinueSysex(body);
-        else Escape(body);
-        pos_ += length;
-      } else if (status >= 0x80 && status < 0xF0) {
-        const std::size_t n = ChannelDataBytes(status);
-        if (n > d_.size() - pos_) return false;
-        Event(std::string{char(status)}, d_.substr(pos_, n), false);
-        pos_ += n;
-        running = status;
-      } else {
-        return false;  // system common or real-time bytes do not belong in a file
+        Event(std::string{char(e.status)}, e.data, false);
       }
     }
     Event(std::string{'\xFF', '\x2F'}, {}, true);
@@ -188,14 +148,8 @@ class TrackWriter {
     out_ += body;
   }
 
-  bool VarLen(std::uint32_t& value) {
-    return platform::midi::ReadVarLen(reinterpret_cast<const std::uint8_t*>(d_.data()), d_.size(), pos_, value, 4) ==
-           platform::midi::VarLenRead::kOk;
-  }
-
   std::string_view d_;
   std::string& out_;
-  std::size_t pos_ = 0;
   std::uint64_t pending_ = 0;
   bool sysexOpen_ = false;
   std::uint64_t sysexDelta_ = 0;
@@ -214,11 +168,11 @@ NormalisedSmf NormaliseSmf(std::string_view bytes) {
   // A length written out must fit the four bytes of a variable-length
   // quantity; the sequencer reads files of at most 64 MiB anyway.
   if (bytes.size() < 14 || bytes.size() > kMaxDelta || bytes.substr(0, 4) != "MThd") return Fail(kInvalidFile);
-  const std::uint32_t headerLength = Be32(bytes, 4);
+  const std::uint32_t headerLength = Be32At(bytes, 4);
   if (headerLength < 6 || headerLength > bytes.size() - 8) return Fail(kInvalidFile);
-  const std::uint32_t format = Be16(bytes, 8);
-  const std::uint32_t declared = Be16(bytes, 10);
-  const std::uint32_t division = Be16(bytes, 12);
+  const std::uint32_t format = Be16At(bytes, 8);
+  const std::uint32_t declared = Be16At(bytes, 10);
+  const std::uint32_t division = Be16At(bytes, 12);
   if (format == 2) return Fail(kFormat2File);
   if (format > 2) return Fail(kInvalidFile);
   if (division & 0x8000) return Fail(kSmpteDivision);
@@ -229,7 +183,7 @@ NormalisedSmf NormaliseSmf(std::string_view bytes) {
   std::size_t pos = 8 + std::size_t(headerLength);
   while (found < declared && bytes.size() - pos >= 8) {
     const std::string_view id = bytes.substr(pos, 4);
-    const std::uint32_t length = Be32(bytes, pos + 4);
+    const std::uint32_t length = Be32At(bytes, pos + 4);
     pos += 8;
     if (length > bytes.size() - pos) return Fail(kInvalidFile);
     if (id == "MTrk") {
