@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cueplay: %s: %s\n", file.c_str(), ErrorText(e).c_str());
     return 1;
   }
+  // Said once, before anything plays: the port the settings name is not
+  // there, and the synthesizer plays in its place.
+  char port[256];
+  if (mciGetMidiPortFallback(port, sizeof port) != 0)
+    std::fprintf(stderr, "cueplay: MIDI port %s cannot be reached; the synthesizer plays.\n", port);
   send("set", " time format song pointer");
   if (tempo) send("set", " tempo " + std::to_string(tempo));
   if (uint32_t e = send("play")) {

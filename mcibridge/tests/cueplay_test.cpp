@@ -14,6 +14,7 @@
 
 #include "platform/mci/errors.h"
 #include "platform/mci/tests/smf_writer.h"
+#include "platform/mci/tests/standard_variants.h"
 #include "platform/mci/tests/scratch_dir.h"
 #include "platform/mci/tests/wav_reader.h"
 #include "platform/testing/shell.h"
@@ -117,6 +118,68 @@ TEST_F(CueplayTest, WavOutputHoldsSoundWhereTheNotesAre) {
   EXPECT_GT(loud2, 300);
   EXPECT_LT(quiet, loud1 / 20);
   EXPECT_LT(quiet, loud2 / 20);
+}
+
+TEST_F(CueplayTest, FilesTheStandardAllowsPlayWithSoundForTheirFullLength) {
+  for (const smfw::Variant& v : smfw::AllowedVariants()) {
+    SCOPED_TRACE(v.name);
+    std::string wav = (dir_ / (std::string(v.name) + ".wav")).string();
+    RunResult r = Cueplay(ShellQuote("QUAVLET_AUDIO=file:" + wav), ShellQuote(Write(v.name, v.bytes)));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("stopped  32"), std::string::npos) << r.output;  // two bars in sixteenths
+    wavr::Wav w = wavr::Read(wav);
+    double onset = w.Onset(300);
+    ASSERT_GE(onset, 0.0);
+    EXPECT_LT(onset, 5.0);
+    EXPECT_GE(double(w.Frames()) / w.sampleRate, onset + smfw::kEightBeatsSeconds - 0.25);
+    EXPECT_GT(w.Rms(onset, onset + 0.25), 300);
+    EXPECT_GT(w.Rms(onset + smfw::kEightBeatsLastNote, onset + smfw::kEightBeatsLastNote + 0.25), 300);
+  }
+}
+
+TEST_F(CueplayTest, FilesItCannotPlayAreRefusedWithTheReason) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    uint32_t error;
+  } cases[] = {
+      {"format2.mid", smfw::Format2File(), platform::mci::kFormat2File},
+      {"smpte.mid", smfw::SmpteFile(), platform::mci::kSmpteDivision},
+      {"tracks.mid", smfw::TooManyTracks(), platform::mci::kInvalidFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string song = Write(c.name, c.bytes);
+    RunResult r = Cueplay("QUAVLET_AUDIO=none", ShellQuote(song));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "cueplay: " + song + ": " + TextOf(c.error) + "\n");
+  }
+  // In Japanese where the system's country is Japan.
+  std::string windows = (dir_ / "windows").string();
+  fs::create_directories(windows);
+  std::ofstream(windows + "/WIN.INI") << "[intl]\niCountry=81\n";
+  std::string song = Write("smpte.mid", smfw::SmpteFile());
+  RunResult ja = Cueplay("QUAVLET_AUDIO=none " + ShellQuote("QUAVLET_WINDIR=" + windows), ShellQuote(song));
+  EXPECT_EQ(ja.status, 1);
+  EXPECT_EQ(ja.output,
+            "cueplay: " + song + ": " +
+                std::string(platform::mci::ErrorText(platform::mci::kSmpteDivision, platform::mci::TextLanguage::kJapanese)) +
+                "\n");
+}
+
+TEST_F(CueplayTest, AMidiPortThatIsNotThereIsSaidOnceAndTheSynthesizerPlays) {
+  std::string song = Write("ok.mid", smfw::File({smfw::EightBeats().Chunk(3840)}, 480));
+  const std::string said = "cueplay: MIDI port 127:9 cannot be reached; the synthesizer plays.\n";
+  RunResult r = Cueplay("QUAVLET_AUDIO=none QUAVLET_MIDI_PORT=127:9", ShellQuote(song));
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::size_t at = r.output.find(said);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(said, at + 1), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("no sound (timing only)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("stopped  32"), std::string::npos) << r.output;
+  // Without a port set, nothing of the kind.
+  RunResult plain = Cueplay("QUAVLET_AUDIO=none", ShellQuote(song));
+  EXPECT_EQ(plain.output.find("MIDI port"), std::string::npos) << plain.output;
 }
 
 // The sizes a WAV file's header gives: the RIFF chunk and the data chunk

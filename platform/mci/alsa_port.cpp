@@ -3,6 +3,10 @@
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
+#include <cerrno>
+
+#include "platform/mci/errors.h"
+
 namespace platform::mci {
 
 namespace {
@@ -18,19 +22,31 @@ struct AlsaPort::Handle {
   int port = -1;
 };
 
-std::unique_ptr<AlsaPort> AlsaPort::Connect(const std::string& address) {
+std::unique_ptr<AlsaPort> AlsaPort::Connect(const std::string& address, std::uint32_t& why) {
   snd_seq_t* seq = nullptr;
+  // No sequencer at all (no sound card driver loaded, a container).
+  why = kSeqPortMapNoDevice;
   if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) return nullptr;
   snd_seq_set_client_name(seq, "Quavlet");
   int port = snd_seq_create_simple_port(seq, "Quavlet out",
                                         SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
   snd_seq_addr_t dest;
-  if (port < 0 || snd_seq_parse_address(seq, &dest, address.c_str()) < 0 ||
-      snd_seq_connect_to(seq, port, dest.client, dest.port) < 0) {
+  int failed = 0;
+  if (port < 0) {
+    failed = port;
+    why = kSeqPortMiscError;
+  } else if ((failed = snd_seq_parse_address(seq, &dest, address.c_str())) < 0) {
+    why = kSeqPortNonexistent;
+  } else if ((failed = snd_seq_connect_to(seq, port, dest.client, dest.port)) < 0) {
+    why = failed == -EBUSY ? kSeqPortInUse : failed == -ENOENT || failed == -EINVAL ? kSeqPortNonexistent
+                                                                                    : kSeqPortMiscError;
+  }
+  if (failed < 0) {
     snd_seq_close(seq);
     return nullptr;
   }
+  why = 0;
   std::unique_ptr<AlsaPort> p(new AlsaPort);
   p->h_ = new Handle{seq, port};
   return p;

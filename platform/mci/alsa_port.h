@@ -3,6 +3,7 @@
 #ifndef QUAVLET_PLATFORM_MCI_ALSA_PORT_H
 #define QUAVLET_PLATFORM_MCI_ALSA_PORT_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,9 @@ void QuietAlsaLog();
 class AlsaPort {
  public:
   // Connects to `address` ("client:port" or a client name); null when the
-  // sequencer or the port is not there.
-  static std::unique_ptr<AlsaPort> Connect(const std::string& address);
+  // sequencer or the port is not there, with the MCI error number that says
+  // why in `why`.
+  static std::unique_ptr<AlsaPort> Connect(const std::string& address, std::uint32_t& why);
   ~AlsaPort();
 
   void Send(fluid_midi_event_t* event);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/fs/fs.h"
@@ -44,7 +45,47 @@ void LogToStderr(int level, const char* message, void*) {
   std::fprintf(stderr, "quavlet sound: fluidsynth %s: %s\n", kind, message);
 }
 
+int IgnoreEvent(void*, fluid_midi_event_t*) { return FLUID_OK; }
+
+int NoteLoaded(void* data, int) {
+  *static_cast<bool*>(data) = true;
+  return FLUID_OK;
+}
+
 }  // namespace
+
+bool PlayerLoads(std::string_view smf) {
+  QuietFluidLog();
+  struct Parts {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    ~Parts() {
+      if (player) delete_fluid_player(player);
+      if (synth) delete_fluid_synth(synth);
+      if (settings) delete_fluid_settings(settings);
+    }
+  } p;
+  if (!p.settings) throw std::bad_alloc();
+  fluid_settings_setint(p.settings, "synth.polyphony", 1);
+  fluid_settings_setint(p.settings, "synth.reverb.active", 0);
+  fluid_settings_setint(p.settings, "synth.chorus.active", 0);
+  fluid_settings_setint(p.settings, "synth.lock-memory", 0);
+  fluid_settings_setint(p.settings, "player.reset-synth", 0);
+  fluid_settings_setstr(p.settings, "player.timing-source", "sample");
+  p.synth = new_fluid_synth(p.settings);
+  if (p.synth) p.player = new_fluid_player(p.synth);
+  if (!p.player || fluid_player_add_mem(p.player, smf.data(), smf.size()) != FLUID_OK) throw std::bad_alloc();
+  // The player calls its tick listener after each step it has played; a
+  // file it could not read ends the step before that.
+  bool loaded = false;
+  fluid_player_set_playback_callback(p.player, &IgnoreEvent, nullptr);
+  fluid_player_set_tick_callback(p.player, &NoteLoaded, &loaded);
+  fluid_player_play(p.player);
+  float block[2 * kBlock];
+  fluid_synth_write_float(p.synth, kBlock, block, 0, 2, block, 1, 2);
+  return loaded;
+}
 
 std::string DefaultSoundFont() { return "/usr/share/sounds/sf2/default-GM.sf2"; }
 
@@ -104,9 +145,11 @@ std::uint32_t Engine::Start() {
   fluid_settings_setstr(settings_, "player.timing-source", "sample");
   fluid_settings_setint(settings_, "audio.period-size", kBlock);
 
+  portFallback_ = {};
   if (!eff.midiPort.empty()) {
-    port_ = AlsaPort::Connect(eff.midiPort);
-    if (!port_) LogToStderr(FLUID_WARN, ("MIDI port " + eff.midiPort + " not reachable; using the synthesizer").c_str(), nullptr);
+    std::uint32_t why = 0;
+    port_ = AlsaPort::Connect(eff.midiPort, why);
+    if (!port_) portFallback_ = {eff.midiPort, why};
   }
   const bool toFile = eff.audio.rfind("file:", 0) == 0 && eff.audio.size() > 5;
   const bool toDevice = !port_ && !toFile && eff.audio != "none";
@@ -176,6 +219,11 @@ void Engine::LoadFont(std::string path) {
   }
   fontChanged_.notify_all();
   if (listener) listener(ok);
+}
+
+Engine::PortFallback Engine::portFallback() const {
+  std::lock_guard<std::mutex> lock(lifecycle_);
+  return portFallback_;
 }
 
 bool Engine::ReadyToPlay() const { return font_.load() == FontState::kReady; }

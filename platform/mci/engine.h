@@ -40,6 +40,12 @@ EffectiveSettings ResolveSettings(const SoundSettings& program);
 // Sends FluidSynth's log to stderr only when QUAVLET_DEBUG is set.
 void QuietFluidLog();
 
+// True when FluidSynth's player reads the whole file: it loads a file only
+// once it plays it, on the thread that renders, and a file it cannot read
+// simply leaves it silent. Here a player of a synthesizer of its own, with
+// no sound, plays the file's first moment, so that the answer comes now.
+bool PlayerLoads(std::string_view smf);
+
 class Engine {
  public:
   enum class FontState { kIdle, kLoading, kReady, kFailed };
@@ -55,6 +61,14 @@ class Engine {
   void JoinLoader();
 
   Output output() const { return output_.load(); }
+  // When the MIDI port the settings name could not be reached at the last
+  // start, so that the synthesizer plays instead: the port as the settings
+  // give it and the MCI error number that says why. Empty otherwise.
+  struct PortFallback {
+    std::string port;
+    std::uint32_t why = 0;
+  };
+  PortFallback portFallback() const;
   FontState fontState() const { return font_.load(); }
   // True once players may play: the SoundFont is loaded, or the events go to
   // a MIDI port that needs none.
@@ -89,7 +103,7 @@ class Engine {
   void LoadFont(std::string path);
   bool OpenAudioDevice(const std::string& choice);
 
-  std::mutex lifecycle_;  // Start and Shutdown
+  mutable std::mutex lifecycle_;  // Start and Shutdown
   std::mutex render_;     // held while the synthesizer renders
   SoundSettings program_;
   fluid_settings_t* settings_ = nullptr;
@@ -97,6 +111,7 @@ class Engine {
   fluid_audio_driver_t* driver_ = nullptr;
   std::unique_ptr<WavFile> wavFile_;  // the file: output, written by the render thread
   std::unique_ptr<AlsaPort> port_;
+  PortFallback portFallback_;  // guarded by lifecycle_
   std::thread renderThread_;
   std::atomic<bool> rendering_{false};
   std::thread loader_;

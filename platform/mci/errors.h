@@ -1,5 +1,5 @@
 // MCI error numbers, as Windows numbers them (MCIERR_BASE 256 + n), and the
-// English text this system gives each.
+// text this system gives each, in English and in Japanese.
 #ifndef QUAVLET_PLATFORM_MCI_ERRORS_H
 #define QUAVLET_PLATFORM_MCI_ERRORS_H
 
@@ -62,6 +62,10 @@ enum Error : std::uint32_t {
   kDeviceLength = 310,
   kDeviceOrdLength = 311,
   kNoInteger = 312,
+  // The sequencer's own refusals, in numbers Windows leaves unused below
+  // its sequencer errors.
+  kSmpteDivision = 334,  // the division counts SMPTE frames
+  kFormat2File = 335,    // a format 2 file
   kSeqDivIncompatible = 336,
   kSeqPortInUse = 337,
   kSeqPortNonexistent = 338,
@@ -76,8 +80,15 @@ enum Error : std::uint32_t {
   kFileWrite = 349,
 };
 
+enum class TextLanguage { kEnglish, kJapanese };
+
 // The text of an error number; empty for a number that has none.
-std::string_view ErrorText(std::uint32_t code);
+std::string_view ErrorText(std::uint32_t code, TextLanguage language = TextLanguage::kEnglish);
+
+// The language of the system's texts: Japanese when WIN.INI [intl] iCountry
+// is 81 (the profile layer answers from the locale when the entry is
+// missing), English otherwise.
+TextLanguage SystemTextLanguage();
 
 }  // namespace platform::mci
 

@@ -22,10 +22,21 @@ typedef uintptr_t MciWindow;
 uint32_t mciSendString(const char* command, char* reply, unsigned replyLength,
                        MciWindow callbackWindow);
 
-// Writes the English text of MCI error number `code` into `buffer` (at most
-// length - 1 characters and a NUL) and returns 1. For a number that has no
+// Writes the text of MCI error number `code` into `buffer` (at most
+// length - 1 characters and a NUL, UTF-8, cut only between characters) and
+// returns 1. The text is in the system's language (Japanese when WIN.INI
+// [intl] iCountry is 81, else English). For a number that has no
 // text, the buffer becomes empty and the result is 0.
 int mciGetErrorString(uint32_t code, char* buffer, unsigned length);
+
+// After a command has started the sequencer: when the MIDI port the
+// settings name (QUAVLET_MIDI_PORT, or the program's [Sound] MidiPort)
+// could not be reached, so that the synthesizer plays instead, writes the
+// port as the settings give it into `port` (at most length - 1 bytes and a
+// NUL; `port` may be null when length is 0) and returns the MCI error number
+// that says why. Returns 0, with `port` empty, while the port plays, when
+// no port is set, and before the sequencer has started.
+uint32_t mciGetMidiPortFallback(char* port, unsigned length);
 
 #ifdef __cplusplus
 }

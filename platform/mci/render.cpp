@@ -29,6 +29,7 @@
 #include "platform/mci/engine.h"
 #include "platform/mci/errors.h"
 #include "platform/mci/note_sharing.h"
+#include "platform/mci/smf_normalise.h"
 #include "platform/mci/smf_scan.h"
 #include "platform/mci/sound.h"
 #include "platform/mci/audio_file.h"
@@ -309,8 +310,13 @@ RenderResult Render(const std::string& midiPath, const std::string& audioPath, c
     if (error == 53 || error == 76) return Fail(kFileNotFound, "The MIDI file " + midiPath + " was not found.");
     return Fail(kFileRead, "The MIDI file " + midiPath + " could not be read.");
   }
-  std::optional<SmfInfo> info = ScanSmf(bytes);
-  if (!info) return Fail(kInvalidFile, midiPath + " is not a Standard MIDI File that can be played.");
+  PreparedSmf prepared = PrepareSmf(bytes);
+  if (prepared.error == 0 && !PlayerLoads(prepared.bytes)) prepared.error = kInvalidFile;
+  if (prepared.error == kInvalidFile)
+    return Fail(kInvalidFile, midiPath + " is not a Standard MIDI File that can be played.");
+  if (prepared.error) return Fail(prepared.error, midiPath + ": " + std::string(ErrorText(prepared.error)));
+  bytes = std::move(prepared.bytes);
+  std::optional<SmfInfo> info = std::move(prepared.info);
 
   std::string soundFont = options.soundFont.empty() ? ResolveSettings({}).soundFont : options.soundFont;
   if (!platform::fs::IsFile(soundFont))

@@ -16,6 +16,7 @@
 #include "platform/mci/engine.h"
 #include "platform/mci/errors.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/smf_normalise.h"
 #include "platform/mci/smf_scan.h"
 #include "platform/mci/sound.h"
 
@@ -151,9 +152,11 @@ std::uint32_t Service::Open(const Command& c) {
     if (error == 7) return kOutOfMemory;
     return kInvalidFile;
   }
-  std::optional<SmfInfo> info = ScanSmf(d->bytes);
-  if (!info) return kInvalidFile;
-  d->info = std::move(*info);
+  PreparedSmf prepared = PrepareSmf(d->bytes);
+  if (prepared.error) return prepared.error;
+  if (!PlayerLoads(prepared.bytes)) return kInvalidFile;
+  d->bytes = std::move(prepared.bytes);
+  d->info = std::move(prepared.info);
   if (std::uint32_t e = engine_.Start()) return e;
   d->name = c.device;
   devices_[AsciiLower(c.device)] = std::move(d);
@@ -381,4 +384,16 @@ extern "C" uint32_t mciSendString(const char* command, char* reply, unsigned rep
   if (!reply || text.size() + 1 > replyLength) return platform::mci::kParamOverflow;
   std::memcpy(reply, text.data(), text.size() + 1);
   return 0;
+}
+
+extern "C" uint32_t mciGetMidiPortFallback(char* port, unsigned length) {
+  if (port && length > 0) port[0] = '\0';
+  platform::mci::Engine::PortFallback fallback = platform::mci::Engine::Get().portFallback();
+  if (fallback.why == 0) return 0;
+  if (port && length > 0) {
+    std::size_t n = std::min<std::size_t>(fallback.port.size(), length - 1);
+    std::memcpy(port, fallback.port.data(), n);
+    port[n] = '\0';
+  }
+  return fallback.why;
 }

@@ -3,68 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/midi/varlen.h"
+#include "platform/mci/smf_events.h"
 
 namespace platform::mci {
 
 namespace {
 
-std::uint32_t Be32(std::string_view b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
-         (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
-}
-
-std::uint32_t Be16(std::string_view b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint32_t(std::uint8_t(b[at + 1]));
-}
-
 // Reads one track's events. Returns false when the track is malformed in a
 // way the player would refuse.
 class TrackReader {
  public:
-  explicit TrackReader(std::string_view data) : d_(data) {}
+  explicit TrackReader(std::string_view data) : events_(data) {}
 
   bool Read(std::vector<TempoChange>& tempos, std::uint32_t& endTick, SmfInfo& info) {
     std::uint64_t tick = 0;
-    int running = 0;
-    while (pos_ < d_.size()) {
-      std::uint32_t delta = 0;
-      if (!Vlq(delta)) return false;
-      tick += delta;
+    TrackEvent e;
+    for (;;) {
+      TrackEvents::Result r = events_.Next(e);
+      if (r == TrackEvents::Result::kMalformed) return false;
+      if (r == TrackEvents::Result::kEnd) break;
+      tick += e.delta;
       if (tick > 0x7FFFFFFFu) return false;
-      if (pos_ >= d_.size()) return false;
-      int status = std::uint8_t(d_[pos_]);
-      if (status & 0x80) {
-        ++pos_;
-      } else {
-        if (running == 0) return false;
-        status = running;
-      }
-      if (status == 0xFF) {
-        if (pos_ >= d_.size()) return false;
-        int type = std::uint8_t(d_[pos_++]);
-        std::uint32_t len = 0;
-        if (!Vlq(len) || len > d_.size() - pos_) return false;
-        if (type == 0x51 && len == 3) {
-          std::uint32_t us = (std::uint32_t(std::uint8_t(d_[pos_])) << 16) |
-                             (std::uint32_t(std::uint8_t(d_[pos_ + 1])) << 8) |
-                             std::uint32_t(std::uint8_t(d_[pos_ + 2]));
+      if (e.status == 0xFF) {
+        if (e.metaType == 0x51 && e.data.size() == 3) {
+          std::uint32_t us = (std::uint32_t(std::uint8_t(e.data[0])) << 16) |
+                             (std::uint32_t(std::uint8_t(e.data[1])) << 8) | std::uint32_t(std::uint8_t(e.data[2]));
           if (us > 0) tempos.push_back({static_cast<std::uint32_t>(tick), us});
         }
-        pos_ += len;
-        if (type == 0x2F) break;
-      } else if (status == 0xF0 || status == 0xF7) {
-        std::uint32_t len = 0;
-        if (!Vlq(len) || len > d_.size() - pos_) return false;
-        pos_ += len;
-      } else if (status >= 0x80 && status < 0xF0) {
-        const std::size_t n = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2;
-        if (n > d_.size() - pos_) return false;
-        Note(status, std::uint8_t(d_[pos_]), n == 2 ? std::uint8_t(d_[pos_ + 1]) : 0, info);
-        pos_ += n;
-        running = status;
-      } else {
-        return false;  // system common or real-time bytes do not belong in a file
+        if (e.metaType == 0x2F) break;
+      } else if (e.status < 0xF0) {
+        Note(e.status, std::uint8_t(e.data[0]), e.data.size() == 2 ? std::uint8_t(e.data[1]) : 0, info);
       }
     }
     endTick = static_cast<std::uint32_t>(tick);
@@ -90,25 +58,19 @@ class TrackReader {
     }
   }
 
-  bool Vlq(std::uint32_t& value) {
-    return platform::midi::ReadVarLen(reinterpret_cast<const std::uint8_t*>(d_.data()), d_.size(), pos_, value, 4) ==
-           platform::midi::VarLenRead::kOk;
-  }
-
-  std::string_view d_;
-  std::size_t pos_ = 0;
+  TrackEvents events_;
 };
 
 }  // namespace
 
 std::optional<SmfInfo> ScanSmf(std::string_view bytes) {
   if (bytes.size() < 14 || bytes.substr(0, 4) != "MThd") return std::nullopt;
-  std::uint32_t headerLength = Be32(bytes, 4);
+  std::uint32_t headerLength = Be32At(bytes, 4);
   if (headerLength < 6 || headerLength > bytes.size() - 8) return std::nullopt;
   SmfInfo info;
-  info.format = static_cast<int>(Be16(bytes, 8));
-  info.tracks = static_cast<int>(Be16(bytes, 10));
-  std::uint32_t division = Be16(bytes, 12);
+  info.format = static_cast<int>(Be16At(bytes, 8));
+  info.tracks = static_cast<int>(Be16At(bytes, 10));
+  std::uint32_t division = Be16At(bytes, 12);
   if (info.format > 1 || info.tracks < 1 || division == 0 || (division & 0x8000)) return std::nullopt;
   info.division = static_cast<int>(division);
 
@@ -117,7 +79,7 @@ std::optional<SmfInfo> ScanSmf(std::string_view bytes) {
   std::vector<TempoChange> tempos;
   while (found < info.tracks && bytes.size() - pos >= 8) {
     std::string_view id = bytes.substr(pos, 4);
-    std::uint32_t length = Be32(bytes, pos + 4);
+    std::uint32_t length = Be32At(bytes, pos + 4);
     pos += 8;
     if (length > bytes.size() - pos) return std::nullopt;
     if (id == "MTrk") {

@@ -17,21 +17,21 @@ constexpr const char* kMciLibrary = "libquavletmci.so";
 
 using GetErrorStringFn = int (*)(uint32_t, char*, unsigned);
 
+}  // namespace
+
 // The process's MCI service: already loaded when the program links it or
 // the bridge brought it in, else the copy beside the program (the loader
 // hands back the one already in the process).
-GetErrorStringFn FindGetErrorString() {
-  if (void* f = ::dlsym(RTLD_DEFAULT, "mciGetErrorString")) return reinterpret_cast<GetErrorStringFn>(f);
+void* MciServiceFunction(const char* name) {
+  if (void* f = ::dlsym(RTLD_DEFAULT, name)) return f;
   std::string path = JoinPath(platform::fs::ExecutableDirectory(), kMciLibrary);
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return nullptr;
-  return reinterpret_cast<GetErrorStringFn>(::dlsym(handle, "mciGetErrorString"));
+  return ::dlsym(handle, name);
 }
 
-}  // namespace
-
 std::string PlatformMciErrorSource::MciErrorString(int number) const {
-  static const GetErrorStringFn getErrorString = FindGetErrorString();
+  static const auto getErrorString = reinterpret_cast<GetErrorStringFn>(MciServiceFunction("mciGetErrorString"));
   char buffer[kBufferSize] = {};
   if (!getErrorString || number < 0 || !getErrorString(static_cast<uint32_t>(number), buffer, kBufferSize))
     return {};

@@ -14,4 +14,9 @@ class PlatformMciErrorSource final : public MciErrorSource {
 // The program's one instance.
 const MciErrorSource& PlatformMciErrorTexts();
 
+// A function of the process's MCI service (libquavletmci.so) by its name:
+// the copy already in the process, else the one beside the program;
+// nullptr when there is none.
+void* MciServiceFunction(const char* name);
+
 }  // namespace composer::core

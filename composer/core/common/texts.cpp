@@ -84,6 +84,8 @@ const TextEntry kTexts[] = {
     {&Texts::MsgKeptSong, "A song that was not saved when Quavlet closed has been kept. Open it?",
      "保存されずに終了したソングがあります。開きますか？"},
     {&Texts::MsgNotSongFile, "This is not a Quavlet song file.(%s)", "Quavlet のソングファイルではありません。(%s)"},
+    {&Texts::MsgMidiPortFallback, "MIDI port %s cannot be reached; the synthesizer plays.",
+     "MIDIポート %s に接続できません。シンセサイザーで演奏します。"},
 };
 
 // Error sentences by number, in the reporter's order.
@@ -227,6 +229,13 @@ std::string WinIniString(std::string_view section, std::string_view key) {
 }
 
 int CountryCodeFromText(std::string_view text) { return RoundToInt(Val(text)); }
+
+std::string WithName(std::string_view message, std::string_view name) {
+  std::string text(message);
+  std::size_t slot = text.find("%s");
+  if (slot != std::string::npos) text.replace(slot, 2, name);
+  return text;
+}
 
 int ReadCountryCode() { return CountryCodeFromText(WinIniString("intl", "iCountry")); }
 

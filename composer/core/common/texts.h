@@ -92,6 +92,8 @@ struct Texts {
   // The start-up question about a song kept when the composer was ended.
   std::string MsgKeptSong;
   std::string MsgNotSongFile;  // "%s" stands for the file's name
+  // The MIDI port of the settings is not there; "%s" stands for the port.
+  std::string MsgMidiPortFallback;
   std::string ErrText7;
   std::string ErrText52;
   std::string ErrText53;
@@ -112,6 +114,9 @@ struct Texts {
   // 55, 57, 61, 67, 68, 70, 71, 75, 76); nullptr for any other number.
   const std::string* ErrorText(int number) const;
 };
+
+// `message` with its first "%s" replaced by `name`.
+std::string WithName(std::string_view message, std::string_view name);
 
 // One entry of WIN.INI through GetProfileString with a buffer of 255:
 // "unknown" when the platform copies nothing.

@@ -172,10 +172,8 @@ bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCa
     std::string text = fs::ReadFileOrThrow(name);
     if (!IsSongFileText(text)) {
       // Refused before anything of the open song changes.
-      std::string message = state.texts.MsgNotSongFile;
-      std::size_t slot = message.find("%s");
-      if (slot != std::string::npos) message.replace(slot, 2, std::string(name));
-      state.views.prompter->ShowMessage(message, kMbOk | kMbIconExclamation, "Quavlet:OpenFile");
+      state.views.prompter->ShowMessage(WithName(state.texts.MsgNotSongFile, name), kMbOk | kMbIconExclamation,
+                                        "Quavlet:OpenFile");
       return false;
     }
     pointer.SetPointer(PointerBusy);

@@ -7,6 +7,7 @@
 #include "composer/core/common/numbers.h"
 #include "composer/core/common/paths.h"
 #include "composer/core/documents/song_writers.h"
+#include "composer/core/playback/midi_port_fallback.h"
 #include "composer/core/phrases/midi_file_utils.h"
 #include "composer/core/settings/program_places.h"
 #include "platform/fs/fs.h"
@@ -53,14 +54,29 @@ void CopyToPlayFile(std::string_view path, const PlaybackState& play) {
   if (!fs::CopyFile(path, play.WorkFileC, &error)) throw fs::Error(error, play.WorkFileC);
 }
 
+// Once a run, after the sequencer has started: when the MIDI port the
+// settings name cannot be reached, the user is told so before the
+// synthesizer plays in its place.
+void TellPortFallback(CoreState& state, PlaybackState& play, std::string_view procedure) {
+  if (play.PortFallbackTold) return;
+  MidiPortFallback fallback = QueryMidiPortFallback();
+  if (fallback.why == 0) return;
+  play.PortFallbackTold = true;
+  state.Reporter().ReportError(static_cast<int>(fallback.why), WithName(state.texts.MsgMidiPortFallback, fallback.port),
+                               procedure);
+}
+
 // Open, Play and the time format for the play file; a failed Play is
-// reported with the sequencer's text.
+// reported with the sequencer's text. When the file was refused at Open,
+// that refusal is the one reported: it says why (the Play after it only
+// finds no device).
 void OpenAndPlay(CoreState& state, PlaybackState& play, Libraries& libs, std::string_view procedure) {
   play.OpenDevice = play.WorkFileC;
-  Send("Open ", "", state, play, libs, procedure);
+  uint32_t opened = Send("Open ", "", state, play, libs, procedure);
+  if (opened == 0) TellPortFallback(state, play, procedure);
   uint32_t result = Send("Play ", "", state, play, libs, procedure);
   if (result != 0) {
-    state.Reporter().ReportError(static_cast<int>(result), "", procedure);
+    state.Reporter().ReportError(static_cast<int>(opened != 0 ? opened : result), "", procedure);
     return;
   }
   Send("set ", " time format song pointer", state, play, libs, procedure);

@@ -40,6 +40,9 @@ struct PlaybackState {
   long RemovedLeadIn = 0;
   // The main window as callback window of every command.
   uintptr_t CallbackWindow = 0;
+  // Set once the user has been told that the MIDI port of the settings
+  // cannot be reached: that is said once a run.
+  bool PortFallbackTold = false;
   // Never null.
   PlayButtonView* playButton = &NullPlayButton();
 };

@@ -21,6 +21,8 @@
 #include "composer/core/testing/smf_events.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/testing/as_nobody.h"
+#include "platform/mci/sound.h"
+#include "platform/mci/tests/standard_variants.h"
 
 namespace composer::core {
 namespace {
@@ -272,6 +274,77 @@ TEST_F(SessionTest, AFailedPlayIsReportedWithTheSequencersText) {
   ASSERT_GE(code, kMciErrorFirst);
   ASSERT_LE(code, kMciErrorLast);
   EXPECT_EQ(text, PlatformMciErrorTexts().MciErrorString(code) + "\n (" + std::to_string(code) + ")");
+}
+
+// A file the sequencer refuses at Open is reported with the refusal's own
+// number and text, not with the "no such device" of the Play after it.
+TEST_F(SessionTest, AFileTheSequencerRefusesIsReportedWithItsReason) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int code;
+  } cases[] = {
+      {"format2.mid", smfw::Format2File(), 335},
+      {"smpte.mid", smfw::SmpteFile(), 334},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter.shown.clear();
+    PlaySong(Phrase(c.name, c.bytes), state, play, libs);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Quavlet:PlaySong");
+    EXPECT_EQ(prompter.shown[0].text,
+              PlatformMciErrorTexts().MciErrorString(c.code) + "\n (" + std::to_string(c.code) + ")");
+    EXPECT_FALSE(PlatformMciErrorTexts().MciErrorString(c.code).empty());
+  }
+}
+
+// A MIDI port in the settings that is not there: the first play says so
+// through the reporter, under the procedure that opened the device, once a
+// run; then the synthesizer plays.
+TEST_F(SessionTest, AMidiPortThatCannotBeReachedIsSaidOnceAtTheFirstPlay) {
+  // The sequencer reads its settings when it starts: stopped here, it
+  // starts again at the next Open with the port set, and after the test
+  // without it.
+  struct PortSetting {
+    PortSetting() {
+      platform::mci::ShutdownSound();
+      ::setenv("QUAVLET_MIDI_PORT", "127:9", 1);
+    }
+    ~PortSetting() {
+      platform::mci::ShutdownSound();
+      ::unsetenv("QUAVLET_MIDI_PORT");
+    }
+  } port;
+  std::string phrase = Phrase("gtclean.mid", testing::ShortPhrase(2, 27, 64));
+  const struct {
+    Language language;
+    const char* procedure;
+    const char* message;
+  } cases[] = {
+      {Language::English, "PlayPhrase", "MIDI port 127:9 cannot be reached; the synthesizer plays."},
+      {Language::Japanese, "PlaySong", "MIDIポート 127:9 に接続できません。シンセサイザーで演奏します。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.procedure);
+    if (c.language == Language::Japanese) LoadJapaneseTexts(state.texts, NullCaptions(), NullMessageBar());
+    PlaybackState run;  // a run of the composer
+    run.WorkFileC = play.WorkFileC;
+    prompter.shown.clear();
+    for (int i = 0; i < 3; ++i) {
+      if (std::string(c.procedure) == "PlayPhrase") PlayPhrase(phrase, state, run, libs);
+      else PlaySong(phrase, state, run, libs);
+    }
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Quavlet:" + std::string(c.procedure));
+    const std::string& text = prompter.shown[0].text;
+    int code = std::atoi(text.substr(text.rfind('(') + 1).c_str());
+    EXPECT_GE(code, 337);
+    EXPECT_LE(code, 340);
+    EXPECT_EQ(text, PlatformMciErrorTexts().MciErrorString(code) + "\n" + c.message + " (" + std::to_string(code) + ")");
+    EXPECT_EQ(GetPlayMode(state, run, libs), "playing");
+    ClosePlayDevice(state, run, libs);
+  }
 }
 
 TEST_F(SessionTest, CategoriesOfPhraseFiles) {

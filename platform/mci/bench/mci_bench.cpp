@@ -1,5 +1,6 @@
 // Open-to-first-note latency and the cost of a "status" query, through the
-// bridge and with FluidSynth driven directly.
+// bridge and with FluidSynth driven directly; the preparation of a file at
+// Open.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 
 #include "fluid_direct.h"
 #include "mcibridge/cueport.h"
+#include "platform/mci/engine.h"
+#include "platform/mci/smf_normalise.h"
 #include "platform/mci/sound.h"
 #include "platform/mci/tests/smf_writer.h"
 
@@ -83,6 +86,17 @@ void BM_Fluid_AddPlayToFirstNote(benchmark::State& state) {
   state.SetLabel("new_fluid_player + add_mem + play until the first note-on");
 }
 BENCHMARK(BM_Fluid_AddPlayToFirstNote)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// What Open adds before a file plays: the rewrite into the player's plain
+// form with its scan, and the check that the player reads it.
+void BM_Open_PrepareAndCheck(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::mci::PreparedSmf prepared = platform::mci::PrepareSmf(Song());
+    benchmark::DoNotOptimize(platform::mci::PlayerLoads(prepared.bytes));
+  }
+  state.SetLabel("50 KB song");
+}
+BENCHMARK(BM_Open_PrepareAndCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_Bridge_StatusPosition(benchmark::State& state) {
   platform::mci::StartSound();

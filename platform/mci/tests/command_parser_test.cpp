@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/mci/errors.h"
@@ -145,6 +150,37 @@ TEST(ErrorTexts, CutATextToTheBuffer) {
   EXPECT_EQ(mciGetErrorString(263, buf, sizeof buf), 1);
   EXPECT_EQ(std::string(buf), std::string(ErrorText(263).substr(0, 7)));
   EXPECT_EQ(mciGetErrorString(263, nullptr, 0), 1);
+}
+
+TEST(ErrorTexts, AreInTheSystemsLanguageAndCutBetweenCharacters) {
+  for (std::uint32_t code = 0; code < 400; ++code) {
+    if (ErrorText(code).empty()) continue;
+    EXPECT_FALSE(ErrorText(code, TextLanguage::kJapanese).empty()) << code;
+    EXPECT_NE(ErrorText(code, TextLanguage::kJapanese), ErrorText(code)) << code;
+  }
+  // WIN.INI of a Japanese system: the texts come in Japanese.
+  const std::filesystem::path windows =
+      std::filesystem::temp_directory_path() / ("quavlet-mci-texts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(windows);
+  std::ofstream(windows / "WIN.INI") << "[intl]\niCountry=81\n";
+  const char* before = std::getenv("QUAVLET_WINDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("QUAVLET_WINDIR", windows.c_str(), 1);
+  char buf[256];
+  EXPECT_EQ(mciGetErrorString(kFormat2File, buf, sizeof buf), 1);
+  EXPECT_EQ(std::string(buf), std::string(ErrorText(kFormat2File, TextLanguage::kJapanese)));
+  // Ten bytes hold three characters of three bytes and the NUL.
+  char cut[10];
+  EXPECT_EQ(mciGetErrorString(kFormat2File, cut, sizeof cut), 1);
+  EXPECT_EQ(std::string(cut), std::string(ErrorText(kFormat2File, TextLanguage::kJapanese).substr(0, 9)));
+  char shorter[9];
+  EXPECT_EQ(mciGetErrorString(kFormat2File, shorter, sizeof shorter), 1);
+  EXPECT_EQ(std::string(shorter), std::string(ErrorText(kFormat2File, TextLanguage::kJapanese).substr(0, 6)));
+  if (before) ::setenv("QUAVLET_WINDIR", saved.c_str(), 1);
+  else ::unsetenv("QUAVLET_WINDIR");
+  std::filesystem::remove_all(windows);
+  EXPECT_EQ(mciGetErrorString(kFormat2File, buf, sizeof buf), 1);
+  EXPECT_EQ(std::string(buf), std::string(ErrorText(kFormat2File)));
 }
 
 }  // namespace

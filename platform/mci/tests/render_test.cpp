@@ -8,7 +8,9 @@
 #include "platform/mci/sound.h"
 #include "audio_reader.h"
 #include "scratch_dir.h"
+#include "platform/mci/smf_normalise.h"
 #include "smf_writer.h"
+#include "standard_variants.h"
 #include "wav_reader.h"
 
 namespace platform::mci {
@@ -225,6 +227,50 @@ TEST_F(RenderTest, ReportsMissingAndBadInputAndAMissingSoundFont) {
 
 namespace platform::mci {
 namespace {
+
+// FluidSynth's player leaves these files silent as they stand; rewritten
+// they load and play whole.
+TEST_F(RenderTest, FilesTheStandardAllowsPlayForTheirFullLength) {
+  for (const smfw::Variant& v : smfw::AllowedVariants()) {
+    SCOPED_TRACE(v.name);
+    EXPECT_FALSE(PlayerLoads(v.bytes));
+    EXPECT_TRUE(PlayerLoads(NormaliseSmf(v.bytes).bytes));
+    std::string wav = (dir_ / (std::string(v.name) + ".wav")).string();
+    RenderOptions options;
+    options.threads = 2;
+    RenderResult r = RenderMidiToAudio(Write(v.name, v.bytes), wav, options);
+    ASSERT_EQ(r.error, 0u) << r.message;
+    EXPECT_GE(r.audioSeconds, smfw::kEightBeatsSeconds);
+    wavr::Wav w = wavr::Read(wav);
+    ASSERT_GE(w.Frames(), std::size_t(smfw::kEightBeatsSeconds * w.sampleRate));
+    EXPECT_GT(w.Rms(0.0, 0.25), 300);
+    EXPECT_GT(w.Rms(smfw::kEightBeatsLastNote, smfw::kEightBeatsLastNote + 0.25), 300);
+  }
+}
+
+TEST_F(RenderTest, FilesItCannotPlayAreRefusedAndNameWhy) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::uint32_t error;
+  } cases[] = {
+      {"format2.mid", smfw::Format2File(), kFormat2File},
+      {"smpte.mid", smfw::SmpteFile(), kSmpteDivision},
+      {"tracks.mid", smfw::TooManyTracks(), kInvalidFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string wav = (dir_ / "refused.wav").string();
+    RenderResult r = RenderMidiToAudio(Write(c.name, c.bytes), wav);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_NE(r.message.find(c.name), std::string::npos) << r.message;
+    EXPECT_FALSE(fs::exists(wav));
+  }
+  // The player refuses the last on its own: the rewriting leaves it whole.
+  EXPECT_EQ(NormaliseSmf(smfw::TooManyTracks()).error, 0u);
+  EXPECT_FALSE(PlayerLoads(NormaliseSmf(smfw::TooManyTracks()).bytes));
+  EXPECT_NE(ErrorText(kFormat2File), ErrorText(kSmpteDivision));
+}
 
 TEST(SoundSettingsTest, EnvironmentWinsOverTheProgramsSettingsWhichWinOverDefaults) {
   ::unsetenv("QUAVLET_SOUNDFONT");
