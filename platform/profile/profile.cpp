@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/fs/fs.h"
+#include "platform/fs/xdg.h"
 #include "platform/profile/internal/ini_document.h"
 #include "platform/text/ascii.h"
 
@@ -40,11 +41,7 @@ bool IsCountryEntry(std::string_view section, std::string_view key) {
 
 std::string WindowsDirectory() {
   std::string dir = EnvOrEmpty("QUAVLET_WINDIR");
-  if (dir.empty()) {
-    std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
-    if (config.empty() || !fs::IsAbsolute(config)) config = fs::Join(fs::HomeDirectory(), ".config");
-    dir = fs::Join(fs::Join(config, "quavlet"), "windows");
-  }
+  if (dir.empty()) dir = fs::Join(fs::Join(fs::XdgConfigHome(), "quavlet"), "windows");
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }

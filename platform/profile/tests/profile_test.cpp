@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/fs/xdg.h"
 #include "platform/profile/internal/ini_document.h"
 
 namespace fs = platform::fs;
@@ -59,6 +60,15 @@ TEST_F(ProfileTest, DirectoriesFollowTheEnvironment) {
   std::string savedHome = oldHome ? oldHome : "";
   ::setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(profile::WindowsDirectory(), "/home/someone/.config/quavlet/windows");
+  // Only an absolute path counts, by the rule of every other XDG folder.
+  for (const char* notAbsolute : {"cfg", "\\cfg", ""}) {
+    ::setenv("XDG_CONFIG_HOME", notAbsolute, 1);
+    EXPECT_EQ(profile::WindowsDirectory(), "/home/someone/.config/quavlet/windows") << notAbsolute;
+    EXPECT_EQ(profile::WindowsDirectory(), fs::Join(fs::Join(fs::XdgConfigHome(), "quavlet"), "windows"));
+  }
+  ::setenv("XDG_CONFIG_HOME", "/cfg/", 1);
+  EXPECT_EQ(profile::WindowsDirectory(), "/cfg/quavlet/windows");
+  ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(profile::ProfilePath("setup.ini"), "/home/someone/.config/quavlet/windows/setup.ini");
   EXPECT_EQ(profile::ProfilePath("c:\\music\\a.ini"), "c:/music/a.ini");
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
