@@ -1,5 +1,6 @@
 #include "platform/profile/internal/ini_document.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 
@@ -57,13 +58,17 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     doc.bom_ = true;
     bytes.remove_prefix(kBom.size());
   }
+  // Room for every line at once (a file with CR alone as its line end
+  // grows the vector as it goes).
+  doc.lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const std::size_t size = bytes.size();
   std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = bytes.size();
+  while (start < size) {
+    std::size_t end = start;
+    while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
     doc.lines_.emplace_back(std::string(bytes.substr(start, end - start)));
     start = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    if (end < size && bytes[end] == '\r' && start < size && bytes[start] == '\n') ++start;
   }
   return doc;
 }
