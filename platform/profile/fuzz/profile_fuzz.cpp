@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/profile/internal/ini_document.h"
 #include "platform/profile/profile.h"
 
 using platform::profile::IniDocument;
@@ -24,8 +25,6 @@ bool IsFuzzSection(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   IniDocument doc = IniDocument::Parse(bytes);
-  // A single lookup in the bytes finds what the document finds.
-  if (IniDocument::Find(bytes, "Settings", "HomePath") != doc.Get("Settings", "HomePath")) std::abort();
   (void)doc.Get("intl", "iCountry");
   auto sections = doc.SectionNames();
   for (const std::string& s : sections) (void)doc.KeyNames(s);
@@ -34,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A round trip through the writer keeps every entry readable.
   IniDocument again = IniDocument::Parse(doc.Serialize());
   if (again.SectionNames() != sections) std::abort();
+  if (again.Get("Settings", "HomePath") != doc.Get("Settings", "HomePath")) std::abort();
 
   if (doc.Set("Fuzz", "Key", "value")) {
     IniDocument written = IniDocument::Parse(doc.Serialize());

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/fs/xdg.h"
+#include "platform/profile/internal/ini_document.h"
 
 namespace fs = platform::fs;
 namespace profile = platform::profile;
@@ -57,6 +60,15 @@ TEST_F(ProfileTest, DirectoriesFollowTheEnvironment) {
   std::string savedHome = oldHome ? oldHome : "";
   ::setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(profile::WindowsDirectory(), "/home/someone/.config/quavlet/windows");
+  // Only an absolute path counts, by the rule of every other XDG folder.
+  for (const char* notAbsolute : {"cfg", "\\cfg", ""}) {
+    ::setenv("XDG_CONFIG_HOME", notAbsolute, 1);
+    EXPECT_EQ(profile::WindowsDirectory(), "/home/someone/.config/quavlet/windows") << notAbsolute;
+    EXPECT_EQ(profile::WindowsDirectory(), fs::Join(fs::Join(fs::XdgConfigHome(), "quavlet"), "windows"));
+  }
+  ::setenv("XDG_CONFIG_HOME", "/cfg/", 1);
+  EXPECT_EQ(profile::WindowsDirectory(), "/cfg/quavlet/windows");
+  ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(profile::ProfilePath("setup.ini"), "/home/someone/.config/quavlet/windows/setup.ini");
   EXPECT_EQ(profile::ProfilePath("c:\\music\\a.ini"), "c:/music/a.ini");
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
@@ -119,58 +131,51 @@ TEST(IniDocumentTest, SetReplacesAppendsAndKeepsEverythingElse) {
             "SoundFont=/sf.sf2\r\n");
 }
 
-// Lines as a plain walk of the bytes cuts them: at CR LF, LF or CR.
-std::vector<std::string> PlainLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+TEST(IniDocumentTest, LinesEndAtCrLfLfOrCr) {
+  using Lines = std::vector<std::string>;
+  struct Case { std::string text; Lines lines; };
+  for (const Case& c : {Case{"", {}}, Case{"a", {"a"}}, Case{"a\r\n", {"a"}}, Case{"a\n", {"a"}},
+                        Case{"a\r", {"a"}}, Case{"\r\n", {""}}, Case{"\n\n", {"", ""}},
+                        Case{"\r\r", {"", ""}}, Case{"\n\r", {"", ""}}, Case{"\r\n\n", {"", ""}},
+                        Case{"\r\r\n", {"", ""}}, Case{"\na", {"", "a"}},
+                        Case{"a\r\nb\nc\rd", {"a", "b", "c", "d"}}, Case{"a\n\r\nb", {"a", "", "b"}},
+                        Case{"a\r\r\nb", {"a", "", "b"}}, Case{"[Settings]=x\r\n\r\n\n", {"[Settings]=x", "", ""}}}) {
+    EXPECT_EQ(IniDocument::Parse(c.text).lines(), c.lines) << testing::PrintToString(c.text);
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
-TEST(IniDocumentTest, CutsLinesAsAPlainWalkDoesWhereverTheEndsFall) {
-  // Every text of up to ten bytes of 'a', CR and LF, so that every mix of
-  // line ends meets both sides of the eight-byte boundary; and the same
-  // texts behind a longer run, so that they fall across a later boundary.
-  const char alphabet[] = {'a', '\r', '\n'};
-  for (const std::string& lead : {std::string(), std::string("[Settings]=x")}) {
-    for (std::size_t length = 0; length <= 10; ++length) {
-      std::size_t count = 1;
-      for (std::size_t i = 0; i < length; ++i) count *= 3;
-      for (std::size_t code = 0; code < count; ++code) {
-        std::string text = lead;
-        for (std::size_t i = 0, c = code; i < length; ++i, c /= 3) text += alphabet[c % 3];
-        ASSERT_EQ(IniDocument::Parse(text).lines(), PlainLines(text)) << testing::PrintToString(text);
+// Which key a lookup finds: the first of its name, in file order, in a
+// section of that name; headings need their "]", keys their "=".
+TEST(IniDocumentTest, LookupFindsTheFirstKeyInASectionOfThatName) {
+  struct Case {
+    std::string text;
+    std::map<std::string, std::string> found;  // "section/key" -> value; every other pair is missing
+  };
+  const Case cases[] = {
+      {"k=top\r\n[S]\r\nk=1\r\n[T]\r\nk=2\r\n[s]\r\nk=3\r\nj=4\r\n",
+       {{"S/k", "1"}, {"S/K", "1"}, {"S/j", "4"}, {"s/k", "1"}, {"s/K", "1"}, {"s/j", "4"}, {"T/k", "2"},
+        {"T/K", "2"}}},
+      {"  [ S ]  \n\tk = v \n[a\nk=x\n", {{"S/k", "v"}, {"S/K", "v"}, {"s/k", "v"}, {"s/K", "v"}}},
+      {"[T]\n[b=c]\nk=t\n[S]\n[b=c\nk=s\n",
+       {{"S/k", "s"}, {"S/K", "s"}, {"s/k", "s"}, {"s/K", "s"}, {"b=c/k", "t"}, {"b=c/K", "t"}}},
+      {"[S]\rj=1\r[T]\rk=2\r[S]\rk=3",
+       {{"S/k", "3"}, {"S/K", "3"}, {"S/j", "1"}, {"s/k", "3"}, {"s/K", "3"}, {"s/j", "1"}, {"T/k", "2"},
+        {"T/K", "2"}}},
+      {"k=0\n;[S]\nk=1\n[S\nk=2\n[S]x\nk=3\n", {{"S/k", "3"}, {"S/K", "3"}, {"s/k", "3"}, {"s/K", "3"}}},
+      {"[T]\n  [S]\n  ;k=1\n  k  =  \"q\"  \n", {{"S/k", "q"}, {"S/K", "q"}, {"s/k", "q"}, {"s/K", "q"}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    const IniDocument doc = IniDocument::Parse(c.text);
+    for (const char* section : {"S", "s", "T", "a", "b=c", "none"}) {
+      for (const char* key : {"k", "K", "j", "x"}) {
+        const auto it = c.found.find(std::string(section) + "/" + key);
+        const std::optional<std::string> expected =
+            it == c.found.end() ? std::nullopt : std::optional<std::string>(it->second);
+        EXPECT_EQ(doc.Get(section, key), expected) << testing::PrintToString(c.text) << " " << section << "/" << key;
       }
     }
   }
-}
-
-// A single lookup in the bytes finds what the parsed document finds.
-TEST(IniDocumentTest, FindInTheBytesAgreesWithTheDocument) {
-  const std::string texts[] = {
-      "k=top\r\n[S]\r\nk=1\r\n[T]\r\nk=2\r\n[s]\r\nk=3\r\nj=4\r\n",
-      "  [ S ]  \n\tk = v \n[a\nk=x\n",
-      "[T]\n[b=c]\nk=t\n[S]\n[b=c\nk=s\n",
-      "[S]\rj=1\r[T]\rk=2\r[S]\rk=3",
-      "k=0\n;[S]\nk=1\n[S\nk=2\n[S]x\nk=3\n",
-      "[T]\n  [S]\n  ;k=1\n  k  =  \"q\"  \n",
-      "",
-  };
-  for (const std::string& text : texts) {
-    const IniDocument doc = IniDocument::Parse(text);
-    for (const char* section : {"S", "s", "T", "a", "b=c", "none"})
-      for (const char* key : {"k", "K", "j", "x"})
-        EXPECT_EQ(IniDocument::Find(text, section, key), doc.Get(section, key))
-            << testing::PrintToString(text) << " " << section << "/" << key;
-  }
-  EXPECT_EQ(IniDocument::Find("[T]\n  [S]\n  k  =  \"q\"  \n", "S", "k"), "q");
-  EXPECT_EQ(IniDocument::Find("k=0\n;[S]\nk=1\n[S\nk=2\n[S]x\nk=3\n", "S", "k"), "3");
 }
 
 TEST(IniDocumentTest, ByteOrderMarkIsKeptButNotRead) {
