@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/mci/sound.h"
-#include "platform/mci/wav_file.h"
+#include "platform/mci/dither.h"
 
 struct sf_private_tag;
 

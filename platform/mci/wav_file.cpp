@@ -25,22 +25,6 @@ WavFile::~WavFile() {
   if (file_) std::fclose(file_);
 }
 
-float Dithered16::Next() {
-  auto uniform = [this] {
-    seed_ = seed_ * 1664525u + 1013904223u;
-    return static_cast<float>(seed_ >> 8) * (1.0f / 16777216.0f);
-  };
-  const float a = uniform();
-  return a - uniform();
-}
-
-void Dithered16::Convert(const float* in, std::int16_t* out, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const float v = in[i] * 32767.0f + Next();
-    out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
-  }
-}
-
 bool WavFile::Put(const float* interleaved, std::size_t frames) {
   if (!file_) return false;
   if (dataBytes_ + frames * 4 > kMaxDataBytes) return false;

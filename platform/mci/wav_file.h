@@ -7,18 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/mci/dither.h"
+
 namespace platform::mci {
-
-// Full-scale samples (±1) to 16 bits with a triangular dither of one step,
-// so that quiet endings fade rather than buzz.
-class Dithered16 {
- public:
-  void Convert(const float* in, std::int16_t* out, std::size_t count);
-
- private:
-  float Next();
-  std::uint32_t seed_ = 22222u;
-};
 
 class WavFile {
  public:
