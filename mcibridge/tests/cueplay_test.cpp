@@ -1,6 +1,7 @@
 // The cueplay command, run as a user runs it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/mci/errors.h"
 #include "platform/mci/tests/smf_writer.h"
@@ -200,22 +202,34 @@ WavSizes SizesOf(const std::string& path) {
   return s;
 }
 
-TEST_F(CueplayTest, WavOutputTellsItsSizesWhileItGrowsAndAfterAKill) {
+// A minute of beats at tempo 120.
+std::string MinuteOfBeats() {
   smfw::Track t;
   t.Tempo(0, 120).Program(0, 0, 0);
-  for (int beat = 0; beat < 120; ++beat) t.Note(beat * 480, 240, 0, 60, 100);  // a minute
-  std::string song = Write("long.mid", smfw::File({t.Chunk(120 * 480)}, 480));
-  std::string wav = (dir_ / "growing.wav").string();
+  for (int beat = 0; beat < 120; ++beat) t.Note(beat * 480, 240, 0, 60, 100);
+  return smfw::File({t.Chunk(120 * 480)}, 480);
+}
+
+// Starts cueplay on `song` with its sound going to the WAV file `wav`; its
+// process id, or -1.
+pid_t StartCueplayToWav(const std::string& song, const std::string& wav) {
   const char* bin = std::getenv("QUAVLET_BIN_DIR");
   std::string program = std::string(bin ? bin : ".") + "/cueplay";
   pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     ::setenv("QUAVLET_AUDIO", ("file:" + wav).c_str(), 1);
     std::freopen("/dev/null", "w", stdout);
     ::execl(program.c_str(), program.c_str(), song.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  return child;
+}
+
+TEST_F(CueplayTest, WavOutputTellsItsSizesWhileItGrowsAndAfterAKill) {
+  std::string song = Write("long.mid", MinuteOfBeats());
+  std::string wav = (dir_ / "growing.wav").string();
+  pid_t child = StartCueplayToWav(song, wav);
+  ASSERT_GE(child, 0);
   // While it plays, the header comes to count the sound written, twice.
   WavSizes first, later;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -243,6 +257,87 @@ TEST_F(CueplayTest, WavOutputTellsItsSizesWhileItGrowsAndAfterAKill) {
   EXPECT_EQ(w.channels, 2);
   EXPECT_GE(w.samples.size() * 2, later.data);
   EXPECT_GT(w.Onset(300), 0.0);
+}
+
+std::string BytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Where the data chunk's samples start, or 0 when there is none.
+std::size_t DataStart(const std::string& b) {
+  std::size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    const std::uint32_t len = wavr::Le(b, pos + 4, 4);
+    if (b.compare(pos, 4, "data") == 0) return pos + 8;
+    pos += 8 + std::size_t(len) + (len & 1);
+  }
+  return 0;
+}
+
+// A WAV file's bytes as a reader sees them.
+struct WavSeen {
+  bool whole = false;  // libsndfile reads every frame its header counts
+  int format = 0, channels = 0, rate = 0;
+  sf_count_t counted = 0;  // frames the header counts
+  sf_count_t held = 0;     // whole frames the data chunk holds
+};
+WavSeen Look(const std::string& bytes, const std::string& copy) {
+  WavSeen seen;
+  std::ofstream(copy, std::ios::binary) << bytes;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(copy.c_str(), SFM_READ, &info);
+  if (!f) return seen;
+  seen.format = info.format;
+  seen.channels = info.channels;
+  seen.rate = info.samplerate;
+  seen.counted = info.frames;
+  std::vector<short> samples(static_cast<std::size_t>(info.frames) * 2);
+  seen.whole = sf_readf_short(f, samples.data(), info.frames) == info.frames;
+  sf_close(f);
+  if (const std::size_t start = DataStart(bytes)) seen.held = sf_count_t((bytes.size() - start) / 4);
+  return seen;
+}
+
+// Read while it plays, every tenth of a second for five seconds of sound,
+// and after the program is killed, the file is a whole WAV file of 16-bit
+// stereo at 44.1 kHz whose header counts the sound it holds, all but at
+// most one second of it.
+TEST_F(CueplayTest, WavOutputReadsWholeWhilePlayingAndAfterAKill) {
+  std::string song = Write("long.mid", MinuteOfBeats());
+  std::string wav = (dir_ / "playing.wav").string();
+  const std::string copy = (dir_ / "as read.wav").string();
+  pid_t child = StartCueplayToWav(song, wav);
+  ASSERT_GE(child, 0);
+  auto check = [&](const WavSeen& s, const std::string& when) {
+    EXPECT_TRUE(s.whole) << when;
+    EXPECT_EQ(s.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16) << when;
+    EXPECT_EQ(s.channels, 2) << when;
+    EXPECT_EQ(s.rate, 44100) << when;
+    EXPECT_LE(s.counted, s.held) << when;
+    EXPECT_LE(s.held - s.counted, 44100) << when << ": the header lags the sound by more than a second";
+  };
+  const sf_count_t fiveSeconds = 5 * 44100;
+  WavSeen last;
+  int looks = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (last.held < fiveSeconds && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string bytes = BytesOf(wav);
+    if (bytes.empty()) continue;
+    last = Look(bytes, copy);
+    check(last, "while playing, " + std::to_string(last.held) + " frames written");
+    ++looks;
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "cueplay ended before five seconds were written";
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  EXPECT_GE(looks, 20);
+  EXPECT_GT(last.counted, 4 * 44100);
+  const WavSeen killed = Look(BytesOf(wav), copy);
+  check(killed, "after a kill");
+  EXPECT_GE(killed.counted, last.counted);
 }
 
 }  // namespace

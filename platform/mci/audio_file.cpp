@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform::mci {
 
@@ -11,18 +12,36 @@ namespace {
 constexpr std::size_t kChunkFrames = 4096;
 // A WAV file counts its data bytes in 32 bits, beside a 36-byte header.
 constexpr std::uint64_t kMaxWavFrames = (0xFFFFFFFFull - 36) / 4;
-}  // namespace
 
-AudioFormat AudioFormatForName(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.find_last_of("/\\");
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return AudioFormat::kWav;
-  std::string ext(path.substr(dot + 1));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ext == "flac") return AudioFormat::kFlac;
-  if (ext == "ogg" || ext == "oga") return AudioFormat::kOggVorbis;
-  return AudioFormat::kWav;
+// libsndfile reads and writes the file through the file layer's stream.
+std::FILE* StreamOf(void* user) { return static_cast<std::FILE*>(user); }
+
+sf_count_t StreamLength(void* user) {
+  std::FILE* f = StreamOf(user);
+  const off_t at = ::ftello(f);
+  if (at < 0 || ::fseeko(f, 0, SEEK_END) != 0) return -1;
+  const off_t end = ::ftello(f);
+  if (::fseeko(f, at, SEEK_SET) != 0) return -1;
+  return end;
 }
+
+sf_count_t StreamSeek(sf_count_t offset, int whence, void* user) {
+  std::FILE* f = StreamOf(user);
+  if (::fseeko(f, static_cast<off_t>(offset), whence) != 0) return -1;
+  return ::ftello(f);
+}
+
+sf_count_t StreamRead(void* buffer, sf_count_t count, void* user) {
+  return static_cast<sf_count_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), StreamOf(user)));
+}
+
+sf_count_t StreamWrite(const void* buffer, sf_count_t count, void* user) {
+  return static_cast<sf_count_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), StreamOf(user)));
+}
+
+sf_count_t StreamTell(void* user) { return ::ftello(StreamOf(user)); }
+
+}  // namespace
 
 AudioFile::AudioFile(const std::string& path, AudioFormat format, int sampleRate) : format_(format) {
   SF_INFO info{};
@@ -34,8 +53,13 @@ AudioFile::AudioFile(const std::string& path, AudioFormat format, int sampleRate
     case AudioFormat::kOggVorbis: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
   }
   pcm_ = format != AudioFormat::kOggVorbis;
-  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file_) return;
+  if (!stream_.Open(path, platform::fs::File::Mode::kWrite)) return;
+  SF_VIRTUAL_IO io = {StreamLength, StreamSeek, StreamRead, StreamWrite, StreamTell};  // copied by libsndfile
+  file_ = sf_open_virtual(&io, SFM_WRITE, &info, stream_.handle());
+  if (!file_) {
+    stream_.Close();
+    return;
+  }
   if (!pcm_) {
     double quality = 0.5;  // about 160 kbit/s for stereo at 44.1 kHz
     sf_command(file_, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
@@ -62,12 +86,19 @@ bool AudioFile::Put(const float* interleaved, std::size_t frames) {
   return true;
 }
 
+bool AudioFile::UpdateHeader() {
+  if (!file_) return false;
+  sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+  return sf_error(file_) == SF_ERR_NO_ERROR && std::fflush(stream_.handle()) == 0;
+}
+
 bool AudioFile::Finish() {
   if (!file_) return false;
   const bool ok = sf_error(file_) == SF_ERR_NO_ERROR;
   const int rc = sf_close(file_);
   file_ = nullptr;
-  return ok && rc == 0;
+  const bool closed = stream_.Close();
+  return ok && rc == 0 && closed;
 }
 
 }  // namespace platform::mci

@@ -1,5 +1,7 @@
-// A rendered song written block by block as a stereo audio file through
-// libsndfile: 16-bit PCM WAV, 16-bit FLAC or Ogg Vorbis.
+// A stereo audio file written block by block through libsndfile: 16-bit
+// PCM WAV, 16-bit FLAC or Ogg Vorbis. The file is opened through the file
+// layer (platform/fs) and libsndfile writes it through that stream, so it
+// goes wherever the file layer's other files go.
 #ifndef QUAVLET_PLATFORM_MCI_AUDIO_FILE_H
 #define QUAVLET_PLATFORM_MCI_AUDIO_FILE_H
 
@@ -8,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/fs.h"
+#include "platform/mci/dither.h"
 #include "platform/mci/sound.h"
-#include "platform/mci/wav_file.h"
 
 struct sf_private_tag;
 
@@ -26,12 +29,19 @@ class AudioFile {
   bool IsOpen() const { return file_ != nullptr; }
   // Appends interleaved left/right samples (full scale ±1). The PCM formats
   // get 16 bits with a triangular dither of one step, so that quiet endings
-  // fade rather than buzz. False when the file cannot take them.
+  // fade rather than buzz. False when the file cannot take them: a write
+  // error, or more than the 4 GB a WAV file can count.
   bool Put(const float* interleaved, std::size_t frames);
-  // Completes the file (sizes, last frames of the encoder).
+  // For a WAV file that is still being written: its header's sizes are
+  // brought up to what was put, and all of it is handed to the file, so the
+  // file reads whole as it stands (also after the process is killed).
+  // Writing goes on at its end.
+  bool UpdateHeader();
+  // Completes the file (sizes, last frames of the encoder) and closes it.
   bool Finish();
 
  private:
+  platform::fs::File stream_;
   sf_private_tag* file_ = nullptr;
   AudioFormat format_;
   bool pcm_ = true;

@@ -13,8 +13,8 @@
 
 #include "platform/fs/fs.h"
 #include "platform/mci/alsa_port.h"
+#include "platform/mci/audio_file.h"
 #include "platform/mci/errors.h"
-#include "platform/mci/wav_file.h"
 
 namespace platform::mci {
 
@@ -178,15 +178,16 @@ std::uint32_t Engine::Start() {
     return kCannotLoadDriver;
   }
   fluid_settings_getnum(settings_, "synth.sample-rate", &sampleRate_);
+  std::unique_ptr<AudioFile> wavFile;
   if (port_) {
     out = Output::kMidiPort;
   } else if (toFile) {
     // Written here rather than by FluidSynth's file renderer, which fills
     // in the sizes only when it is closed: this file tells its sizes as
     // it grows, so it can be read while the program runs, or after a crash.
-    wavFile_ = std::make_unique<WavFile>(platform::fs::Resolve(eff.audio.substr(5)), static_cast<int>(sampleRate_));
-    if (!wavFile_->IsOpen()) wavFile_.reset();
-    out = wavFile_ ? Output::kWavFile : Output::kNone;
+    wavFile = std::make_unique<AudioFile>(eff.audio.substr(5), AudioFormat::kWav, static_cast<int>(sampleRate_));
+    if (!wavFile->IsOpen()) wavFile.reset();
+    out = wavFile ? Output::kWavFile : Output::kNone;
   }
   output_ = out;
 
@@ -194,9 +195,11 @@ std::uint32_t Engine::Start() {
   // the WAV file or into nothing: the player's clock is the rendered
   // samples, and the SoundFont's samples are loaded as they are first
   // needed, which FluidSynth only does safely for a rendering synthesizer.
+  // The WAV file goes to the render thread, the one thread that touches it
+  // from then on; Shutdown's join waits for it to be finished.
   if (!driver_) {
     rendering_ = true;
-    renderThread_ = std::thread([this] { RenderLoop(); });
+    renderThread_ = std::thread([this, file = std::move(wavFile)]() mutable { RenderLoop(std::move(file)); });
   }
 
   if (port_) {
@@ -242,7 +245,7 @@ void Engine::SetFontListener(std::function<void(bool)> listener) {
   fontListener_ = std::move(listener);
 }
 
-void Engine::RenderLoop() {
+void Engine::RenderLoop(std::unique_ptr<AudioFile> wavFile) {
   // Like FluidSynth's own audio threads: real-time scheduling where the
   // system grants it, and sleeps that end on time.
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
@@ -256,22 +259,25 @@ void Engine::RenderLoop() {
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
   std::uint64_t frames = 0;
-  // The WAV file's header is brought up to date about once a second.
-  const std::uint64_t syncEvery = static_cast<std::uint64_t>(sampleRate_);
-  std::uint64_t unsynced = 0;
+  // The WAV file's header is brought up to date by the clock, twice a
+  // second: as it stands, the file then reads whole and lacks at most the
+  // last half second or so of what was rendered, also after a crash.
+  constexpr auto kHeaderEvery = std::chrono::milliseconds(500);
+  Clock::time_point headerDue = start + kHeaderEvery;
   while (rendering_.load(std::memory_order_relaxed)) {
     {
       std::lock_guard<std::mutex> lock(render_);
       fluid_synth_write_float(synth_, kBlock, block.data(), 0, 2, block.data(), 1, 2);
     }
-    if (wavFile_ && wavFile_->Put(block.data(), kBlock) && (unsynced += kBlock) >= syncEvery) {
-      wavFile_->Sync();
-      unsynced = 0;
-    }
+    if (wavFile) wavFile->Put(block.data(), kBlock);
     frames += kBlock;
     Clock::time_point due = start + std::chrono::nanoseconds(
                                         static_cast<std::int64_t>(frames * 1e9 / sampleRate_));
     Clock::time_point now = Clock::now();
+    if (wavFile && now >= headerDue) {
+      wavFile->UpdateHeader();
+      headerDue = now + kHeaderEvery;
+    }
     if (now - due > std::chrono::milliseconds(200)) {
       // Far behind (the machine was busy or suspended): go on from now
       // rather than racing through the missed time.
@@ -281,6 +287,7 @@ void Engine::RenderLoop() {
       std::this_thread::sleep_until(due);
     }
   }
+  if (wavFile) wavFile->Finish();
 }
 
 int Engine::AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
@@ -370,8 +377,6 @@ void Engine::Shutdown() {
   if (renderThread_.joinable()) renderThread_.join();
   if (driver_) delete_fluid_audio_driver(driver_);
   driver_ = nullptr;
-  if (wavFile_) wavFile_->Finish();
-  wavFile_.reset();
   port_.reset();
   delete_fluid_synth(synth_);
   synth_ = nullptr;

@@ -26,7 +26,7 @@ typedef struct _fluid_midi_event_t fluid_midi_event_t;
 namespace platform::mci {
 
 class AlsaPort;
-class WavFile;
+class AudioFile;
 
 // The settings in force: environment first, then the program's, then the
 // defaults.
@@ -99,7 +99,9 @@ class Engine {
   static int HandleEvent(void* data, fluid_midi_event_t* event);
   static int HandleTick(void* data, int tick);
   static int AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
-  void RenderLoop();
+  // Renders in real time while rendering_ holds, into `wavFile` when there
+  // is one, which it alone writes and finishes when it stops.
+  void RenderLoop(std::unique_ptr<AudioFile> wavFile);
   void LoadFont(std::string path);
   bool OpenAudioDevice(const std::string& choice);
 
@@ -109,7 +111,6 @@ class Engine {
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_audio_driver_t* driver_ = nullptr;
-  std::unique_ptr<WavFile> wavFile_;  // the file: output, written by the render thread
   std::unique_ptr<AlsaPort> port_;
   PortFallback portFallback_;  // guarded by lifecycle_
   std::thread renderThread_;

@@ -401,6 +401,17 @@ RenderResult Render(const std::string& midiPath, const std::string& audioPath, c
 
 }  // namespace
 
+AudioFormat AudioFormatForName(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.find_last_of("/\\");
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return AudioFormat::kWav;
+  std::string ext(path.substr(dot + 1));
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ext == "flac") return AudioFormat::kFlac;
+  if (ext == "ogg" || ext == "oga") return AudioFormat::kOggVorbis;
+  return AudioFormat::kWav;
+}
+
 RenderResult RenderMidiToAudio(const std::string& midiPath, const std::string& audioPath,
                                const RenderOptions& options) {
   try {
