@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/ascii.h"
+
 namespace platform::mci {
 
 namespace {
@@ -13,15 +15,20 @@ constexpr std::size_t kChunkFrames = 4096;
 constexpr std::uint64_t kMaxWavFrames = (0xFFFFFFFFull - 36) / 4;
 }  // namespace
 
-AudioFormat AudioFormatForName(std::string_view path) {
+const AudioFileType* AudioFileTypeForName(std::string_view path) {
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.find_last_of("/\\");
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return AudioFormat::kWav;
-  std::string ext(path.substr(dot + 1));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ext == "flac") return AudioFormat::kFlac;
-  if (ext == "ogg" || ext == "oga") return AudioFormat::kOggVorbis;
-  return AudioFormat::kWav;
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return nullptr;
+  const std::string_view ext = path.substr(dot + 1);
+  for (const AudioFileType& type : kAudioFileTypes)
+    for (std::string_view known : type.extensions)
+      if (!known.empty() && platform::text::EqualsIgnoringAsciiCase(ext, known)) return &type;
+  return nullptr;
+}
+
+AudioFormat AudioFormatForName(std::string_view path) {
+  const AudioFileType* type = AudioFileTypeForName(path);
+  return type ? type->format : AudioFormat::kWav;
 }
 
 AudioFile::AudioFile(const std::string& path, AudioFormat format, int sampleRate) : format_(format) {

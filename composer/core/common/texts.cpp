@@ -72,6 +72,8 @@ const TextEntry kTexts[] = {
     {&Texts::FilterAudio, "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|",
      "WAV ﾌｧｲﾙ(*.WAV)|*.WAV|FLAC ﾌｧｲﾙ(*.FLAC)|*.FLAC|Ogg Vorbis ﾌｧｲﾙ(*.OGG)|*.OGG|"},
     {&Texts::TxtRenderingAudio, "Rendering audio...", "オーディオを作成中..."},
+    {&Texts::MsgNotAudioName, "This file name has no audio extension. Use one of %s.(%s)",
+     "オーディオファイルの拡張子がありません。%s のどれかを使ってください。(%s)"},
     {&Texts::TxtCancel, "Cancel", "ｷｬﾝｾﾙ"},
     {&Texts::TxtOverwrite, "Do you want to overwrite this file ?", "ファイルを上書きしますか？"},
     {&Texts::MsgNoSettings, "Quavlet.ini is not found.", "設定ファイルが読めませんでした。"},

@@ -79,6 +79,9 @@ struct Texts {
   std::string TxtSaveAudioTitle;
   std::string FilterAudio;
   std::string TxtRenderingAudio;
+  // An audio name without an audio extension: the first "%s" stands for
+  // the list of extensions, the second for the name.
+  std::string MsgNotAudioName;
   std::string TxtCancel;
   std::string TxtOverwrite;
   std::string MsgNoSettings;

@@ -60,9 +60,40 @@ AudioProgressView& NullAudioProgress() {
   return none;
 }
 
+std::string AudioTypeList(const Texts& texts) {
+  const std::string_view separator = texts.language == Language::Japanese ? "、" : ", ";
+  std::string list;
+  for (const mci::AudioFileType& type : mci::kAudioFileTypes) {
+    if (!list.empty()) list += separator;
+    std::string extensions;
+    for (std::string_view extension : type.extensions) {
+      if (extension.empty()) continue;
+      if (!extensions.empty()) extensions += '/';
+      extensions += '.';
+      extensions += extension;
+    }
+    list += extensions + " (" + std::string(type.name) + ")";
+  }
+  return list;
+}
+
+bool AcceptAudioName(std::string_view name, const Texts& texts, MessagePrompter& prompter,
+                     std::string_view procedure) {
+  if (mci::AudioFileTypeForName(name)) return true;
+  std::string message = texts.MsgNotAudioName;
+  for (const std::string& value : {AudioTypeList(texts), std::string(name)}) {
+    const std::size_t slot = message.find("%s");
+    if (slot == std::string::npos) break;
+    message.replace(slot, 2, value);
+  }
+  prompter.ShowMessage(message, kMbOk | kMbIconExclamation, ErrorReporter::Title(procedure));
+  return false;
+}
+
 AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld,
                             AudioProgressView& progress, std::string_view procedure) {
   AudioRender out;
+  if (!AcceptAudioName(name, state.texts, *state.views.prompter, procedure)) return out;
   const ErrorReporter reporter = state.Reporter();
   std::string text;
   {
@@ -104,6 +135,7 @@ bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songW
   const ErrorReporter reporter = state.Reporter();
   const std::string inParentheses = "(" + std::string(name) + ")";
   try {
+    if (!AcceptAudioName(name, state.texts, *state.views.prompter, "ExportAudio")) return false;
     if (fs::Exists(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);
     AudioRender r = RenderSongAudio(name, state, songWeld, progress, "ExportAudio");

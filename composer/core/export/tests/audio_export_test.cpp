@@ -12,6 +12,7 @@
 #include "composer/core/export/command_line_export.h"
 #include "composer/core/testing/session_fixture.h"
 #include "platform/fs/fs.h"
+#include "platform/mci/sound.h"
 #include "platform/mci/tests/audio_reader.h"
 
 namespace composer::core {
@@ -120,6 +121,91 @@ TEST_F(AudioExportTest, AFailureIsReportedWithTheFilesName) {
   EXPECT_FALSE(ExportAudio(dir + "/keep.wav", state, libs.songWeld, progress));
   EXPECT_EQ(ReadFile(dir + "/keep.wav"), "keep");
   EXPECT_EQ(progress.starts, 1);
+}
+
+// A name whose extension is none of an audio format's: refused with the
+// list of the formats, by Save Audio and by --export-wav alike, before
+// anything is asked, read or written.
+TEST_F(AudioExportTest, ANameWithoutAnAudioExtensionIsRefusedAndNothingIsWritten) {
+  const std::string english = ".wav (WAV), .flac (FLAC), .ogg/.oga (Ogg Vorbis)";
+  EXPECT_EQ(AudioTypeList(state.texts), english);
+  const std::string doc = home + "/song.qvl";
+  WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
+  for (const char* name : {"out.xyz", "out", "out.wav.bak", "out.mid", "out.flac/out"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = dir + "/refused";
+    MakeDir(folder);
+    const std::string out = folder + "/" + name;
+    if (std::string(name) == "out.mid") WriteFile(out, "old");  // never asked about, never replaced
+
+    prompter.shown.clear();
+    ScriptedProgress progress;
+    EXPECT_FALSE(ExportAudio(out, state, libs.songWeld, progress));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Quavlet:ExportAudio");
+    EXPECT_EQ(prompter.shown[0].text,
+              "This file name has no audio extension. Use one of " + english + ".(" + out + ")");
+    EXPECT_EQ(progress.starts, 0);
+
+    std::vector<std::string> args = {"quavlet1", "--export-wav", doc, out};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream so, se;
+    CommandLineEnvironment env;
+    env.programDirectory = home;
+    env.libraryDirectory = testing::LibraryDirectory();
+    env.out = &so;
+    env.err = &se;
+    bool handled = false;
+    EXPECT_EQ(RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env), 1);
+    EXPECT_NE(se.str().find(english), std::string::npos) << se.str();
+    EXPECT_NE(se.str().find(out), std::string::npos) << se.str();
+    EXPECT_EQ(so.str(), "");
+
+    const std::vector<std::string> left =
+        std::string(name) == "out.mid" ? std::vector<std::string>{"out.mid"} : std::vector<std::string>{};
+    EXPECT_EQ(Names(folder), left);
+    if (!left.empty()) {
+      EXPECT_EQ(ReadFile(out), "old");
+    }
+    platform::fs::RemoveFile(out);
+    platform::fs::RemoveDirectory(folder);
+  }
+
+  // In Japanese the same list and name.
+  LoadJapaneseTexts(state.texts, NullCaptions(), NullMessageBar());
+  const std::string japanese = ".wav (WAV)、.flac (FLAC)、.ogg/.oga (Ogg Vorbis)";
+  EXPECT_EQ(AudioTypeList(state.texts), japanese);
+  prompter.shown.clear();
+  EXPECT_FALSE(AcceptAudioName("曲.xyz", state.texts, prompter, "ExportAudio"));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text,
+            "オーディオファイルの拡張子がありません。" + japanese + " のどれかを使ってください。(曲.xyz)");
+  // Every format's extension, in any case, is an audio name.
+  prompter.shown.clear();
+  for (const char* name : {"a.wav", "a.WAV", "a.flac", "b/a.Flac", "a.ogg", "a.oga"})
+    EXPECT_TRUE(AcceptAudioName(name, state.texts, prompter, "ExportAudio")) << name;
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+// The formats the renderer writes are the ones the Save Audio dialog and
+// the command line's help offer.
+TEST_F(AudioExportTest, EveryAudioFormatIsOfferedByTheDialogAndTheHelp) {
+  Texts japanese;
+  LoadJapaneseTexts(japanese, NullCaptions(), NullMessageBar());
+  const std::string usage = CommandLineUsage();
+  for (const platform::mci::AudioFileType& type : platform::mci::kAudioFileTypes) {
+    const std::string extension(type.extensions[0]);
+    SCOPED_TRACE(extension);
+    std::string upper = extension;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    EXPECT_NE(state.texts.FilterAudio.find(std::string(type.name) + " files(*." + upper + ")|*." + upper + "|"),
+              std::string::npos);
+    EXPECT_NE(japanese.FilterAudio.find(std::string(type.name) + " ﾌｧｲﾙ(*." + upper + ")|*." + upper + "|"),
+              std::string::npos);
+    EXPECT_NE(usage.find("OUT." + extension), std::string::npos);
+    EXPECT_NE(usage.find(std::string(type.name)), std::string::npos);
+  }
 }
 
 // A demo song, as the program ships it, rendered by --export-wav to each
