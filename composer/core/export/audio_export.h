@@ -41,9 +41,17 @@ std::string AudioTypeList(const Texts& texts);
 bool AcceptAudioName(std::string_view name, const Texts& texts, MessagePrompter& prompter,
                      std::string_view procedure);
 
+// What is said when the scratch folder of an export cannot be made in
+// `base` (or written): MsgScratchFolder with the folder and what went
+// wrong for the run-time error `number` (missing, full, not writable).
+std::string ScratchFolderMessage(const Texts& texts, std::string_view base, int number);
+
 // Renders the song to `name`, a name AcceptAudioName accepts (another is
 // refused as it refuses it, and counts as a failed merge). The document
-// itself is not touched: its title and saved state stay as they are.
+// itself is not touched: its title and saved state stay as they are. The
+// merged song goes to a private folder of ScratchFolderBase(); when that
+// cannot be made or written, a platform::fs::Error is thrown whose detail
+// is the ScratchFolderMessage.
 AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld,
                             AudioProgressView& progress, std::string_view procedure);
 
