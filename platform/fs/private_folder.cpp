@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/fs/process_names.h"
 #include "platform/fs/system.h"
 
 namespace platform::fs {
@@ -16,7 +17,6 @@ namespace platform::fs {
 namespace {
 
 constexpr std::string_view kPrefix = "quavlet-";
-constexpr std::size_t kRandomLetters = 6;  // what mkdtemp puts for "XXXXXX"
 
 void SetError(int* error, int number) {
   if (error) *error = number;
@@ -38,19 +38,7 @@ void RemoveFolderAndFiles(const std::string& folder) {
 
 }  // namespace
 
-bool IsPrivateFolderName(std::string_view name, long* pid) {
-  if (!name.starts_with(kPrefix)) return false;
-  name.remove_prefix(kPrefix.size());
-  std::size_t digits = 0;
-  long value = 0;
-  while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9')
-    value = value * 10 + (name[digits++] - '0');
-  if (digits == 0 || value <= 0 || name.size() != digits + 1 + kRandomLetters || name[digits] != '-') return false;
-  for (char c : name.substr(digits + 1))
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  if (pid) *pid = value;
-  return true;
-}
+bool IsPrivateFolderName(std::string_view name, long* pid) { return IsProcessName(name, kPrefix, "", pid); }
 
 void RemoveAbandonedPrivateFolders(std::string_view base) {
   System& system = CurrentSystem();

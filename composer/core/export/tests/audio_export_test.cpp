@@ -56,6 +56,26 @@ class AudioExportTest : public SessionTest {
     Place(1, 1, gt, CatGuitar);
     Place(RowDrums, 3, dr, CatDrums);
   }
+  // `quavlet1 --export-wav doc out` in this process, its program directory
+  // `program`; the exit status, with what it wrote to its error and output
+  // streams.
+  int ExportWav(const std::string& doc, const std::string& out, const std::string& program, std::string& err,
+                std::string* printed = nullptr) {
+    std::vector<std::string> args = {"quavlet1", "--export-wav", doc, out};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream so, se;
+    CommandLineEnvironment env;
+    env.programDirectory = program;
+    env.libraryDirectory = testing::LibraryDirectory();
+    env.out = &so;
+    env.err = &se;
+    bool handled = false;
+    const int status = RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env);
+    err = se.str();
+    if (printed) *printed = so.str();
+    return status;
+  }
   std::vector<std::string> Names(const std::string& folder) const {
     std::vector<std::string> names;
     for (const auto& e : platform::fs::ListDirectory(folder)) names.push_back(e.name);
@@ -160,20 +180,11 @@ TEST_F(AudioExportTest, ANameWithoutAnAudioExtensionIsRefusedAndNothingIsWritten
               "This file name has no audio extension. Use one of " + english + ".(" + out + ")");
     EXPECT_EQ(progress.starts, 0);
 
-    std::vector<std::string> args = {"quavlet1", "--export-wav", doc, out};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream so, se;
-    CommandLineEnvironment env;
-    env.programDirectory = home;
-    env.libraryDirectory = testing::LibraryDirectory();
-    env.out = &so;
-    env.err = &se;
-    bool handled = false;
-    EXPECT_EQ(RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env), 1);
-    EXPECT_NE(se.str().find(english), std::string::npos) << se.str();
-    EXPECT_NE(se.str().find(out), std::string::npos) << se.str();
-    EXPECT_EQ(so.str(), "");
+    std::string err, printed;
+    EXPECT_EQ(ExportWav(doc, out, home, err, &printed), 1);
+    EXPECT_NE(err.find(english), std::string::npos) << err;
+    EXPECT_NE(err.find(out), std::string::npos) << err;
+    EXPECT_EQ(printed, "");
 
     const std::vector<std::string> left =
         std::string(name) == "out.mid" ? std::vector<std::string>{"out.mid"} : std::vector<std::string>{};
@@ -261,19 +272,9 @@ TEST_F(AudioExportTest, AScratchFolderThatCannotBeMadeIsNamedWithWhatWentWrong) 
   const std::string doc = home + "/song.qvl";
   WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
   WriteFile(home + "/quavlet.ini", "[Settings]\nHomePath=" + home + "\nDataPath=" + data + "\nModuleInit=kt_reset.mid\n");
-  std::vector<std::string> args = {"quavlet1", "--export-wav", doc, out};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream so, se;
-  CommandLineEnvironment env;
-  env.programDirectory = home;
-  env.libraryDirectory = testing::LibraryDirectory();
-  env.out = &so;
-  env.err = &se;
-  bool handled = false;
-  EXPECT_EQ(RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env), 1);
-  EXPECT_EQ(se.str(), "quavlet1: Quavlet's temporary folder in " + missing +
-                          " cannot be used: that folder does not exist.\n");
+  std::string err;
+  EXPECT_EQ(ExportWav(doc, out, home, err), 1);
+  EXPECT_EQ(err, "quavlet1: Quavlet's temporary folder in " + missing + " cannot be used: that folder does not exist.\n");
   EXPECT_FALSE(platform::fs::Exists(out));
 
   // A $TMPDIR that may not be written (as a user who is not root).
@@ -418,17 +419,8 @@ TEST_F(AudioExportTest, ADemoSongInEveryFormat) {
   for (const char* name : {"bossa.wav", "bossa.flac", "bossa.ogg"}) {
     SCOPED_TRACE(name);
     const std::string path = folder + "/" + name;
-    std::vector<std::string> args = {"quavlet1", "--export-wav", song, path};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream so, se;
-    CommandLineEnvironment env;
-    env.programDirectory = bin;
-    env.libraryDirectory = bin;
-    env.out = &so;
-    env.err = &se;
-    bool handled = false;
-    ASSERT_EQ(RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env), 0) << se.str();
+    std::string err;
+    ASSERT_EQ(ExportWav(song, path, bin, err), 0) << err;
     audior::Audio a = audior::Read(path);
     ASSERT_TRUE(a.ok);
     EXPECT_EQ(a.channels, 2);
