@@ -101,6 +101,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   core::MakeWorkDirectory(settings);
   core::ChooseWorkFiles(play, settings);
   files->WorkFiles = {play.WorkFileA, play.WorkFileB, play.WorkFileC};
+  files->WorkFileLock = play.WorkFileLock.path();
   Step("work files");
   // 11. The reset file plays while the start goes on.
   window->PlayTarget = ui::PlaybackControl::kResetTarget;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/widgets/message_box_codes.h"
+
 namespace composer::core {
 
 // A picture: the name of an image resource (an instrument icon is
@@ -35,19 +37,9 @@ class SongMapView {
   virtual void ClearCells(int rows, int columns);
 };
 
-// Message box styles and answers, as Windows numbers them.
-inline constexpr int kMbOk = 0;
-inline constexpr int kMbOkCancel = 1;
-inline constexpr int kMbYesNoCancel = 3;
-inline constexpr int kMbYesNo = 4;
-inline constexpr int kMbIconStop = 16;
-inline constexpr int kMbIconQuestion = 32;
-inline constexpr int kMbIconExclamation = 48;
-inline constexpr int kMbIconInformation = 64;
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
+// Message box styles and answers, as Windows numbers them (kMbYesNo,
+// kIdYes, ...).
+using namespace platform::widgets::message_box_codes;
 
 // Modal message boxes.
 class MessagePrompter {

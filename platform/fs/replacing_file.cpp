@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/fs/process_names.h"
 #include "platform/fs/system.h"
 #include "platform/fs/write_all.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".quavlet-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr std::size_t kRandomLetters = 6;
+constexpr std::size_t kRandomLetters = kProcessNameLetters;
 // As many links as the kernel follows before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
 
@@ -95,18 +96,7 @@ void RemoveStaleTemporaries(const std::string& dir) {
 }  // namespace
 
 bool IsReplacementTemporary(std::string_view name, long* pid) {
-  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
-  name.remove_prefix(kTemporaryPrefix.size());
-  name.remove_suffix(kTemporarySuffix.size());
-  std::size_t digits = 0;
-  long value = 0;
-  while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9')
-    value = value * 10 + (name[digits++] - '0');
-  if (digits == 0 || value <= 0 || name.size() != digits + 1 + kRandomLetters || name[digits] != '-') return false;
-  for (char c : name.substr(digits + 1))
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  if (pid) *pid = value;
-  return true;
+  return IsProcessName(name, kTemporaryPrefix, kTemporarySuffix, pid);
 }
 
 ReplacingFile::~ReplacingFile() { Abandon(); }

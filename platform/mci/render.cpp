@@ -32,6 +32,7 @@
 #include "platform/mci/smf_normalise.h"
 #include "platform/mci/smf_scan.h"
 #include "platform/mci/sound.h"
+#include "platform/text/ascii.h"
 #include "platform/mci/audio_file.h"
 
 namespace platform::mci {
@@ -401,15 +402,20 @@ RenderResult Render(const std::string& midiPath, const std::string& audioPath, c
 
 }  // namespace
 
-AudioFormat AudioFormatForName(std::string_view path) {
+const AudioFileType* AudioFileTypeForName(std::string_view path) {
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.find_last_of("/\\");
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return AudioFormat::kWav;
-  std::string ext(path.substr(dot + 1));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ext == "flac") return AudioFormat::kFlac;
-  if (ext == "ogg" || ext == "oga") return AudioFormat::kOggVorbis;
-  return AudioFormat::kWav;
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return nullptr;
+  const std::string_view ext = path.substr(dot + 1);
+  for (const AudioFileType& type : kAudioFileTypes)
+    for (std::string_view known : type.extensions)
+      if (!known.empty() && platform::text::EqualsIgnoringAsciiCase(ext, known)) return &type;
+  return nullptr;
+}
+
+AudioFormat AudioFormatForName(std::string_view path) {
+  const AudioFileType* type = AudioFileTypeForName(path);
+  return type ? type->format : AudioFormat::kWav;
 }
 
 RenderResult RenderMidiToAudio(const std::string& midiPath, const std::string& audioPath,

@@ -3,6 +3,7 @@
 #ifndef QUAVLET_PLATFORM_MCI_SOUND_H
 #define QUAVLET_PLATFORM_MCI_SOUND_H
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,23 @@ void ShutdownSound();
 // The audio files the offline renderer writes, all stereo at the render's
 // sample rate: 16-bit PCM WAV, 16-bit FLAC, Ogg Vorbis.
 enum class AudioFormat { kWav, kFlac, kOggVorbis };
+
+// The audio files by name: each format with the name users know it by and
+// the extensions (lower case, the usual one first) that ask for it. A new
+// format gets a row here, and every list of formats follows.
+struct AudioFileType {
+  AudioFormat format;
+  std::string_view name;
+  std::array<std::string_view, 2> extensions;  // an empty one is none
+};
+inline constexpr AudioFileType kAudioFileTypes[] = {
+    {AudioFormat::kWav, "WAV", {"wav", ""}},
+    {AudioFormat::kFlac, "FLAC", {"flac", ""}},
+    {AudioFormat::kOggVorbis, "Ogg Vorbis", {"ogg", "oga"}},
+};
+// The type whose extension the name of a file ends in (compared ignoring
+// case), or nullptr when it ends in none of them.
+const AudioFileType* AudioFileTypeForName(std::string_view path);
 // The format a file's name asks for: ".flac" FLAC, ".ogg" or ".oga" Ogg
 // Vorbis (any case), anything else WAV.
 AudioFormat AudioFormatForName(std::string_view path);

@@ -1,15 +1,14 @@
 #include "platform/progman/command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
 
-#include "platform/text/byte_scan.h"
 #include "platform/text/ascii.h"
 
 namespace progman {
 
-namespace scan = platform::text::scan;
 namespace {
 
 using platform::text::IsBlank;
@@ -35,8 +34,10 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
   const char* p = text.data();
   const std::size_t n = text.size();
   // No control characters but tabs.
-  for (std::size_t i = 0; (i = scan::FindControl(p, n, i)) < n; ++i)
-    if (p[i] != '\t') return std::nullopt;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 || u == 0x7f) && c != '\t') return std::nullopt;
+  }
 
   std::vector<Command> commands;
   std::size_t pos = 0;
@@ -81,8 +82,8 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text) {
           // written, and nothing in it ends the argument.
           std::size_t start = pos;
           for (;;) {
-            pos = scan::FindAny(p, n, pos, '"', ',', ')');
-            if (pos >= n) return std::nullopt;
+            pos = text.find_first_of("\",)", pos);
+            if (pos == std::string_view::npos) return std::nullopt;
             if (p[pos] == '"') {
               std::size_t end = text.find('"', pos + 1);
               if (end == std::string_view::npos) return std::nullopt;
@@ -122,7 +123,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   while (i < n) {
     // A run of plain bytes joins the word as it stands.
     std::size_t start = i;
-    i = scan::FindAny(p, n, i, ' ', '\t', '"');
+    i = std::min(line.find_first_of(" \t\"", i), n);
     if (i != start) {
       word.append(p + start, i - start);
       inWord = true;
@@ -148,9 +149,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 }
 
 void AppendQuotedPath(std::string& out, std::string_view path) {
-  const char* p = path.data();
-  const std::size_t n = path.size();
-  if (std::memchr(p, '"', n) != nullptr || scan::FindAny(p, n, 0, ' ', '\t', ',', '(', ')', ']') == n) {
+  if (path.find('"') != std::string_view::npos || path.find_first_of(" \t,()]") == std::string_view::npos) {
     out.append(path);
     return;
   }

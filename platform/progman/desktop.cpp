@@ -2,11 +2,7 @@
 
 #include <cstring>
 
-#include "platform/text/byte_scan.h"
-
 namespace progman {
-
-namespace scan = platform::text::scan;
 
 namespace {
 
@@ -46,7 +42,7 @@ std::string EscapeValue(std::string_view value) {
     out += "\\s";
     start = 1;
   }
-  for (std::size_t i = start; (i = scan::FindAny(p, n, i, '\\', '\n', '\r', '\t')) < n; ++i) {
+  for (std::size_t i = start; (i = value.find_first_of("\\\n\r\t", i)) != std::string_view::npos; ++i) {
     const char c = p[i];
     out.append(p + start, i - start);
     start = i + 1;
@@ -97,10 +93,8 @@ void AppendExecArgument(std::string& out, std::string_view arg) {
   if (!bare) out.push_back('"');
   std::size_t start = 0;
   // A bare argument only doubles its '%'; a quoted one also escapes.
-  auto next = [&](std::size_t i) {
-    return bare ? scan::FindAny(p, n, i, '%') : scan::FindAny(p, n, i, '%', '"', '`', '$', '\\');
-  };
-  for (std::size_t i = 0; (i = next(i)) < n; ++i) {
+  const std::string_view special = bare ? "%" : "%\"`$\\";
+  for (std::size_t i = 0; (i = arg.find_first_of(special, i)) != std::string_view::npos; ++i) {
     const char c = p[i];
     out.append(p + start, i - start);
     start = i + 1;
@@ -155,8 +149,8 @@ std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
       if (const void* quote = std::memchr(p + i, '"', n - i))
         arg.reserve(static_cast<std::size_t>(static_cast<const char*>(quote) - (p + i)));
       for (;;) {
-        i = scan::FindAny(p, n, i, '"', '\\', '`', '$', '%');
-        if (i >= n) return std::nullopt;
+        i = exec.find_first_of("\"\\`$%", i);
+        if (i == std::string_view::npos) return std::nullopt;
         const char c = p[i];
         arg.append(p + start, i - start);
         ++i;

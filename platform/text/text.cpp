@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 namespace platform::text {
 
@@ -83,14 +82,8 @@ std::string Convert(const Converter& converter, std::string_view in, bool fromUt
   return out;
 }
 
-// How many bytes from `i` on are ASCII, looked at eight at a time.
+// The index of the first byte from `i` on that is not ASCII, or n.
 std::size_t AsciiRunFrom(const unsigned char* p, std::size_t n, std::size_t i) {
-  while (n - i >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    if (word & 0x8080808080808080ull) break;
-    i += 8;
-  }
   while (i < n && p[i] < 0x80) ++i;
   return i;
 }

@@ -242,6 +242,10 @@ void ComposerAppTest::startUpOrder() {
   QCOMPARE(p.composer.files->HelpFile, p.Path("quavlet1.hlp"));
   QCOMPARE(p.composer.play.WorkFileA, core::JoinPath(p.dir.path().toStdString(), "temp000A.mid"));
   QCOMPARE(p.composer.files->WorkFiles[2], p.composer.play.WorkFileC);
+  // The number is this composer's through its lock file.
+  QVERIFY(p.composer.play.WorkFileLock.held());
+  QCOMPARE(p.composer.files->WorkFileLock, core::JoinPath(p.dir.path().toStdString(), "temp000.lock"));
+  QVERIFY(platform::fs::IsFile(p.composer.files->WorkFileLock));
   QCOMPARE(w.grdSongMap->property(ui::kHelpContextProperty).toInt(), 50179);
   QCOMPARE(w.grdSongMap->text(0, 40), QStringLiteral("40"));
   QCOMPARE(w.grdSongMap->text(6, 0), QStringLiteral("Drums"));
@@ -898,6 +902,7 @@ void ComposerAppTest::signalEndKeepsTheUnsavedSong() {
   QVERIFY(p.prompts.empty());
   for (const std::string& file : p.composer.files->WorkFiles) QVERIFY2(!platform::fs::Exists(file), file.c_str());
   QVERIFY(platform::fs::ListDirectory(p.dir.path().toStdString(), "temp*.mid").empty());
+  QVERIFY(platform::fs::ListDirectory(p.dir.path().toStdString(), "temp*.lock").empty());
   std::string ini;
   QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
   QVERIFY(ini.find("Window=") != std::string::npos);

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/text/byte_scan.h"
-
 namespace composer::core {
 
 namespace {
@@ -82,10 +80,10 @@ double Val(std::string_view text) {
   std::array<char, kLimit> number;
   std::size_t length = 0;
   const auto take = [&](char c) { number[length++] = c; };
-  // Takes the run of digits from `from` (found a word at a time; a
-  // number may be hundreds of digits long) and says whether there was one.
+  // Takes the run of digits from `from` and says whether there was one.
   const auto takeDigits = [&](std::size_t& from) {
-    const std::size_t end = platform::text::scan::FindNonDigit(s.data(), s.size(), from);
+    std::size_t end = from;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
     if (end == from) return false;
     std::memcpy(number.data() + length, s.data() + from, end - from);
     length += end - from;

@@ -81,6 +81,17 @@ struct Texts {
   std::string HintAudioSaved;
   std::string FilterAudio;
   std::string TxtRenderingAudio;
+  // An audio name without an audio extension: the first "%s" stands for
+  // the list of extensions, the second for the name.
+  std::string MsgNotAudioName;
+  // The scratch folder of an audio export cannot be made or written: the
+  // first "%s" stands for the folder it is made in, the second for what
+  // went wrong (TxtFolderMissing, TxtFolderFull, TxtFolderNotWritable, or
+  // the error's sentence).
+  std::string MsgScratchFolder;
+  std::string TxtFolderMissing;
+  std::string TxtFolderFull;
+  std::string TxtFolderNotWritable;
   std::string TxtCancel;
   std::string TxtOverwrite;
   std::string MsgNoSettings;

@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = platform::fs;
 
-// The second button (No) as the default one, as Windows numbers it.
-constexpr int kMbSecondButtonDefault = 256;
-
 // The track of a channel value in a document: the first row of the channel
 // table using it, 0 when none does.
 int RowOfChannelValue(double value) {
@@ -157,7 +154,7 @@ int SaveSong(std::string& out, CoreState& state) {
 
 bool AskOverwrite(std::string_view name, const Texts& texts, MessagePrompter& prompter) {
   std::string text = texts.TxtOverwrite + "\n\n" + std::string(name);
-  return prompter.ShowMessage(text, kMbYesNo | kMbIconQuestion | kMbSecondButtonDefault, "Quavlet") == kIdYes;
+  return prompter.ShowMessage(text, kMbYesNo | kMbIconQuestion | kMbDefButton2, "Quavlet") == kIdYes;
 }
 
 bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCaptionView& caption) {

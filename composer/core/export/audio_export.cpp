@@ -1,15 +1,14 @@
 #include "composer/core/export/audio_export.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
+#include <initializer_list>
 
 #include "composer/core/documents/song_document.h"
 #include "composer/core/documents/song_writers.h"
 #include "composer/core/export/song_export.h"
+#include "composer/core/settings/program_places.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/private_folder.h"
 #include "platform/mci/errors.h"
 
 namespace composer::core {
@@ -26,23 +25,24 @@ class NoProgress final : public AudioProgressView {
   void Finish() override {}
 };
 
-// A private directory for the merged MIDI file, removed with its files.
-class ScratchDirectory {
+// A scratch folder that could not be made or written: the detail says so
+// in the user's language and names the folder it is made in.
+class ScratchFolderError : public fs::Error {
  public:
-  ScratchDirectory() {
-    const char* tmp = ::getenv("TMPDIR");
-    std::string pattern = fs::Join(tmp && *tmp ? tmp : "/tmp", "quavlet-XXXXXX");
-    if (fs::MakeUniqueDirectory(pattern)) path = pattern;
-  }
-  ~ScratchDirectory() {
-    if (path.empty()) return;
-    for (const fs::DirEntry& e : fs::ListDirectory(path)) fs::RemoveFile(fs::Join(path, e.name));
-    fs::RemoveDirectory(path);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  std::string path;
+  using fs::Error::Error;
 };
+
+// `text` with its "%s" slots filled in turn by `values`.
+std::string FillSlots(std::string text, std::initializer_list<std::string> values) {
+  std::size_t from = 0;
+  for (const std::string& value : values) {
+    const std::size_t slot = text.find("%s", from);
+    if (slot == std::string::npos) break;
+    text.replace(slot, 2, value);
+    from = slot + value.size();
+  }
+  return text;
+}
 
 // The run-time error number a failed render is reported with: the file
 // layer's when the file failed, the sequencer's for its own errors.
@@ -60,9 +60,47 @@ AudioProgressView& NullAudioProgress() {
   return none;
 }
 
+std::string AudioTypeList(const Texts& texts) {
+  const std::string_view separator = texts.language == Language::Japanese ? "、" : ", ";
+  std::string list;
+  for (const mci::AudioFileType& type : mci::kAudioFileTypes) {
+    if (!list.empty()) list += separator;
+    std::string extensions;
+    for (std::string_view extension : type.extensions) {
+      if (extension.empty()) continue;
+      if (!extensions.empty()) extensions += '/';
+      extensions += '.';
+      extensions += extension;
+    }
+    list += extensions + " (" + std::string(type.name) + ")";
+  }
+  return list;
+}
+
+std::string ScratchFolderMessage(const Texts& texts, std::string_view base, int number) {
+  std::string reason;
+  switch (number) {
+    case fs::kErrFileNotFound:
+    case fs::kErrPathNotFound: reason = texts.TxtFolderMissing; break;
+    case fs::kErrDiskFull: reason = texts.TxtFolderFull; break;
+    case fs::kErrPermissionDenied: reason = texts.TxtFolderNotWritable; break;
+    default: reason = ErrorReporter(texts, NullPrompter()).Sentence(number); break;
+  }
+  return FillSlots(texts.MsgScratchFolder, {std::string(base), reason});
+}
+
+bool AcceptAudioName(std::string_view name, const Texts& texts, MessagePrompter& prompter,
+                     std::string_view procedure) {
+  if (mci::AudioFileTypeForName(name)) return true;
+  prompter.ShowMessage(FillSlots(texts.MsgNotAudioName, {AudioTypeList(texts), std::string(name)}),
+                       kMbOk | kMbIconExclamation, ErrorReporter::Title(procedure));
+  return false;
+}
+
 AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld,
                             AudioProgressView& progress, std::string_view procedure) {
   AudioRender out;
+  if (!AcceptAudioName(name, state.texts, *state.views.prompter, procedure)) return out;
   const ErrorReporter reporter = state.Reporter();
   std::string text;
   {
@@ -73,12 +111,20 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   }
   // SaveSong has reported why it wrote nothing; nothing is rendered.
   if (text.empty()) return out;
-  ScratchDirectory scratch;
-  if (scratch.path.empty()) throw fs::Error(fs::ErrorNumberFromErrno(errno), "TMPDIR");
-  const std::string midi = fs::Join(scratch.path, "song.mid");
+  // The merged song goes to a scratch folder of our own, removed with it.
+  const std::string base = ScratchFolderBase();
+  fs::PrivateFolder scratch;
+  std::string midi;
   int result = 0;
   std::string message;
-  if (!MergeBeside(midi, text, songWeld, reporter, procedure, result, message)) return out;
+  try {
+    int error = 0;
+    if (!scratch.Make(base, &error)) throw fs::Error(error, base);
+    midi = fs::Join(scratch.path(), "song.mid");
+    if (!MergeBeside(midi, text, songWeld, reporter, procedure, result, message)) return out;
+  } catch (const fs::Error& e) {
+    throw ScratchFolderError(e.number(), ScratchFolderMessage(state.texts, base, e.number()));
+  }
   if (result < 0) {
     state.views.prompter->ShowMessage(MixErrorText(state.texts, result, message), kMbIconExclamation,
                                       ErrorReporter::Title(procedure));
@@ -104,6 +150,7 @@ bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songW
   const ErrorReporter reporter = state.Reporter();
   const std::string inParentheses = "(" + std::string(name) + ")";
   try {
+    if (!AcceptAudioName(name, state.texts, *state.views.prompter, "ExportAudio")) return false;
     if (fs::Exists(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);
     AudioRender r = RenderSongAudio(name, state, songWeld, progress, "ExportAudio");
@@ -111,6 +158,10 @@ bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songW
     if (r.merged && r.render.error != 0 && !r.render.cancelled)
       reporter.ReportError(ReportedNumber(r.render), inParentheses + "\n" + r.render.message, "ExportAudio");
     return r.Done();
+  } catch (const ScratchFolderError& e) {
+    pointer.SetPointer(PointerDefault);
+    reporter.ReportError(e.number(), e.detail(), "ExportAudio");
+    return false;
   } catch (const std::exception& e) {
     pointer.SetPointer(PointerDefault);
     reporter.ReportError(ErrorNumberOf(e), inParentheses, "ExportAudio");

@@ -30,12 +30,33 @@ struct AudioRender {
   bool Done() const { return merged && render.error == 0; }
 };
 
-// Renders the song to `name`. The document itself is not touched: its
-// title and saved state stay as they are.
+// The audio file types as the refusal below lists them, in the language
+// of `texts`: ".wav (WAV), .flac (FLAC), .ogg/.oga (Ogg Vorbis)".
+std::string AudioTypeList(const Texts& texts);
+
+// True when `name` ends in the extension of one of the audio formats.
+// Otherwise it shows the refusal (MsgNotAudioName with the list and the
+// name), titled "Quavlet:" and the procedure, and answers false: nothing
+// is written under a name that would not tell what the file holds.
+bool AcceptAudioName(std::string_view name, const Texts& texts, MessagePrompter& prompter,
+                     std::string_view procedure);
+
+// What is said when the scratch folder of an export cannot be made in
+// `base` (or written): MsgScratchFolder with the folder and what went
+// wrong for the run-time error `number` (missing, full, not writable).
+std::string ScratchFolderMessage(const Texts& texts, std::string_view base, int number);
+
+// Renders the song to `name`, a name AcceptAudioName accepts (another is
+// refused as it refuses it, and counts as a failed merge). The document
+// itself is not touched: its title and saved state stay as they are. The
+// merged song goes to a private folder of ScratchFolderBase(); when that
+// cannot be made or written, a platform::fs::Error is thrown whose detail
+// is the ScratchFolderMessage.
 AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld,
                             AudioProgressView& progress, std::string_view procedure);
 
-// Save Audio: asks before an existing file is replaced, shows the
+// Save Audio: refuses a name that is not an audio file's, asks before an
+// existing file is replaced, shows the
 // hourglass and the progress, and reports a failure through the error
 // reporter under "ExportAudio" with the file's name. True when written.
 bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress);

@@ -74,6 +74,8 @@ int Export(bool wav, const std::string& document, const std::string& output, con
   state.views.prompter = &prompter;
   state.views.tempoSlider = &tempo;
   InitLanguage(state.texts, NullCaptions(), NullMessageBar());
+  // Nothing is read or written for an audio name that is not one.
+  if (wav && !AcceptAudioName(output, state.texts, prompter, "ExportAudio")) return kExitFailure;
 
   UseProgramDirectory(state.settings,
                       env.programDirectory.empty() ? FindProgramDirectory() : env.programDirectory);

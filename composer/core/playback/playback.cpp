@@ -1,5 +1,7 @@
 #include "composer/core/playback/playback.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,6 +13,7 @@
 #include "composer/core/phrases/midi_file_utils.h"
 #include "composer/core/settings/program_places.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/system.h"
 #include "platform/text/ascii.h"
 
 namespace composer::core {
@@ -117,6 +120,9 @@ void PlayScratch(const std::string& songFile, int written, CoreState& state, Pla
   }
 }
 
+// Removes the file of this very name, if there is one.
+void RemoveExactly(const std::string& path) { fs::CurrentSystem().Unlink(path.c_str()); }
+
 }  // namespace
 
 PlayButtonView& NullPlayButton() {
@@ -124,7 +130,16 @@ PlayButtonView& NullPlayButton() {
   return none;
 }
 
-void ChooseWorkFiles(PlaybackState& play, const Settings& settings) {
+std::string WorkFileLockName(std::string_view workFileA) {
+  std::string_view stem = workFileA;
+  if (stem.ends_with("A.mid")) stem.remove_suffix(5);
+  return std::string(stem) + ".lock";
+}
+
+namespace {
+
+// ChooseWorkFiles without what the play state held before.
+void TakeFreeWorkFiles(PlaybackState& play, const Settings& settings) {
   for (int n = 0; n <= 999; ++n) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", n);
@@ -132,13 +147,49 @@ void ChooseWorkFiles(PlaybackState& play, const Settings& settings) {
     play.WorkFileA = stem + "A.mid";
     play.WorkFileB = stem + "B.mid";
     play.WorkFileC = stem + "C.mid";
-    if (!fs::Exists(play.WorkFileA) && !fs::Exists(play.WorkFileB) && !fs::Exists(play.WorkFileC)) return;
+    const std::array<const std::string*, 3> files = {&play.WorkFileA, &play.WorkFileB, &play.WorkFileC};
+    const auto noneExists = [&files] {
+      return std::none_of(files.begin(), files.end(), [](const std::string* f) { return fs::Exists(*f); });
+    };
+    fs::OwnerLock lock;
+    bool made = false;
+    const fs::OwnerLock::Result taken = lock.TakeFile(WorkFileLockName(play.WorkFileA), &made);
+    if (taken == fs::OwnerLock::Result::kHeld) continue;  // a running composer's
+    if (taken == fs::OwnerLock::Result::kFailed) {
+      if (noneExists()) return;
+      continue;
+    }
+    if (!made) {
+      // Left by a composer that was ended before it could delete them
+      // (these names exactly: a file in another case is someone else's).
+      for (const std::string* f : files) RemoveExactly(*f);
+      play.WorkFileLock = std::move(lock);
+      return;
+    }
+    if (noneExists()) {
+      play.WorkFileLock = std::move(lock);
+      return;
+    }
+    // Files nobody says they own: they stay, and so does the number.
+    RemoveExactly(lock.path());
   }
 }
 
-void DeleteWorkFiles(const PlaybackState& play) {
+}  // namespace
+
+void ChooseWorkFiles(PlaybackState& play, const Settings& settings) {
+  // The number held so far stays ours while another is chosen; then it goes.
+  fs::OwnerLock previous = std::move(play.WorkFileLock);
+  TakeFreeWorkFiles(play, settings);
+  if (previous.held()) RemoveExactly(previous.path());
+}
+
+void DeleteWorkFiles(PlaybackState& play) {
   for (const std::string* file : {&play.WorkFileA, &play.WorkFileB, &play.WorkFileC})
     if (!file->empty() && fs::IsFile(*file)) fs::RemoveFile(*file);
+  // The file first, then the lock (owner_lock.h).
+  if (play.WorkFileLock.held()) RemoveExactly(play.WorkFileLock.path());
+  play.WorkFileLock.Release();
 }
 
 void PlayPhrase(std::string_view path, CoreState& state, PlaybackState& play, Libraries& libs) {

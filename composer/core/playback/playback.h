@@ -12,6 +12,7 @@
 #include "composer/core/core_state.h"
 #include "composer/core/playback/library_binding.h"
 #include "composer/core/song/merged_range.h"
+#include "platform/fs/owner_lock.h"
 
 namespace composer::core {
 
@@ -31,6 +32,10 @@ struct PlaybackState {
   std::string WorkFileA;
   std::string WorkFileB;
   std::string WorkFileC;
+  // The lock file beside them ("temp" + the number + ".lock"), held while
+  // they are ours: it tells a composer that starts later whether their
+  // owner still runs.
+  platform::fs::OwnerLock WorkFileLock;
   // The play file's path while the sequencer has it open, else empty.
   std::string OpenDevice;
   // The last merge into the frames file.
@@ -47,12 +52,20 @@ struct PlaybackState {
   PlayButtonView* playButton = &NullPlayButton();
 };
 
-// The three work file names: HomePath joined with "temp", three digits and
-// "A.mid", "B.mid", "C.mid", for the first number none of whose files
-// exists (999 when all are taken).
+// The three work file names: the work file folder (HomePath) joined with
+// "temp", three digits and "A.mid", "B.mid", "C.mid", for the first number
+// that is free (999 when none is), and the number taken through its lock
+// file. A number is free when none of its three files exists, or when its
+// lock file was left by a composer that no longer runs: what that one left
+// is deleted. A number whose lock a running composer holds is never taken,
+// nor one whose files stand there without a lock file. Where no lock file
+// can be made, the first number none of whose files exists is taken.
 void ChooseWorkFiles(PlaybackState& play, const Settings& settings);
-// Deletes those of the three files that exist.
-void DeleteWorkFiles(const PlaybackState& play);
+// Deletes those of the three files that exist and the lock file, and lets
+// go of the lock.
+void DeleteWorkFiles(PlaybackState& play);
+// The lock file of the work files whose first is `workFileA`.
+std::string WorkFileLockName(std::string_view workFileA);
 
 // The bound libraries of the program.
 struct Libraries {

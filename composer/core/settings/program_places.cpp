@@ -96,16 +96,17 @@ void UseProgramDirectory(Settings& settings, std::string_view programDirectory) 
 
 bool MakeWorkDirectory(Settings& settings) {
   if (!settings.Installed) return false;
-  if (!settings.WorkDirectory.empty() && fs::IsDirectory(settings.WorkDirectory)) return true;
+  if (settings.WorkFolder && fs::IsDirectory(settings.WorkFolder->path())) return true;
   std::string base = fs::XdgRuntimeDir();
   if (base.empty() || !fs::IsDirectory(base)) {
     base = fs::XdgCacheHome();
     if (!fs::MakeDirectories(base)) return false;
   }
-  // Owner-only (mkdtemp makes it 0700), one per running composer.
-  std::string pattern = JoinPath(base, "quavlet-XXXXXX");
-  if (!fs::MakeUniqueDirectory(pattern)) return false;
-  settings.WorkDirectory = pattern;
+  // Owner-only, one per running composer.
+  auto folder = std::make_shared<fs::PrivateFolder>();
+  if (!folder->Make(base)) return false;
+  settings.WorkDirectory = folder->path();
+  settings.WorkFolder = std::move(folder);
   return true;
 }
 
@@ -113,10 +114,14 @@ std::string WorkFileDirectory(const Settings& settings) {
   return settings.WorkDirectory.empty() ? settings.HomePath : settings.WorkDirectory;
 }
 
-void RemoveWorkDirectory(const Settings& settings) {
-  if (settings.WorkDirectory.empty()) return;
-  // Only an empty folder goes: a file someone else put there stays.
-  fs::RemoveDirectory(settings.WorkDirectory);
+void RemoveWorkDirectory(Settings& settings) {
+  if (settings.WorkFolder) settings.WorkFolder->Remove();
+  settings.WorkFolder.reset();
+}
+
+std::string ScratchFolderBase() {
+  const char* tmp = ::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
 }
 
 std::string ShippedFile(const Settings& settings, std::string_view name) {

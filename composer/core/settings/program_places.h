@@ -18,6 +18,11 @@
 //    copies of the demo songs when it is made; the work files go to a
 //    private folder of $XDG_RUNTIME_DIR (of the cache directory when there
 //    is none), removed when the composer ends.
+//
+// Files that nobody keeps (the merged song of an audio export) go to a
+// private folder of $TMPDIR, removed when the export is done. Private
+// folders are named for their process; the next one made clears away
+// those whose process was killed (platform/fs/private_folder.h).
 #pragma once
 
 #include <string>
@@ -53,13 +58,17 @@ std::string SongsFolder();
 void UseProgramDirectory(Settings& settings, std::string_view programDirectory);
 
 // For an installed composer: makes the private work folder and sets
-// settings.WorkDirectory. False when none could be made (the work files
-// then go to HomePath as before).
+// settings.WorkDirectory, holding the folder in settings.WorkFolder. False
+// when none could be made (the work files then go to HomePath as before).
 bool MakeWorkDirectory(Settings& settings);
 // The folder the work files go to: WorkDirectory, else HomePath.
 std::string WorkFileDirectory(const Settings& settings);
-// Removes the private work folder (once the work files are deleted).
-void RemoveWorkDirectory(const Settings& settings);
+// Removes the private work folder with what is left in it (once the work
+// files are deleted) and lets it go; WorkDirectory keeps its name.
+void RemoveWorkDirectory(Settings& settings);
+
+// Where private scratch folders are made: $TMPDIR, else /tmp.
+std::string ScratchFolderBase();
 
 // A file the program ships (the help file): the one in HomePath when it is
 // there, else the program directory's.

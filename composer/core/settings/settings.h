@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "composer/core/common/error_reporter.h"
 #include "composer/core/common/texts.h"
 #include "composer/core/views.h"
+#include "platform/fs/private_folder.h"
 #include "platform/profile/profile.h"
 
 namespace composer::core {
@@ -30,6 +32,9 @@ struct Settings {
   // never written.
   std::string SettingsFile;
   std::string WorkDirectory;
+  // The work folder itself while it is ours (MakeWorkDirectory): its lock
+  // tells the next composer to start that its owner still runs.
+  std::shared_ptr<platform::fs::PrivateFolder> WorkFolder;
   bool Installed = false;
   std::string HomePath;    // where relative paths are resolved
   std::string DataPath;    // the phrase database

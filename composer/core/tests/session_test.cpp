@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +29,7 @@
 namespace composer::core {
 namespace {
 
+namespace fs = platform::fs;
 using testing::ReadSmf;
 using testing::SessionTest;
 using testing::SmfEvent;
@@ -562,6 +565,94 @@ TEST_F(SessionTest, WorkFilesTakeTheFirstFreeNumber) {
   EXPECT_EQ(play.WorkFileA, home + "/temp002A.mid");
   EXPECT_EQ(play.WorkFileB, home + "/temp002B.mid");
   EXPECT_EQ(play.WorkFileC, home + "/temp002C.mid");
+}
+
+// A composer that is killed leaves its work files and their lock file: the
+// next one to start takes that number over and deletes what was left,
+// while the numbers of composers that still run stay theirs.
+TEST_F(SessionTest, AKilledComposersWorkFilesAreTakenOverAndARunningOnesStay) {
+  // This composer (the fixture's) runs with number 000 and has played.
+  EXPECT_EQ(play.WorkFileA, home + "/temp000A.mid");
+  ASSERT_TRUE(play.WorkFileLock.held());
+  EXPECT_EQ(play.WorkFileLock.path(), home + "/temp000.lock");
+  WriteFile(play.WorkFileA, "mine");
+  WriteFile(play.WorkFileC, "mine");
+
+  // Another composer, started while this one runs and then killed.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    PlaybackState killed;
+    ChooseWorkFiles(killed, state.settings);
+    const bool ok = killed.WorkFileLock.held() && fs::WriteFile(killed.WorkFileA, "left") &&
+                    fs::WriteFile(killed.WorkFileC, "left");
+    const char said = ok ? killed.WorkFileA[killed.WorkFileA.size() - 6] : 'x';  // the number's last digit
+    if (::write(fds[1], &said, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(fds[1]);
+  char said = 0;
+  ASSERT_EQ(::read(fds[0], &said, 1), 1);
+  ::close(fds[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(said, '1');  // 000 was this composer's
+  ASSERT_TRUE(fs::IsFile(home + "/temp001C.mid"));
+  ASSERT_TRUE(fs::IsFile(home + "/temp001.lock"));
+
+  // Files of a number without a lock file: nobody says whose they are.
+  WriteFile(home + "/temp002A.mid", "someone's");
+
+  // The next composer takes the killed one's number and deletes what it left.
+  PlaybackState next;
+  ChooseWorkFiles(next, state.settings);
+  EXPECT_EQ(next.WorkFileA, home + "/temp001A.mid");
+  EXPECT_EQ(next.WorkFileC, home + "/temp001C.mid");
+  EXPECT_TRUE(next.WorkFileLock.held());
+  EXPECT_FALSE(fs::Exists(home + "/temp001A.mid"));
+  EXPECT_FALSE(fs::Exists(home + "/temp001C.mid"));
+  // And one more goes past the running ones and the one nobody owns.
+  PlaybackState third;
+  ChooseWorkFiles(third, state.settings);
+  EXPECT_EQ(third.WorkFileB, home + "/temp003B.mid");
+  EXPECT_EQ(ReadFile(home + "/temp002A.mid"), "someone's");
+  EXPECT_FALSE(fs::Exists(home + "/temp002.lock"));
+  // The running composer's files are as it left them.
+  EXPECT_EQ(ReadFile(play.WorkFileA), "mine");
+  EXPECT_EQ(ReadFile(play.WorkFileC), "mine");
+
+  // Ending, a composer deletes its files and then its lock file.
+  WriteFile(next.WorkFileB, "x");
+  DeleteWorkFiles(next);
+  EXPECT_FALSE(next.WorkFileLock.held());
+  EXPECT_FALSE(fs::Exists(home + "/temp001B.mid"));
+  EXPECT_FALSE(fs::Exists(home + "/temp001.lock"));
+  DeleteWorkFiles(third);
+  EXPECT_FALSE(fs::Exists(home + "/temp003.lock"));
+}
+
+// Where no lock file can be made, the work files are chosen as before.
+TEST_F(SessionTest, WithoutALockFileTheFirstNumberWithoutFilesIsTaken) {
+  const std::string shut = dir + "/shut";
+  MakeDir(shut);
+  WriteFile(shut + "/temp000B.mid", "x");
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+  Settings settings = state.settings;
+  settings.HomePath = shut;
+  std::string chosen;
+  const int rc = platform::fs::testing::AsNobody([&](std::string& text) {
+    PlaybackState p;
+    ChooseWorkFiles(p, settings);
+    text = p.WorkFileA;
+    return p.WorkFileLock.held() ? 1 : 0;
+  }, &chosen);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(chosen, shut + "/temp001A.mid");
+  ::chmod(shut.c_str(), 0755);
 }
 
 class CommandLineTest : public SessionTest {

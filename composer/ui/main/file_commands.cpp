@@ -373,6 +373,7 @@ void FileCommands::Unload() {
   }
   for (const std::string& file : WorkFiles)
     if (!file.empty() && platform::fs::Exists(file)) platform::fs::RemoveFile(file);
+  if (!WorkFileLock.empty()) platform::fs::RemoveFile(WorkFileLock);
   core::RemoveWorkDirectory(s_.settings);
   try {
     core::SaveDatFile(s_.settings, s_.Reporter(), w_);

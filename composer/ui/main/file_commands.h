@@ -99,8 +99,10 @@ class FileCommands : public QObject {
 
   std::string CurrentFile;
   std::string HelpFile;
-  // The three work files (scratch, frames, play), deleted on unload.
+  // The three work files (scratch, frames, play), deleted on unload, and
+  // the lock file that says they are ours, deleted after them.
   std::array<std::string, 3> WorkFiles;
+  std::string WorkFileLock;
   // The help call; the platform's viewer by default.
   HelpCall Help;
 

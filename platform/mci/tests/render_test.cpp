@@ -185,6 +185,29 @@ TEST_F(RenderTest, WritesFlacAndOggVorbisByTheName) {
   }
 }
 
+TEST_F(RenderTest, OnlyTheExtensionsOfTheAudioFormatsNameAType) {
+  struct Case {
+    const char* name;
+    const char* type;  // nullptr: none
+  } cases[] = {{"out.wav", "WAV"},        {"OUT.WAV", "WAV"},           {"a/b.FLAC", "FLAC"},
+               {"song.ogg", "Ogg Vorbis"}, {"song.Oga", "Ogg Vorbis"},   {"out.xyz", nullptr},
+               {"song", nullptr},          {"song.", nullptr},           {"my.flac/song", nullptr},
+               {"my.flac\\song", nullptr}, {"song.wav.bak", nullptr},  {".wav", "WAV"},
+               {"song.wa", nullptr},       {"song.wavx", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AudioFileType* type = AudioFileTypeForName(c.name);
+    if (!c.type) {
+      EXPECT_EQ(type, nullptr);
+      EXPECT_EQ(AudioFormatForName(c.name), AudioFormat::kWav);
+      continue;
+    }
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name, c.type);
+    EXPECT_EQ(AudioFormatForName(c.name), type->format);
+  }
+}
+
 TEST_F(RenderTest, ACancelledRenderLeavesTheOldFileAndNothingElse) {
   std::string mid = Write("two.mid", TwoNotes());
   const fs::path target = dir_ / "song.ogg";

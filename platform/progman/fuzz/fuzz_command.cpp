@@ -24,7 +24,6 @@
 #include "platform/fs/fs.h"
 #include "platform/fs/testing/memory_system.h"
 #include "platform/progman/association.h"
-#include "platform/text/byte_scan.h"
 #include "platform/progman/command.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
@@ -70,6 +69,12 @@ void CheckCommands(Gathered& g) {
 
 constexpr std::string_view kOpen = "[AddItem(", kClose = ",T)]";
 
+// A control character, which a command text may not hold.
+bool IsControl(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7f;
+}
+
 // A path quoted for a command reads back whole from a command text and
 // from an association.
 void AddQuotedPath(Gathered& g, const std::string& path) {
@@ -77,7 +82,7 @@ void AddQuotedPath(Gathered& g, const std::string& path) {
   auto association = progman::ReadAssociation(progman::AssociationText(path, "qvl"));
   Check(association && association->program == path);
   // Only paths of at most 1000 bytes without control characters.
-  if (path.size() > 1000 || platform::text::scan::FindControl(path.data(), path.size(), 0) != path.size()) return;
+  if (path.size() > 1000 || std::any_of(path.begin(), path.end(), IsControl)) return;
   // QuotePath's quoting, written straight into the text (a path quoted
   // takes two bytes more, or none).
   if (g.commands.size() + kOpen.size() + path.size() + 2 + kClose.size() > progman::kMaxCommandText)

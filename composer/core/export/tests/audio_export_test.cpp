@@ -3,6 +3,10 @@
 #include "composer/core/export/audio_export.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -10,13 +14,23 @@
 
 #include "composer/core/documents/song_writers.h"
 #include "composer/core/export/command_line_export.h"
+#include "composer/core/playback/playback.h"
+#include "composer/core/settings/program_places.h"
 #include "composer/core/testing/session_fixture.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/private_folder.h"
+#include "platform/fs/testing/as_nobody.h"
+#include "platform/mci/sound.h"
 #include "platform/mci/tests/audio_reader.h"
+
+extern char** environ;
 
 namespace composer::core {
 namespace {
 
+namespace fs = platform::fs;
+
+using testing::ScriptedPrompter;
 using testing::SessionTest;
 
 // Records the progress and cancels at the n-th Advance (0: never).
@@ -41,6 +55,26 @@ class AudioExportTest : public SessionTest {
     dr = Phrase("drrock.mid", testing::ShortPhrase(9, 0, 36));
     Place(1, 1, gt, CatGuitar);
     Place(RowDrums, 3, dr, CatDrums);
+  }
+  // `quavlet1 --export-wav doc out` in this process, its program directory
+  // `program`; the exit status, with what it wrote to its error and output
+  // streams.
+  int ExportWav(const std::string& doc, const std::string& out, const std::string& program, std::string& err,
+                std::string* printed = nullptr) {
+    std::vector<std::string> args = {"quavlet1", "--export-wav", doc, out};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream so, se;
+    CommandLineEnvironment env;
+    env.programDirectory = program;
+    env.libraryDirectory = testing::LibraryDirectory();
+    env.out = &so;
+    env.err = &se;
+    bool handled = false;
+    const int status = RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env);
+    err = se.str();
+    if (printed) *printed = so.str();
+    return status;
   }
   std::vector<std::string> Names(const std::string& folder) const {
     std::vector<std::string> names;
@@ -122,6 +156,245 @@ TEST_F(AudioExportTest, AFailureIsReportedWithTheFilesName) {
   EXPECT_EQ(progress.starts, 1);
 }
 
+// A name whose extension is none of an audio format's: refused with the
+// list of the formats, by Save Audio and by --export-wav alike, before
+// anything is asked, read or written.
+TEST_F(AudioExportTest, ANameWithoutAnAudioExtensionIsRefusedAndNothingIsWritten) {
+  const std::string english = ".wav (WAV), .flac (FLAC), .ogg/.oga (Ogg Vorbis)";
+  EXPECT_EQ(AudioTypeList(state.texts), english);
+  const std::string doc = home + "/song.qvl";
+  WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
+  for (const char* name : {"out.xyz", "out", "out.wav.bak", "out.mid", "out.flac/out"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = dir + "/refused";
+    MakeDir(folder);
+    const std::string out = folder + "/" + name;
+    if (std::string(name) == "out.mid") WriteFile(out, "old");  // never asked about, never replaced
+
+    prompter.shown.clear();
+    ScriptedProgress progress;
+    EXPECT_FALSE(ExportAudio(out, state, libs.songWeld, progress));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Quavlet:ExportAudio");
+    EXPECT_EQ(prompter.shown[0].text,
+              "This file name has no audio extension. Use one of " + english + ".(" + out + ")");
+    EXPECT_EQ(progress.starts, 0);
+
+    std::string err, printed;
+    EXPECT_EQ(ExportWav(doc, out, home, err, &printed), 1);
+    EXPECT_NE(err.find(english), std::string::npos) << err;
+    EXPECT_NE(err.find(out), std::string::npos) << err;
+    EXPECT_EQ(printed, "");
+
+    const std::vector<std::string> left =
+        std::string(name) == "out.mid" ? std::vector<std::string>{"out.mid"} : std::vector<std::string>{};
+    EXPECT_EQ(Names(folder), left);
+    if (!left.empty()) {
+      EXPECT_EQ(ReadFile(out), "old");
+    }
+    platform::fs::RemoveFile(out);
+    platform::fs::RemoveDirectory(folder);
+  }
+
+  // In Japanese the same list and name.
+  LoadJapaneseTexts(state.texts, NullCaptions(), NullMessageBar());
+  const std::string japanese = ".wav (WAV)、.flac (FLAC)、.ogg/.oga (Ogg Vorbis)";
+  EXPECT_EQ(AudioTypeList(state.texts), japanese);
+  prompter.shown.clear();
+  EXPECT_FALSE(AcceptAudioName("曲.xyz", state.texts, prompter, "ExportAudio"));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text,
+            "オーディオファイルの拡張子がありません。" + japanese + " のどれかを使ってください。(曲.xyz)");
+  // Every format's extension, in any case, is an audio name.
+  prompter.shown.clear();
+  for (const char* name : {"a.wav", "a.WAV", "a.flac", "b/a.Flac", "a.ogg", "a.oga"})
+    EXPECT_TRUE(AcceptAudioName(name, state.texts, prompter, "ExportAudio")) << name;
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+// The formats the renderer writes are the ones the Save Audio dialog and
+// the command line's help offer.
+TEST_F(AudioExportTest, EveryAudioFormatIsOfferedByTheDialogAndTheHelp) {
+  Texts japanese;
+  LoadJapaneseTexts(japanese, NullCaptions(), NullMessageBar());
+  const std::string usage = CommandLineUsage();
+  for (const platform::mci::AudioFileType& type : platform::mci::kAudioFileTypes) {
+    const std::string extension(type.extensions[0]);
+    SCOPED_TRACE(extension);
+    std::string upper = extension;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    EXPECT_NE(state.texts.FilterAudio.find(std::string(type.name) + " files(*." + upper + ")|*." + upper + "|"),
+              std::string::npos);
+    EXPECT_NE(japanese.FilterAudio.find(std::string(type.name) + " ﾌｧｲﾙ(*." + upper + ")|*." + upper + "|"),
+              std::string::npos);
+    EXPECT_NE(usage.find("OUT." + extension), std::string::npos);
+    EXPECT_NE(usage.find(std::string(type.name)), std::string::npos);
+  }
+}
+
+// The scratch folder's messages say what went wrong and name the folder.
+TEST_F(AudioExportTest, AScratchFolderThatCannotBeMadeIsNamedWithWhatWentWrong) {
+  struct Case {
+    int number;
+    const char* english;
+    const char* japanese;
+  } cases[] = {
+      {76, "that folder does not exist.", "そのフォルダがありません。"},
+      {53, "that folder does not exist.", "そのフォルダがありません。"},
+      {61, "its disk is full.", "ディスクがいっぱいです。"},
+      {70, "that folder cannot be written.", "そのフォルダに書き込めません。"},
+      {57, "Disk error has occurred.", "ディスクエラーが発生しました。"},
+  };
+  Texts japanese;
+  LoadJapaneseTexts(japanese, NullCaptions(), NullMessageBar());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(ScratchFolderMessage(state.texts, "/tmp/x", c.number),
+              std::string("Quavlet's temporary folder in /tmp/x cannot be used: ") + c.english);
+    EXPECT_EQ(ScratchFolderMessage(japanese, "/tmp/x", c.number), std::string("/tmp/x の中に一時フォルダを使えません。") + c.japanese);
+  }
+
+  // A $TMPDIR that is not there, by Save Audio and by --export-wav.
+  const char* old = ::getenv("TMPDIR");
+  const std::string oldTmp = old ? old : "";
+  const std::string missing = dir + "/no tmp";
+  ::setenv("TMPDIR", missing.c_str(), 1);
+  const std::string out = dir + "/song.wav";
+  ScriptedProgress progress;
+  EXPECT_FALSE(ExportAudio(out, state, libs.songWeld, progress));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].title, "Quavlet:ExportAudio");
+  EXPECT_EQ(prompter.shown[0].text, "Path was not found.\nQuavlet's temporary folder in " + missing +
+                                        " cannot be used: that folder does not exist. (76)");
+  EXPECT_EQ(pointer.shapes.back(), PointerDefault);
+  EXPECT_FALSE(platform::fs::Exists(out));
+
+  const std::string doc = home + "/song.qvl";
+  WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
+  WriteFile(home + "/quavlet.ini", "[Settings]\nHomePath=" + home + "\nDataPath=" + data + "\nModuleInit=kt_reset.mid\n");
+  std::string err;
+  EXPECT_EQ(ExportWav(doc, out, home, err), 1);
+  EXPECT_EQ(err, "quavlet1: Quavlet's temporary folder in " + missing + " cannot be used: that folder does not exist.\n");
+  EXPECT_FALSE(platform::fs::Exists(out));
+
+  // A $TMPDIR that may not be written (as a user who is not root).
+  const std::string shut = dir + "/shut tmp";
+  MakeDir(shut);
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+  ::setenv("TMPDIR", shut.c_str(), 1);
+  std::string said;
+  const int rc = platform::fs::testing::AsNobody(
+      [&](std::string& text) {
+        ScriptedPrompter asked;
+        state.views.prompter = &asked;
+        ScriptedProgress none;
+        const bool done = ExportAudio(dir + "/elsewhere.wav", state, libs.songWeld, none);
+        text = asked.shown.empty() ? "" : asked.shown[0].text;
+        state.views.prompter = &prompter;
+        return done ? 1 : 0;
+      },
+      &said);
+  if (oldTmp.empty()) ::unsetenv("TMPDIR"); else ::setenv("TMPDIR", oldTmp.c_str(), 1);
+  ::chmod(shut.c_str(), 0755);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(said, "This file cannot be written.\nQuavlet's temporary folder in " + shut +
+                      " cannot be used: that folder cannot be written. (70)");
+}
+
+// Runs the program of this build with `args` and the environment of the
+// test plus `extra`; its process id, or -1.
+pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::string>& extra) {
+  std::vector<std::string> words = args;
+  words[0] = testing::LibraryDirectory() + "/" + words[0];
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = extra;
+  for (char** e = environ; *e; ++e) environment.emplace_back(*e);  // the first of a name counts
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The private folders in `folder` ("quavlet-<pid>-XXXXXX").
+std::vector<std::string> PrivateFolders(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : platform::fs::ListDirectory(folder))
+    if (platform::fs::IsPrivateFolderName(e.name)) names.push_back(e.name);
+  return names;
+}
+
+// `quavlet1 --export-wav` killed while it renders leaves its scratch folder
+// in $TMPDIR; the next export clears it away, and the folder and work files
+// of a composer that runs meanwhile (this test, installed, with $TMPDIR as
+// its runtime directory) stay.
+TEST_F(AudioExportTest, AKilledExportsScratchFolderGoesAtTheNextRunAndARunningComposersFilesStay) {
+  const std::string tmp = dir + "/tmp";
+  MakeDir(tmp);
+  const char* oldRuntime = ::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime = oldRuntime ? oldRuntime : "";
+  ::setenv("XDG_RUNTIME_DIR", tmp.c_str(), 1);
+  Settings installed = state.settings;
+  installed.Installed = true;
+  const bool made = MakeWorkDirectory(installed);
+  if (runtime.empty()) ::unsetenv("XDG_RUNTIME_DIR"); else ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ASSERT_TRUE(made);
+  ASSERT_EQ(fs::DirName(installed.WorkDirectory), tmp);
+  PlaybackState running;
+  ChooseWorkFiles(running, installed);
+  WriteFile(running.WorkFileA, "playing");
+  WriteFile(running.WorkFileC, "playing");
+
+  // A song long enough that the render is still going when it is killed:
+  // forty frames at tempo 30, twenty minutes of sound.
+  std::string song = "@ tempo  30\r\n";
+  for (int frame = 0; frame < 40; ++frame) song += "#  2  " + std::to_string(frame * FrameSteps) + " \"" + gt + "\"\r\n";
+  const std::string longDoc = dir + "/long.qvl";
+  WriteFile(longDoc, song);
+  const std::vector<std::string> env = {"TMPDIR=" + tmp, "QUAVLET_AUDIO=none"};
+  const pid_t killed = StartProgram({"quavlet1", "--export-wav", longDoc, dir + "/long.wav"}, env);
+  ASSERT_GT(killed, 0);
+  const std::string prefix = "quavlet-" + std::to_string(killed) + "-";
+  std::string left;
+  for (int waited = 0; waited < 20000 && left.empty(); ++waited) {
+    for (const std::string& name : PrivateFolders(tmp))
+      if (name.rfind(prefix, 0) == 0) left = tmp + "/" + name;
+    if (left.empty()) ::usleep(1000);
+  }
+  ::kill(killed, SIGKILL);
+  EXPECT_EQ(WaitFor(killed), 128 + SIGKILL);
+  ASSERT_FALSE(left.empty()) << "the export made no scratch folder in " << tmp;
+  ASSERT_TRUE(fs::IsDirectory(left));  // nobody removed it
+
+  // The next run.
+  const std::string shortDoc = dir + "/short.qvl";
+  WriteFile(shortDoc, "#  2  0 \"" + gt + "\"\r\n");
+  const pid_t next = StartProgram({"quavlet1", "--export-wav", shortDoc, dir + "/short.wav"}, env);
+  ASSERT_GT(next, 0);
+  EXPECT_EQ(WaitFor(next), 0);
+  EXPECT_TRUE(fs::IsFile(dir + "/short.wav"));
+  EXPECT_FALSE(fs::Exists(left));
+  // Only the running composer's folder is left, with its work files.
+  EXPECT_EQ(PrivateFolders(tmp), std::vector<std::string>{fs::BaseName(installed.WorkDirectory)});
+  EXPECT_EQ(ReadFile(running.WorkFileA), "playing");
+  EXPECT_EQ(ReadFile(running.WorkFileC), "playing");
+  EXPECT_TRUE(running.WorkFileLock.held());
+
+  DeleteWorkFiles(running);
+  RemoveWorkDirectory(installed);
+  EXPECT_TRUE(PrivateFolders(tmp).empty());
+}
+
 // A demo song, as the program ships it, rendered by --export-wav to each
 // format and read back through libsndfile. (The shortest one; the
 // benchmark renders the largest.)
@@ -146,17 +419,8 @@ TEST_F(AudioExportTest, ADemoSongInEveryFormat) {
   for (const char* name : {"bossa.wav", "bossa.flac", "bossa.ogg"}) {
     SCOPED_TRACE(name);
     const std::string path = folder + "/" + name;
-    std::vector<std::string> args = {"quavlet1", "--export-wav", song, path};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream so, se;
-    CommandLineEnvironment env;
-    env.programDirectory = bin;
-    env.libraryDirectory = bin;
-    env.out = &so;
-    env.err = &se;
-    bool handled = false;
-    ASSERT_EQ(RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env), 0) << se.str();
+    std::string err;
+    ASSERT_EQ(ExportWav(song, path, bin, err), 0) << err;
     audior::Audio a = audior::Read(path);
     ASSERT_TRUE(a.ok);
     EXPECT_EQ(a.channels, 2);

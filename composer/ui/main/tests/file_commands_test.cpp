@@ -322,6 +322,8 @@ void FileCommandsTest::closingAsksAndTidiesUp() {
     f.files.WorkFiles[static_cast<size_t>(i)] = f.dir.filePath(name).toStdString();
     if (i != 1) f.Touch(name);
   }
+  f.files.WorkFileLock = f.dir.filePath(QStringLiteral("temp000.lock")).toStdString();
+  f.Touch(QStringLiteral("temp000.lock"));
   QSignalSpy unloaded(&f.files, &FileCommands::unloaded);
   f.files.FileCommand(8);  // Exit: unchanged, so no prompt
   QCOMPARE(unloaded.count(), 1);
@@ -329,6 +331,7 @@ void FileCommandsTest::closingAsksAndTidiesUp() {
   QVERIFY(!f.window.isVisible());
   QCOMPARE(f.documents.calls, std::vector<std::string>{"ClosePlayDevice"});
   for (const std::string& file : f.files.WorkFiles) QVERIFY(!platform::fs::Exists(file));
+  QVERIFY(!platform::fs::Exists(f.files.WorkFileLock));
   QVERIFY(platform::fs::Exists(f.state.settings.SettingsFilePath()));
   QCOMPARE(f.help, std::vector<std::string>{f.files.HelpFile + " 2 0 "});
 }

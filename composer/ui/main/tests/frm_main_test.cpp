@@ -433,15 +433,15 @@ void FrmMainTest::promptsBelongToTheWindowAndHoldEveryWindow() {
 // the language's, however the style combines them.
 void FrmMainTest::promptsShowTheLanguagesButtons_data() {
   QTest::addColumn<bool>("japanese");
-  QTest::addColumn<int>("style");
+  QTest::addColumn<unsigned>("style");
   QTest::addColumn<QStringList>("buttons");
   QTest::newRow("english, error") << false << (core::kMbOk | core::kMbIconExclamation) << QStringList{"OK"};
-  QTest::newRow("english, replace") << false << (core::kMbYesNo | core::kMbIconQuestion | 256)
+  QTest::newRow("english, replace") << false << (core::kMbYesNo | core::kMbIconQuestion | core::kMbDefButton2)
                                     << QStringList{"&Yes", "&No"};
   QTest::newRow("english, save") << false << (core::kMbYesNoCancel | core::kMbIconQuestion)
                                  << QStringList{"&Yes", "&No", "Cancel"};
   QTest::newRow("japanese, error") << true << (core::kMbOk | core::kMbIconExclamation) << QStringList{"OK"};
-  QTest::newRow("japanese, replace") << true << (core::kMbYesNo | core::kMbIconQuestion | 256)
+  QTest::newRow("japanese, replace") << true << (core::kMbYesNo | core::kMbIconQuestion | core::kMbDefButton2)
                                      << QStringList{"はい(&Y)", "いいえ(&N)"};
   QTest::newRow("japanese, save") << true << (core::kMbYesNoCancel | core::kMbIconQuestion)
                                   << QStringList{"はい(&Y)", "いいえ(&N)", "キャンセル"};
@@ -449,7 +449,7 @@ void FrmMainTest::promptsShowTheLanguagesButtons_data() {
 
 void FrmMainTest::promptsShowTheLanguagesButtons() {
   QFETCH(bool, japanese);
-  QFETCH(int, style);
+  QFETCH(unsigned, style);
   QFETCH(QStringList, buttons);
   Fixture f(japanese);
   QVERIFY(QTest::qWaitForWindowExposed(&f.window));
