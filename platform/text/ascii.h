@@ -50,18 +50,6 @@ inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A hash under which texts equal ignoring the case of A-Z hash alike
-// (for tables of such names); `seed` varies it. (FNV-1a over the folded
-// bytes.)
-inline std::size_t HashIgnoringAsciiCase(std::string_view s, std::uint64_t seed) {
-  std::uint64_t h = 14695981039346656037ull ^ (seed * 0x9E3779B97F4A7C15ull) ^ s.size();
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(AsciiLower(c));
-    h *= 1099511628211ull;
-  }
-  return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Without the blanks at its end.

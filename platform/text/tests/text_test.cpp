@@ -56,8 +56,6 @@ TEST(Ascii, LowerFoldsExactlyAToZAtEveryPosition) {
       }
     }
   }
-  EXPECT_EQ(text::HashIgnoringAsciiCase("Settings, Long Name", 3), text::HashIgnoringAsciiCase("SETTINGS, long name", 3));
-  EXPECT_NE(text::HashIgnoringAsciiCase("abc", 3), text::HashIgnoringAsciiCase("abc", 4));
   EXPECT_EQ(text::AsciiUpper("mixed Case \xE9\x9F\xB3 z"), "MIXED CASE \xE9\x9F\xB3 Z");
   EXPECT_FALSE(text::EqualsIgnoringAsciiCase("[abc]", "{ABC}"));
 }
