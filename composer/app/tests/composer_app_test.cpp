@@ -765,7 +765,7 @@ void ComposerAppTest::realUndoAcrossSaveAndNewAndSaveAudio() {
   QTRY_VERIFY_WITH_TIMEOUT(p.composer.playback->PlayStatus.empty(), 8000);
   const std::string drums = p.composer.library.SelectedPhrase[0];
   QVERIFY(!drums.empty());
-  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstPicture(core::CatDrums)};
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstIcon(core::CatDrums)};
   w.SetCurrentCell(core::RowDrums, 1);
   w.mnuEditItem[2]->trigger();  // Paste
   QCOMPARE(p.composer.state.song.CellPath[core::RowDrums][1], drums);

@@ -205,7 +205,7 @@ void FileCommands::New() {
   CurrentFile = FirstFreeUntitledName();
   SetCaption();
   core::NewSong(s_.song, w_);
-  s_.history.Reset(s_.song, w_);
+  s_.history.Reset(s_.song);
   w_.SetTempo(s_.settings.DefaultTempo);
   w_.SavedTempo = s_.settings.DefaultTempo;
   range_.MixValid = 0;

@@ -52,14 +52,6 @@ class SongMapGrid : public core::SongMapView {
     Check(row, column);
     if (!text.empty()) lastText_ = text;
   }
-  std::string CellText(int row, int column) const override {
-    Check(row, column);
-    return {};
-  }
-  core::Picture CellPicture(int row, int column) const override {
-    Check(row, column);
-    return {};
-  }
   void SetCellPicture(int row, int column, const core::Picture& picture) override {
     Check(row, column);
     if (!picture.empty()) lastPicture_ = picture;
