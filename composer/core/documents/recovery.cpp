@@ -12,11 +12,10 @@ namespace fs = platform::fs;
 std::string RecoveryFilePath() { return JoinPath(JoinPath(fs::XdgDataHome(), "quavlet"), "unsaved.qvl"); }
 
 bool KeepRecoveryCopy(const CoreState& state, int tempo) {
-  // The writer marks the title saved; the copy must leave the song as it is.
-  Song copy = state.song;
+  // The copy leaves the song unsaved, as it is.
   std::string text;
   // An empty map gives -1 but still a document (a changed title or tempo).
-  SaveSong(text, kSaveDocument, copy, state.settings, tempo, state.Reporter());
+  SongText(text, kSaveDocument, state.song, state.settings, tempo, state.Reporter());
   if (text.empty()) return false;
   std::string path = RecoveryFilePath();
   return fs::MakeDirectories(fs::DirName(path)) && fs::WriteFileAtomic(path, text);

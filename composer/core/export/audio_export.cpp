@@ -64,14 +64,10 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
                             AudioProgressView& progress, std::string_view procedure) {
   AudioRender out;
   const ErrorReporter reporter = state.Reporter();
+  // The song file to render; the document is not saved by it.
   std::string text;
-  {
-    // The export writer counts the title as saved; the document is not.
-    const std::string savedTitle = state.song.SavedTitle;
-    SaveSong(text, kSaveExport, state.song, state.settings, state.views.tempoSlider->Tempo(), reporter);
-    state.song.SavedTitle = savedTitle;
-  }
-  // SaveSong has reported why it wrote nothing; nothing is rendered.
+  SongText(text, kSaveExport, state.song, state.settings, state.views.tempoSlider->Tempo(), reporter);
+  // The writer has reported why it wrote nothing; nothing is rendered.
   if (text.empty()) return out;
   ScratchDirectory scratch;
   if (scratch.path.empty()) throw fs::Error(fs::ErrorNumberFromErrno(errno), "TMPDIR");
