@@ -193,6 +193,7 @@ class ComposerAppTest : public QObject {
   void keptSongIsOfferedAtTheNextStart_data();
   void keptSongIsOfferedAtTheNextStart();
   void realUndoAcrossSaveAndNewAndSaveAudio();
+  void saveAsKeepsTheHistory();
   void failedSavesKeepTheDocument();
   void nonDocumentIsRefused();
   void screenshots();
@@ -806,6 +807,44 @@ void ComposerAppTest::realUndoAcrossSaveAndNewAndSaveAudio() {
   QVERIFY(!w.mnuEditUndo->isEnabled());
   QVERIFY(!w.mnuEditRedo->isEnabled());
   QVERIFY(!p.composer.state.history.CanUndo());
+}
+
+// Save As through the file dialog is the same song under a new name: the
+// steps stay, and the map just saved is the one that counts as unchanged.
+void ComposerAppTest::saveAsKeepsTheHistory() {
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstIcon(core::CatDrums)};
+  for (int frame : {1, 2}) {
+    w.SetCurrentCell(core::RowDrums, frame);
+    w.mnuEditItem[2]->trigger();  // Paste
+  }
+  QCOMPARE(p.composer.state.history.UndoCount(), std::size_t{2});
+  const std::string name = p.Path("Second Take.qvl");
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(name));
+    return true;
+  });
+  w.mnuFileItem[4]->trigger();  // Save As
+  ui::SetFileDialogRunner(nullptr);
+  QVERIFY(platform::fs::IsFile(name));
+  QCOMPARE(files.CurrentFile, name);
+  QVERIFY(!files.IsChanged());
+  QCOMPARE(p.composer.state.history.UndoCount(), std::size_t{2});
+  QVERIFY(w.mnuEditUndo->isEnabled());
+  w.mnuEditUndo->trigger();
+  QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 2));
+  QVERIFY(files.IsChanged());
+  w.mnuEditRedo->trigger();
+  QVERIFY(!files.IsChanged());  // back at the map saved under the new name
+  w.mnuEditUndo->trigger();
+  w.mnuEditUndo->trigger();
+  QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 1));
+  QVERIFY(!w.mnuEditUndo->isEnabled());
 }
 
 void ComposerAppTest::failedSavesKeepTheDocument() {

@@ -208,14 +208,11 @@ bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo,
     // The old document stays until the new one is complete on disk.
     fs::WriteFileAtomicOrThrow(fs::Resolve(name), text);
     pointer.SetPointer(PointerDefault);
-    const std::string saved = std::string(kCaptionPrefix) + std::string(name);
-    // Saved as another file: a document of its own with a fresh history.
-    const bool anotherFile = caption.WindowCaption() != saved;
-    caption.SetWindowCaption(saved);
+    caption.SetWindowCaption(std::string(kCaptionPrefix) + std::string(name));
     state.song.MapChanged = 0;
     savedTempo = state.views.tempoSlider->Tempo();
-    if (anotherFile) state.history.Reset(state.song);
-    else state.history.MarkSaved(state.song);
+    // Saved under this name or another, it is the same song: its steps stay.
+    state.history.MarkSaved(state.song);
     return true;
   } catch (const std::exception& e) {
     state.song.SavedTitle = savedTitle;  // the title was not saved after all

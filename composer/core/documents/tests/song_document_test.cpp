@@ -112,6 +112,38 @@ TEST_F(DocumentTest, ReplacingAskedAndRefused) {
   EXPECT_EQ(ReadFile(doc).substr(0, 8), "@ tempo ");
 }
 
+// Save and Save As alike: the song keeps its steps, and the state just
+// saved is the one undo and redo count as unchanged.
+TEST_F(DocumentTest, SavingUnderItsNameOrAnotherKeepsTheHistory) {
+  for (const char* name : {"first.qvl", "other.qvl"}) {
+    SCOPED_TRACE(name);
+    NewSong(state.song, grid);
+    state.history.Reset(state.song);
+    int savedTempo = slider.value;
+    HeldCaption caption;
+    ASSERT_TRUE(SaveFile(dir + "/first.qvl", 0, state, savedTempo, caption));
+    for (int frame : {1, 2}) {
+      EditScope edit(state.history, state.song);
+      FillCell(state.song, grid, 1, frame, gt, CatGuitar, 27);
+      state.song.MapChanged = 1;
+    }
+    ASSERT_EQ(state.history.UndoCount(), 2u);
+    ASSERT_TRUE(SaveFile(dir + "/" + name, 0, state, savedTempo, caption));
+    EXPECT_EQ(caption.caption, std::string(kCaptionPrefix) + dir + "/" + name);
+    EXPECT_EQ(state.song.MapChanged, 0);
+    EXPECT_EQ(state.history.UndoCount(), 2u);
+    MergedRange range;
+    ASSERT_TRUE(state.history.Undo(state.song, grid, range));
+    EXPECT_TRUE(state.song.IsEmpty(1, 2));
+    EXPECT_EQ(state.song.MapChanged, 1);
+    ASSERT_TRUE(state.history.Redo(state.song, grid, range));
+    EXPECT_EQ(state.song.MapChanged, 0);  // back at the map just saved
+    ASSERT_TRUE(state.history.Undo(state.song, grid, range));
+    ASSERT_TRUE(state.history.Undo(state.song, grid, range));
+    EXPECT_TRUE(state.song.IsEmpty(1, 1));
+  }
+}
+
 TEST_F(DocumentTest, MissingPhraseAskedYesThenNo) {
   std::string doc = dir + "/missing.qvl";
   WriteFile(doc,
