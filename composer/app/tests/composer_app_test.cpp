@@ -192,6 +192,8 @@ class ComposerAppTest : public QObject {
   void signalEndKeepsTheUnsavedSong();
   void keptSongIsOfferedAtTheNextStart_data();
   void keptSongIsOfferedAtTheNextStart();
+  void killedSongComesBackUnderItsName_data();
+  void killedSongComesBackUnderItsName();
   void realUndoAcrossSaveAndNewAndSaveAudio();
   void saveAsKeepsTheHistory();
   void failedSavesKeepTheDocument();
@@ -700,12 +702,14 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart_data() {
   QTest::addColumn<int>("country");
   QTest::addColumn<int>("answer");
   QTest::addColumn<QString>("question");
-  QTest::newRow("yes") << 1 << int(core::kIdYes)
-                       << QStringLiteral("A song that was not saved when Quavlet closed has been kept. Open it?");
-  QTest::newRow("no") << 1 << int(core::kIdNo)
-                      << QStringLiteral("A song that was not saved when Quavlet closed has been kept. Open it?");
+  // A copy without the name of a document is an untitled song's.
+  const QString english = QStringLiteral(
+      "An untitled song was not saved when Quavlet closed and has been kept. Open it?\nNo discards the kept copy.");
+  QTest::newRow("yes") << 1 << int(core::kIdYes) << english;
+  QTest::newRow("no") << 1 << int(core::kIdNo) << english;
   QTest::newRow("japanese yes") << 81 << int(core::kIdYes)
-                                << QStringLiteral("保存されずに終了したソングがあります。開きますか？");
+                                << QString::fromUtf8("無題のソングが保存されずに終了したため、保管してあります。開きますか？\n"
+                                                     "［いいえ］を選ぶと、保管したソングは削除されます。");
 }
 
 void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
@@ -753,6 +757,81 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
   QVERIFY2(askedAgain.empty(), askedAgain.empty() ? "" : askedAgain[0].c_str());
   QCOMPARE(q.composer.window->Tempo(), 110);
   QVERIFY(platform::fs::Exists(core::RecoveryFilePath()));
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+void ComposerAppTest::killedSongComesBackUnderItsName_data() {
+  QTest::addColumn<int>("answer");
+  QTest::newRow("yes") << int(core::kIdYes);
+  QTest::newRow("no") << int(core::kIdNo);
+}
+
+// A document opened, changed and ended by SIGTERM: the next start names it
+// in its question; Yes brings it back under its name, changed, and Save
+// writes it there; No leaves the document as it was saved.
+void ComposerAppTest::killedSongComesBackUnderItsName() {
+  QFETCH(int, answer);
+  Program p(1, "", "", true);
+  const std::string data = p.Path("data home");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string drums = core::JoinPath(BinDir(), "phrases/drrock1.mid");
+  const std::string document = p.Path("My \"live\" take.qvl");
+  const std::string saved = "@ tempo  110\r\n#  9  0 \"" + drums + "\"\r\n";
+  platform::fs::WriteFile(document, saved);
+  p.Start(document);
+  ui::FrmMain& w = *p.composer.window;
+  QCOMPARE(p.composer.files->CurrentFile, document);
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstIcon(core::CatDrums)};
+  w.SetCurrentCell(core::RowDrums, 2);
+  w.mnuEditItem[2]->trigger();  // Paste
+  QVERIFY(p.composer.files->IsChanged());
+  bool ended = false;
+  QObject::connect(p.composer.files.get(), &ui::FileCommands::unloaded, [&] { ended = true; });
+  {
+    composer::app::SignalEnd signalEnd([&](int) { p.composer.files->EndWithoutAsking(); });
+    QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+  }
+  QVERIFY(w.close());
+  QCOMPARE(core::RecoveryCopyDocument(), document);
+  QCOMPARE(platform::fs::ReadFileOrThrow(document), saved);
+
+  Program q(1, "", "", true);
+  std::vector<std::string> asked;
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    asked.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
+    return answer;
+  });
+  q.Start();
+  ui::FrmMain& v = *q.composer.window;
+  ui::FileCommands& files = *q.composer.files;
+  QCOMPARE(asked, std::vector<std::string>{"Quavlet|The song " + document +
+                                           " was not saved when Quavlet closed and has been kept. Open it?\n"
+                                           "No discards the kept copy."});
+  QVERIFY(!platform::fs::Exists(core::RecoveryFilePath()));
+  if (answer == core::kIdNo) {
+    QCOMPARE(files.CurrentFile, files.FirstFreeUntitledName());
+    QVERIFY(q.composer.state.song.IsEmpty(core::RowDrums, 1));
+    QVERIFY(!files.IsChanged());
+    QCOMPARE(platform::fs::ReadFileOrThrow(document), saved);
+    ::unsetenv("XDG_DATA_HOME");
+    return;
+  }
+  QCOMPARE(files.CurrentFile, document);
+  QCOMPARE(v.windowTitle(), QString::fromStdString("Quavlet : " + document));
+  QVERIFY(files.IsChanged());
+  QCOMPARE(v.Tempo(), 110);
+  QCOMPARE(q.composer.state.song.CellPath[core::RowDrums][1], drums);
+  QCOMPARE(q.composer.state.song.CellPath[core::RowDrums][2], drums);
+  // Save writes the document it came from, asking first as Save does.
+  asked.clear();
+  v.mnuFileItem[3]->trigger();
+  QCOMPARE(asked.size(), std::size_t{1});
+  QVERIFY(asked[0].find("Do you want to overwrite this file ?") != std::string::npos);
+  QVERIFY(!files.IsChanged());
+  std::string written = platform::fs::ReadFileOrThrow(document);
+  QVERIFY(written.find("#  9  64 ") != std::string::npos);
+  QVERIFY(written.find("@ document") == std::string::npos);
   ::unsetenv("XDG_DATA_HOME");
 }
 

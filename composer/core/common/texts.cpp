@@ -80,8 +80,11 @@ const TextEntry kTexts[] = {
     {&Texts::MsgNoHeaderChunk, "No Header Chanck in SMF.", "SMFのヘッダチャンクがありません。"},
     {&Texts::MsgNoTrackChunk, "No Track Chanck in SMF.", "SMFのトラックチャンクがありません。"},
     {&Texts::MsgContinueLoading, "Continue Loading ?", "読み込みを続けますか？"},
-    {&Texts::MsgKeptSong, "A song that was not saved when Quavlet closed has been kept. Open it?",
-     "保存されずに終了したソングがあります。開きますか？"},
+    {&Texts::MsgKeptNamedSong, "The song %s was not saved when Quavlet closed and has been kept. Open it?",
+     "ソング %s は保存されずに終了したため、保管してあります。開きますか？"},
+    {&Texts::MsgKeptUntitledSong, "An untitled song was not saved when Quavlet closed and has been kept. Open it?",
+     "無題のソングが保存されずに終了したため、保管してあります。開きますか？"},
+    {&Texts::MsgKeptSongDiscarded, "No discards the kept copy.", "［いいえ］を選ぶと、保管したソングは削除されます。"},
     {&Texts::MsgNotSongFile, "This is not a Quavlet song file.(%s)", "Quavlet のソングファイルではありません。(%s)"},
 };
 
