@@ -168,6 +168,14 @@ struct BoxWatcher {
 // The boxes the composer can show, each brought up as a user meets it.
 enum class BoxKind { kSavePrompt, kReplacePrompt, kMissingPhrase, kErrorReport, kNotMidi, kMixError };
 
+// Answers every message box with `answer`, keeping "caption|text" of each.
+void AnswerEveryBox(std::vector<std::string>& asked, int answer) {
+  platform::widgets::SetMessageBoxAnswerProvider([&asked, answer](const platform::widgets::MessageBoxRequest& r) {
+    asked.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
+    return answer;
+  });
+}
+
 }  // namespace
 
 class ComposerAppTest : public QObject {
@@ -724,10 +732,7 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
   platform::fs::MakeDirectories(data + "/quavlet");
   platform::fs::WriteFile(core::RecoveryFilePath(), "@ title \"Kept\"\n@ tempo  140\n#  9  0 \"" + drums + "\"\n");
   std::vector<std::string> asked;
-  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
-    asked.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
-    return answer;
-  });
+  AnswerEveryBox(asked, answer);
   p.Start();
   ui::FrmMain& w = *p.composer.window;
   QCOMPARE(asked, std::vector<std::string>{"Quavlet|" + question.toStdString()});
@@ -798,10 +803,7 @@ void ComposerAppTest::killedSongComesBackUnderItsName() {
 
   Program q(1, "", "", true);
   std::vector<std::string> asked;
-  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
-    asked.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
-    return answer;
-  });
+  AnswerEveryBox(asked, answer);
   q.Start();
   ui::FrmMain& v = *q.composer.window;
   ui::FileCommands& files = *q.composer.files;
