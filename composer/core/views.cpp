@@ -20,8 +20,6 @@ class NullSongMapView final : public SongMapView {
   int CurrentColumn() const override { return 1; }
   void SetCurrentCell(int, int) override {}
   void SetCellText(int, int, const std::string&) override {}
-  std::string CellText(int, int) const override { return {}; }
-  Picture CellPicture(int, int) const override { return {}; }
   void SetCellPicture(int, int, const Picture&) override {}
   void SetScrollPosition(int, int) override {}
   void ClearCells(int, int) override {}

@@ -16,7 +16,8 @@ namespace composer::core {
 using Picture = std::string;
 
 // The song-map grid (grdSongMap): 7 rows by 41 columns, row 0 and column 0
-// the headings.
+// the headings. The grid only shows the song: what a cell shows is set from
+// the song model, which holds it, and never read back.
 class SongMapView {
  public:
   virtual ~SongMapView() = default;
@@ -24,8 +25,6 @@ class SongMapView {
   virtual int CurrentColumn() const = 0;
   virtual void SetCurrentCell(int row, int column) = 0;
   virtual void SetCellText(int row, int column, const std::string& text) = 0;
-  virtual std::string CellText(int row, int column) const = 0;
-  virtual Picture CellPicture(int row, int column) const = 0;
   virtual void SetCellPicture(int row, int column, const Picture& picture) = 0;
   // Scrolls so that `topRow` is the first visible row and `leftColumn` the
   // first visible column below and right of the headings.

@@ -176,6 +176,14 @@ struct BoxWatcher {
 // The boxes the composer can show, each brought up as a user meets it.
 enum class BoxKind { kSavePrompt, kReplacePrompt, kMissingPhrase, kErrorReport, kNotMidi, kMixError };
 
+// Answers every message box with `answer`, keeping "caption|text" of each.
+void AnswerEveryBox(std::vector<std::string>& asked, int answer) {
+  platform::widgets::SetMessageBoxAnswerProvider([&asked, answer](const platform::widgets::MessageBoxRequest& r) {
+    asked.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
+    return answer;
+  });
+}
+
 }  // namespace
 
 class ComposerAppTest : public QObject {
@@ -203,7 +211,10 @@ class ComposerAppTest : public QObject {
   void signalEndKeepsTheUnsavedSong();
   void keptSongIsOfferedAtTheNextStart_data();
   void keptSongIsOfferedAtTheNextStart();
+  void killedSongComesBackUnderItsName_data();
+  void killedSongComesBackUnderItsName();
   void realUndoAcrossSaveAndNewAndSaveAudio();
+  void saveAsKeepsTheHistory();
   void failedSavesKeepTheDocument();
   void nonDocumentIsRefused();
   void realFileDialogKeepsTheWholeName();
@@ -720,7 +731,7 @@ void ComposerAppTest::commandKeysActWithoutTheirMenuOpened() {
   editMenuMessages = 0;
 
   // Something to paste, and Ctrl+V pastes it.
-  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstPicture(core::CatDrums)};
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstIcon(core::CatDrums)};
   QTest::keyClick(w.grdSongMap, Qt::Key_V, Qt::ControlModifier);
   QCOMPARE(song.CellPath[core::RowDrums][1], drums);
   // Shift+F12 saves the change, under the untitled name.
@@ -920,12 +931,14 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart_data() {
   QTest::addColumn<int>("country");
   QTest::addColumn<int>("answer");
   QTest::addColumn<QString>("question");
-  QTest::newRow("yes") << 1 << int(core::kIdYes)
-                       << QStringLiteral("A song that was not saved when Quavlet closed has been kept. Open it?");
-  QTest::newRow("no") << 1 << int(core::kIdNo)
-                      << QStringLiteral("A song that was not saved when Quavlet closed has been kept. Open it?");
+  // A copy without the name of a document is an untitled song's.
+  const QString english = QStringLiteral(
+      "An untitled song was not saved when Quavlet closed and has been kept. Open it?\nNo discards the kept copy.");
+  QTest::newRow("yes") << 1 << int(core::kIdYes) << english;
+  QTest::newRow("no") << 1 << int(core::kIdNo) << english;
   QTest::newRow("japanese yes") << 81 << int(core::kIdYes)
-                                << QStringLiteral("保存されずに終了したソングがあります。開きますか？");
+                                << QString::fromUtf8("無題のソングが保存されずに終了したため、保管してあります。開きますか？\n"
+                                                     "［いいえ］を選ぶと、保管したソングは削除されます。");
 }
 
 void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
@@ -940,10 +953,7 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
   platform::fs::MakeDirectories(data + "/quavlet");
   platform::fs::WriteFile(core::RecoveryFilePath(), "@ title \"Kept\"\n@ tempo  140\n#  9  0 \"" + drums + "\"\n");
   std::vector<std::string> asked;
-  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
-    asked.push_back(r.caption.toStdString() + "|" + r.text.toStdString());
-    return answer;
-  });
+  AnswerEveryBox(asked, answer);
   p.Start();
   ui::FrmMain& w = *p.composer.window;
   QCOMPARE(asked, std::vector<std::string>{"Quavlet|" + question.toStdString()});
@@ -976,6 +986,78 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
   ::unsetenv("XDG_DATA_HOME");
 }
 
+void ComposerAppTest::killedSongComesBackUnderItsName_data() {
+  QTest::addColumn<int>("answer");
+  QTest::newRow("yes") << int(core::kIdYes);
+  QTest::newRow("no") << int(core::kIdNo);
+}
+
+// A document opened, changed and ended by SIGTERM: the next start names it
+// in its question; Yes brings it back under its name, changed, and Save
+// writes it there; No leaves the document as it was saved.
+void ComposerAppTest::killedSongComesBackUnderItsName() {
+  QFETCH(int, answer);
+  Program p(1, "", "", true);
+  const std::string data = p.Path("data home");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string drums = core::JoinPath(BinDir(), "phrases/drrock1.mid");
+  const std::string document = p.Path("My \"live\" take.qvl");
+  const std::string saved = "@ tempo  110\r\n#  9  0 \"" + drums + "\"\r\n";
+  platform::fs::WriteFile(document, saved);
+  p.Start(document);
+  ui::FrmMain& w = *p.composer.window;
+  QCOMPARE(p.composer.files->CurrentFile, document);
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstIcon(core::CatDrums)};
+  w.SetCurrentCell(core::RowDrums, 2);
+  w.mnuEditItem[2]->trigger();  // Paste
+  QVERIFY(p.composer.files->IsChanged());
+  bool ended = false;
+  QObject::connect(p.composer.files.get(), &ui::FileCommands::unloaded, [&] { ended = true; });
+  {
+    composer::app::SignalEnd signalEnd([&](int) { p.composer.files->EndWithoutAsking(); });
+    QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+  }
+  QVERIFY(w.close());
+  QCOMPARE(core::RecoveryCopyDocument(), document);
+  QCOMPARE(platform::fs::ReadFileOrThrow(document), saved);
+
+  Program q(1, "", "", true);
+  std::vector<std::string> asked;
+  AnswerEveryBox(asked, answer);
+  q.Start();
+  ui::FrmMain& v = *q.composer.window;
+  ui::FileCommands& files = *q.composer.files;
+  QCOMPARE(asked, std::vector<std::string>{"Quavlet|The song " + document +
+                                           " was not saved when Quavlet closed and has been kept. Open it?\n"
+                                           "No discards the kept copy."});
+  QVERIFY(!platform::fs::Exists(core::RecoveryFilePath()));
+  if (answer == core::kIdNo) {
+    QCOMPARE(files.CurrentFile, files.FirstFreeUntitledName());
+    QVERIFY(q.composer.state.song.IsEmpty(core::RowDrums, 1));
+    QVERIFY(!files.IsChanged());
+    QCOMPARE(platform::fs::ReadFileOrThrow(document), saved);
+    ::unsetenv("XDG_DATA_HOME");
+    return;
+  }
+  QCOMPARE(files.CurrentFile, document);
+  QCOMPARE(v.windowTitle(), QString::fromStdString("Quavlet : " + document));
+  QVERIFY(files.IsChanged());
+  QCOMPARE(v.Tempo(), 110);
+  QCOMPARE(q.composer.state.song.CellPath[core::RowDrums][1], drums);
+  QCOMPARE(q.composer.state.song.CellPath[core::RowDrums][2], drums);
+  // Save writes the document it came from, asking first as Save does.
+  asked.clear();
+  v.mnuFileItem[3]->trigger();
+  QCOMPARE(asked.size(), std::size_t{1});
+  QVERIFY(asked[0].find("Do you want to overwrite this file ?") != std::string::npos);
+  QVERIFY(!files.IsChanged());
+  std::string written = platform::fs::ReadFileOrThrow(document);
+  QVERIFY(written.find("#  9  64 ") != std::string::npos);
+  QVERIFY(written.find("@ document") == std::string::npos);
+  ::unsetenv("XDG_DATA_HOME");
+}
+
 // The edit history as the program wires it: a save keeps it and marks the
 // saved state, New clears it; Save Audio renders through the real core.
 void ComposerAppTest::realUndoAcrossSaveAndNewAndSaveAudio() {
@@ -986,7 +1068,7 @@ void ComposerAppTest::realUndoAcrossSaveAndNewAndSaveAudio() {
   QTRY_VERIFY_WITH_TIMEOUT(p.composer.playback->PlayStatus.empty(), 8000);
   const std::string drums = p.composer.library.SelectedPhrase[0];
   QVERIFY(!drums.empty());
-  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstPicture(core::CatDrums)};
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstIcon(core::CatDrums)};
   w.SetCurrentCell(core::RowDrums, 1);
   w.mnuEditItem[2]->trigger();  // Paste
   QCOMPARE(p.composer.state.song.CellPath[core::RowDrums][1], drums);
@@ -1027,6 +1109,44 @@ void ComposerAppTest::realUndoAcrossSaveAndNewAndSaveAudio() {
   QVERIFY(!w.mnuEditUndo->isEnabled());
   QVERIFY(!w.mnuEditRedo->isEnabled());
   QVERIFY(!p.composer.state.history.CanUndo());
+}
+
+// Save As through the file dialog is the same song under a new name: the
+// steps stay, and the map just saved is the one that counts as unchanged.
+void ComposerAppTest::saveAsKeepsTheHistory() {
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  p.composer.editState.CellClip = ui::CellContent{drums, core::CatDrums, w.InstIcon(core::CatDrums)};
+  for (int frame : {1, 2}) {
+    w.SetCurrentCell(core::RowDrums, frame);
+    w.mnuEditItem[2]->trigger();  // Paste
+  }
+  QCOMPARE(p.composer.state.history.UndoCount(), std::size_t{2});
+  const std::string name = p.Path("Second Take.qvl");
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(name));
+    return true;
+  });
+  w.mnuFileItem[4]->trigger();  // Save As
+  ui::SetFileDialogRunner(nullptr);
+  QVERIFY(platform::fs::IsFile(name));
+  QCOMPARE(files.CurrentFile, name);
+  QVERIFY(!files.IsChanged());
+  QCOMPARE(p.composer.state.history.UndoCount(), std::size_t{2});
+  QVERIFY(w.mnuEditUndo->isEnabled());
+  w.mnuEditUndo->trigger();
+  QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 2));
+  QVERIFY(files.IsChanged());
+  w.mnuEditRedo->trigger();
+  QVERIFY(!files.IsChanged());  // back at the map saved under the new name
+  w.mnuEditUndo->trigger();
+  w.mnuEditUndo->trigger();
+  QVERIFY(p.composer.state.song.IsEmpty(core::RowDrums, 1));
+  QVERIFY(!w.mnuEditUndo->isEnabled());
 }
 
 void ComposerAppTest::failedSavesKeepTheDocument() {

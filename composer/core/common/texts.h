@@ -100,8 +100,12 @@ struct Texts {
   std::string MsgNoHeaderChunk;
   std::string MsgNoTrackChunk;
   std::string MsgContinueLoading;
-  // The start-up question about a song kept when the composer was ended.
-  std::string MsgKeptSong;
+  // The start-up question about a song kept when the composer was ended:
+  // the kept song of a document ("%s" stands for its name) or an untitled
+  // one, and what No does to the copy.
+  std::string MsgKeptNamedSong;
+  std::string MsgKeptUntitledSong;
+  std::string MsgKeptSongDiscarded;
   std::string MsgNotSongFile;  // "%s" stands for the file's name
   // The MIDI port of the settings is not there; "%s" stands for the port.
   std::string MsgMidiPortFallback;

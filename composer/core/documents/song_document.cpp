@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "composer/core/common/numbers.h"
 #include "composer/core/common/paths.h"
@@ -46,8 +47,7 @@ bool LoadEntry(const LineFields& fields, const std::string& prefix, CoreState& s
   const std::string written = prefix.empty() ? std::string() : prefix + std::string(fields[3]);
   std::string path = fs::ToNative(prefix.empty() ? fields[3] : std::string_view(written));
   path = ResolveDocumentPath(state.settings, path);
-  song.CellPath[row][frame] = path;
-  song.CellMissing[row][frame] = false;
+  // The cell shows the phrase's name at once, while its file is looked at.
   grid.SetCellText(row, frame, DisplayName(path));
   if (!fs::IsFile(path)) {
     std::string text;
@@ -56,16 +56,14 @@ bool LoadEntry(const LineFields& fields, const std::string& prefix, CoreState& s
     int answer = state.views.prompter->ShowMessage(text, kMbYesNo | kMbIconExclamation, "Quavlet");
     // The cell keeps the phrase it names, so the document is saved back as
     // it was read; it is not played until the file is there again.
-    song.CellMissing[row][frame] = true;
-    song.CellCategory[row][frame] = static_cast<int16_t>(CategoryOfTrack(row));
-    grid.SetCellPicture(row, frame, IconPicture(kInstrumentNone));
+    FillCell(song, grid, row, frame, std::move(path), CategoryOfTrack(row), kInstrumentNone, true);
     return answer != kIdNo;
   }
   int instrument = kInstrumentNone;
   ErrorReporter reporter = state.Reporter();
-  song.CellCategory[row][frame] =
-      static_cast<int16_t>(PhraseCategory(path, instrument, state.texts, *state.views.prompter, reporter, *state.views.playDevice));
-  grid.SetCellPicture(row, frame, IconPicture(instrument));
+  const int category =
+      PhraseCategory(path, instrument, state.texts, *state.views.prompter, reporter, *state.views.playDevice);
+  FillCell(song, grid, row, frame, std::move(path), category, instrument);
   return true;
 }
 
@@ -161,7 +159,7 @@ bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCa
   const std::string wanted = std::string(kCaptionPrefix) + std::string(name);
   if (caption.WindowCaption() == wanted &&
       !IsDocumentChanged(state.song, state.views.tempoSlider->Tempo(), savedTempo)) {
-    state.history.Reset(state.song, *state.views.songMap);
+    state.history.Reset(state.song);
     return true;
   }
   PointerView& pointer = *state.views.pointer;
@@ -178,7 +176,7 @@ bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCa
     pointer.SetPointer(PointerDefault);
     caption.SetWindowCaption(wanted);
     state.song.MapChanged = 0;
-    state.history.Reset(state.song, *state.views.songMap);
+    state.history.Reset(state.song);
     return true;
   } catch (const std::exception& e) {
     pointer.SetPointer(PointerDefault);
@@ -205,14 +203,11 @@ bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo,
     // The old document stays until the new one is complete on disk.
     fs::WriteFileAtomicOrThrow(fs::Resolve(name), text);
     pointer.SetPointer(PointerDefault);
-    const std::string saved = std::string(kCaptionPrefix) + std::string(name);
-    // Saved as another file: a document of its own with a fresh history.
-    const bool anotherFile = caption.WindowCaption() != saved;
-    caption.SetWindowCaption(saved);
+    caption.SetWindowCaption(std::string(kCaptionPrefix) + std::string(name));
     state.song.MapChanged = 0;
     savedTempo = state.views.tempoSlider->Tempo();
-    if (anotherFile) state.history.Reset(state.song, *state.views.songMap);
-    else state.history.MarkSaved(state.song, *state.views.songMap);
+    // Saved under this name or another, it is the same song: its steps stay.
+    state.history.MarkSaved(state.song);
     return true;
   } catch (const std::exception& e) {
     state.song.SavedTitle = savedTitle;  // the title was not saved after all

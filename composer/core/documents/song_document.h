@@ -56,7 +56,8 @@ int SaveSong(std::string& out, CoreState& state);
 bool OpenFile(std::string_view name, CoreState& state, int& savedTempo, WindowCaptionView& caption);
 
 // Saves the document under `name`; with `ask` not 0 an existing file is
-// replaced only after the user agrees. True when it was written.
+// replaced only after the user agrees. True when it was written. Under its
+// own name or another, the song keeps its edit history, marked saved.
 bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo, WindowCaptionView& caption);
 
 // The question before an existing file is replaced: "Do you want to

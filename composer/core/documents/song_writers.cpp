@@ -120,13 +120,10 @@ std::string TitleFromSongFile(std::string_view text) {
   return out;
 }
 
-int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, int tempo,
+int SongText(std::string& out, int mode, const Song& song, const Settings& settings, int tempo,
              const ErrorReporter& reporter) {
   return RunWriter(out, reporter, "SaveSong", "", [&](int& result) {
     if (!song.SongTitle.empty()) Line(out, "@ title " + QuotedTitle(song.SongTitle));
-    // Written or not, the saved title is now the title, so a document whose
-    // title was emptied counts as saved too.
-    song.SavedTitle = song.SongTitle;
     SettingLines(out, tempo, settings);
     const bool document = mode == kSaveDocument;
     if (!document) ResetLine(out, settings);
@@ -146,6 +143,15 @@ int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, i
       }
     }
   });
+}
+
+int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, int tempo,
+             const ErrorReporter& reporter) {
+  const int result = SongText(out, mode, song, settings, tempo, reporter);
+  // Written or not, the saved title is now the title, so a document whose
+  // title was emptied counts as saved too.
+  song.SavedTitle = song.SongTitle;
+  return result;
 }
 
 int SaveFrame(std::string& out, int frame, const Song& song, const Settings& settings, int tempo,

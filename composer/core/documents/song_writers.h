@@ -56,10 +56,14 @@ int ShiftedChannel(int row, int frame);
 // below it, else unchanged.
 std::string DocumentPath(std::string_view path, std::string_view homePath);
 
-// The whole song: mode 0 a document (channels unshifted, paths relative to
-// HomePath), mode 1 an export song file (shifted channels, full paths,
-// the reset file first). After the title line the saved title is the
-// title.
+// The whole song as text: mode 0 a document (channels unshifted, paths
+// relative to HomePath), mode 1 an export song file (shifted channels, full
+// paths, the reset file first). The song is left as it is.
+int SongText(std::string& out, int mode, const Song& song, const Settings& settings, int tempo,
+             const ErrorReporter& reporter);
+
+// SongText, after which the saved title is the title (the song as written
+// counts as saved).
 int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, int tempo,
              const ErrorReporter& reporter);
 

@@ -1,58 +1,48 @@
 #include "composer/core/editing/edit_history.h"
 
+#include <array>
 #include <new>
 #include <utility>
 
 namespace composer::core {
 
-SongSnapshot TakeSnapshot(const Song& song, const SongMapView& grid) {
-  SongSnapshot s;
-  s.song = song;
-  for (int row = 1; row < MapRows; ++row)
-    for (int col = 1; col < MapColumns; ++col) {
-      s.picture[row][col] = grid.CellPicture(row, col);
-      s.text[row][col] = grid.CellText(row, col);
-    }
-  return s;
+SongSnapshot TakeSnapshot(const Song& song) { return SongSnapshot{song}; }
+
+bool SameCell(const Song& a, const Song& b, int row, int column) {
+  return a.CellPath[row][column] == b.CellPath[row][column] &&
+         a.CellCategory[row][column] == b.CellCategory[row][column] &&
+         a.CellMissing[row][column] == b.CellMissing[row][column] &&
+         a.CellIcon[row][column] == b.CellIcon[row][column];
 }
 
-bool SameCell(const SongSnapshot& a, const SongSnapshot& b, int row, int column) {
-  return a.song.CellPath[row][column] == b.song.CellPath[row][column] &&
-         a.song.CellCategory[row][column] == b.song.CellCategory[row][column] &&
-         a.song.CellMissing[row][column] == b.song.CellMissing[row][column] &&
-         a.picture[row][column] == b.picture[row][column] && a.text[row][column] == b.text[row][column];
-}
-
-bool SameCells(const SongSnapshot& a, const SongSnapshot& b) {
+bool SameCells(const Song& a, const Song& b) {
   for (int row = 1; row < MapRows; ++row)
     for (int col = 1; col < MapColumns; ++col)
       if (!SameCell(a, b, row, col)) return false;
   return true;
 }
 
-void EditHistory::Reset(const Song& song, const SongMapView& grid) {
+void EditHistory::Reset(const Song& song) {
   undo_.clear();
   redo_.clear();
-  saved_ = std::make_shared<SongSnapshot>(TakeSnapshot(song, grid));
+  saved_ = std::make_shared<SongSnapshot>(TakeSnapshot(song));
 }
 
-void EditHistory::MarkSaved(const Song& song, const SongMapView& grid) {
-  saved_ = std::make_shared<SongSnapshot>(TakeSnapshot(song, grid));
+void EditHistory::MarkSaved(const Song& song) { saved_ = std::make_shared<SongSnapshot>(TakeSnapshot(song)); }
+
+EditHistory::Pending EditHistory::Begin(const Song& song) const {
+  return Pending{std::make_shared<SongSnapshot>(TakeSnapshot(song)), true};
 }
 
-EditHistory::Pending EditHistory::Begin(const Song& song, const SongMapView& grid) const {
-  return Pending{std::make_shared<SongSnapshot>(TakeSnapshot(song, grid)), true};
-}
-
-bool EditHistory::Commit(Pending& pending, const Song& song, const SongMapView& grid) {
+bool EditHistory::Commit(Pending& pending, const Song& song) {
   if (!pending.open || !pending.before) return false;
   pending.open = false;
-  auto after = std::make_shared<SongSnapshot>(TakeSnapshot(song, grid));
+  auto after = std::make_shared<SongSnapshot>(TakeSnapshot(song));
   std::shared_ptr<const SongSnapshot> before = std::move(pending.before);
   const bool sameTitle = before->song.SongTitle == after->song.SongTitle;
-  if (sameTitle && SameCells(*before, *after)) return false;
+  if (sameTitle && SameCells(before->song, after->song)) return false;
   // Consecutive steps share the snapshot between them.
-  if (!undo_.empty() && SameCells(*undo_.back().after, *before) &&
+  if (!undo_.empty() && SameCells(undo_.back().after->song, before->song) &&
       undo_.back().after->song.SongTitle == before->song.SongTitle)
     before = undo_.back().after;
   redo_.clear();
@@ -63,7 +53,10 @@ bool EditHistory::Commit(Pending& pending, const Song& song, const SongMapView& 
 
 void EditHistory::Apply(const SongSnapshot& target, bool takeTitle, Song& song, SongMapView& grid,
                         MergedRange& range) const {
-  const SongSnapshot now = TakeSnapshot(song, grid);
+  // The cells that change, told before the song takes the target's.
+  std::array<std::array<bool, MapColumns>, MapRows> differs{};
+  for (int row = 1; row < MapRows; ++row)
+    for (int col = 1; col < MapColumns; ++col) differs[row][col] = !SameCell(song, target.song, row, col);
   // The whole model comes back (whatever a cell holds), but not what the
   // history does not own: the saved title, and the title unless the step
   // changed it.
@@ -74,14 +67,13 @@ void EditHistory::Apply(const SongSnapshot& target, bool takeTitle, Song& song, 
   for (int col = 1; col < MapColumns; ++col) {
     bool changed = false;
     for (int row = 1; row < MapRows; ++row) {
-      if (SameCell(now, target, row, col)) continue;
+      if (!differs[row][col]) continue;
       changed = true;
-      grid.SetCellPicture(row, col, target.picture[row][col]);
-      grid.SetCellText(row, col, target.text[row][col]);
+      ShowCell(song, grid, row, col);
     }
     if (changed) MarkFrameChanged(song, range, col);
   }
-  song.MapChanged = SameCells(target, *saved_) ? 0 : 1;
+  song.MapChanged = SameCells(song, saved_->song) ? 0 : 1;
 }
 
 bool EditHistory::Move(std::deque<Step>& from, std::deque<Step>& to, bool back, Song& song, SongMapView& grid,
@@ -103,12 +95,11 @@ bool EditHistory::Redo(Song& song, SongMapView& grid, MergedRange& range) {
   return Move(redo_, undo_, false, song, grid, range);
 }
 
-EditScope::EditScope(EditHistory& history, const Song& song, const SongMapView& grid)
-    : history_(history), song_(song), grid_(grid) {
+EditScope::EditScope(EditHistory& history, const Song& song) : history_(history), song_(song) {
   outermost_ = history_.openScopes_++ == 0;
   if (!outermost_) return;
   try {
-    pending_ = history_.Begin(song_, grid_);
+    pending_ = history_.Begin(song_);
   } catch (const std::bad_alloc&) {
     // Without memory for the snapshot the edit is still made, only not
     // recorded.
@@ -118,7 +109,7 @@ EditScope::EditScope(EditHistory& history, const Song& song, const SongMapView& 
 void EditScope::Commit() {
   if (!outermost_ || !pending_.open) return;
   try {
-    history_.Commit(pending_, song_, grid_);
+    history_.Commit(pending_, song_);
   } catch (const std::bad_alloc&) {
     pending_.open = false;
   }

@@ -3,19 +3,18 @@
 // cell phrase menu, the shaker, the frame commands, the title editor).
 //
 // An edit is taken as one step: its snapshot of the song before and after
-// (cells with their pictures and texts, and the title). Undo puts the
-// cells of the step's "before" back, and the title when the step changed
-// it; redo puts its "after" back. Both mark the frames they change against
-// the last merged range, and the document counts as changed exactly when
-// its cells differ from those last loaded or saved. The tempo and the
-// clipboards are not part of it.
+// (cells with their icons, and the title). Undo puts the cells of the
+// step's "before" back, and the title when the step changed it; redo puts
+// its "after" back. The grid is drawn again from the song for every cell
+// that changes. Both mark the frames they change against the last merged
+// range, and the document counts as changed exactly when its cells differ
+// from those last loaded or saved. The tempo and the clipboards are not
+// part of it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <string>
 
 #include "composer/core/song/merged_range.h"
 #include "composer/core/song/song_model.h"
@@ -23,11 +22,9 @@
 
 namespace composer::core {
 
-// The song and what the grid shows of it, as it stands.
+// The song as it stands; what the grid shows of it is drawn from it.
 struct SongSnapshot {
   Song song;
-  std::array<std::array<Picture, MapColumns>, MapRows> picture;
-  std::array<std::array<std::string, MapColumns>, MapRows> text;
 };
 
 class EditHistory {
@@ -42,15 +39,16 @@ class EditHistory {
   };
 
   // Forgets every step; the song as it stands is the saved state (New,
-  // Open, Save As of another file).
-  void Reset(const Song& song, const SongMapView& grid);
-  // The song as it stands is the saved state; the steps stay (Save).
-  void MarkSaved(const Song& song, const SongMapView& grid);
+  // Open).
+  void Reset(const Song& song);
+  // The song as it stands is the saved state; the steps stay (Save, Save
+  // As).
+  void MarkSaved(const Song& song);
 
-  Pending Begin(const Song& song, const SongMapView& grid) const;
+  Pending Begin(const Song& song) const;
   // Records the edit since Begin as one step, unless it changed nothing.
   // The steps that could be redone are dropped. True when recorded.
-  bool Commit(Pending& pending, const Song& song, const SongMapView& grid);
+  bool Commit(Pending& pending, const Song& song);
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
@@ -58,8 +56,9 @@ class EditHistory {
   std::size_t RedoCount() const { return redo_.size(); }
 
   // Takes the last step back (Undo) or does the last undone step again
-  // (Redo). False when there is none. `song.MapChanged` afterwards says
-  // whether the cells differ from the saved state.
+  // (Redo), drawing the cells it changes in `grid`. False when there is
+  // none. `song.MapChanged` afterwards says whether the cells differ from
+  // the saved state.
   bool Undo(Song& song, SongMapView& grid, MergedRange& range);
   bool Redo(Song& song, SongMapView& grid, MergedRange& range);
 
@@ -80,17 +79,17 @@ class EditHistory {
   std::shared_ptr<const SongSnapshot> saved_ = std::make_shared<SongSnapshot>();
 };
 
-// Takes the song and the grid as they stand.
-SongSnapshot TakeSnapshot(const Song& song, const SongMapView& grid);
-// True when a cell differs in its path, category, picture or text.
-bool SameCell(const SongSnapshot& a, const SongSnapshot& b, int row, int column);
-bool SameCells(const SongSnapshot& a, const SongSnapshot& b);
+// Takes the song as it stands.
+SongSnapshot TakeSnapshot(const Song& song);
+// True when a cell differs in its path, category, missing mark or icon.
+bool SameCell(const Song& a, const Song& b, int row, int column);
+bool SameCells(const Song& a, const Song& b);
 
 // One edit as one step: begun when made, recorded when it goes out of
 // scope (or at Commit). Nested edits belong to the outermost one.
 class EditScope {
  public:
-  EditScope(EditHistory& history, const Song& song, const SongMapView& grid);
+  EditScope(EditHistory& history, const Song& song);
   ~EditScope();
   EditScope(const EditScope&) = delete;
   EditScope& operator=(const EditScope&) = delete;
@@ -99,7 +98,6 @@ class EditScope {
  private:
   EditHistory& history_;
   const Song& song_;
-  const SongMapView& grid_;
   EditHistory::Pending pending_;
   bool outermost_ = false;
 };

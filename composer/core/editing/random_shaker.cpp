@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "composer/core/common/paths.h"
 #include "composer/core/song/instruments.h"
@@ -19,14 +20,10 @@ constexpr int kMelodicTries = 320;
 constexpr int kSingleTrackTries = 80;
 
 // Fills cell (row, frame) with entry `entry` of `category`'s menu.
-void FillCell(Song& song, SongMapView& grid, const PhraseMenuView& menu, const Settings& settings, int category,
-              int entry, int row, int frame) {
-  std::string path = PhraseEntryPath(settings, menu.EntryText(entry));
-  grid.SetCellPicture(row, frame, IconPicture(menu.EntryData(entry)));
-  grid.SetCellText(row, frame, DisplayName(path));
-  song.CellPath[row][frame] = std::move(path);
-  song.CellCategory[row][frame] = static_cast<int16_t>(category);
-  song.CellMissing[row][frame] = false;
+void FillFromMenu(Song& song, SongMapView& grid, const PhraseMenuView& menu, const Settings& settings, int category,
+                  int entry, int row, int frame) {
+  FillCell(song, grid, row, frame, PhraseEntryPath(settings, menu.EntryText(entry)), category,
+           menu.EntryData(entry));
 }
 
 // Bass or drums: a phrase of the category in 97 of 100 cases.
@@ -36,7 +33,7 @@ void FillSingleTrack(Song& song, SongMapView& grid, PaletteView& palette, const 
   const PhraseMenuView& menu = palette.PhraseMenu(category);
   if (random.Next() < kBassAndDrumsChance && menu.Count() > 0) {
     int entry = RandomBelow(random, menu.Count());
-    if (!song.CellMissing[row][frame]) FillCell(song, grid, menu, settings, category, entry, row, frame);
+    if (!song.CellMissing[row][frame]) FillFromMenu(song, grid, menu, settings, category, entry, row, frame);
   } else if (!song.CellMissing[row][frame]) {
     ClearCell(song, grid, row, frame);
   }
@@ -166,7 +163,7 @@ void MakeRandomFrame(Song& song, SongMapView& grid, PaletteView& palette, const 
           }
         }
       }
-      if (!keep) FillCell(song, grid, menu, settings, category, entry, row, frame);
+      if (!keep) FillFromMenu(song, grid, menu, settings, category, entry, row, frame);
     } else if (!keep) {
       ClearCell(song, grid, row, frame);
     }
@@ -191,25 +188,14 @@ void ShakeSong(Song& song, SongMapView& grid, PointerView& pointer, RandomSource
 
 void SwapCells(Song& song, SongMapView& grid, int t1, int f1, int t2, int f2) {
   if (!IsMapCell(t1, f1) || !IsMapCell(t2, f2)) return;
-  Picture buffer2 = grid.CellPicture(t1, f1);
-  Picture buffer3 = grid.CellPicture(t2, f2);
-  std::string path2 = song.CellPath[t2][f2];
-  int16_t category2 = song.CellCategory[t2][f2];
-  bool missing2 = song.CellMissing[t2][f2];
-
+  std::swap(song.CellPath[t1][f1], song.CellPath[t2][f2]);
+  std::swap(song.CellCategory[t1][f1], song.CellCategory[t2][f2]);
+  std::swap(song.CellMissing[t1][f1], song.CellMissing[t2][f2]);
+  std::swap(song.CellIcon[t1][f1], song.CellIcon[t2][f2]);
   grid.SetCurrentCell(t2, f2);
-  grid.SetCellPicture(t2, f2, buffer2);
-  grid.SetCellText(t2, f2, DisplayName(song.CellPath[t1][f1]));
-  song.CellPath[t2][f2] = song.CellPath[t1][f1];
-  song.CellCategory[t2][f2] = song.CellCategory[t1][f1];
-  song.CellMissing[t2][f2] = song.CellMissing[t1][f1];
-
+  ShowCell(song, grid, t2, f2);
   grid.SetCurrentCell(t1, f1);
-  grid.SetCellPicture(t1, f1, buffer3);
-  grid.SetCellText(t1, f1, DisplayName(path2));
-  song.CellPath[t1][f1] = std::move(path2);
-  song.CellCategory[t1][f1] = category2;
-  song.CellMissing[t1][f1] = missing2;
+  ShowCell(song, grid, t1, f1);
 }
 
 }  // namespace composer::core

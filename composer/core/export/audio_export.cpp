@@ -102,14 +102,10 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   AudioRender out;
   if (!AcceptAudioName(name, state.texts, *state.views.prompter, procedure)) return out;
   const ErrorReporter reporter = state.Reporter();
+  // The song file to render; the document is not saved by it.
   std::string text;
-  {
-    // The export writer counts the title as saved; the document is not.
-    const std::string savedTitle = state.song.SavedTitle;
-    SaveSong(text, kSaveExport, state.song, state.settings, state.views.tempoSlider->Tempo(), reporter);
-    state.song.SavedTitle = savedTitle;
-  }
-  // SaveSong has reported why it wrote nothing; nothing is rendered.
+  SongText(text, kSaveExport, state.song, state.settings, state.views.tempoSlider->Tempo(), reporter);
+  // The writer has reported why it wrote nothing; nothing is rendered.
   if (text.empty()) return out;
   // The merged song goes to a scratch folder of our own, removed with it.
   const std::string base = ScratchFolderBase();

@@ -138,9 +138,10 @@ std::string IconName(int instrumentNumber) {
   return e ? std::string(e->name) : std::string();
 }
 
-std::string IconPicture(int instrumentNumber) {
-  int key = IsIconKey(instrumentNumber) ? instrumentNumber : kInstrumentNone;
-  return "inst" + std::to_string(key);
-}
+int IconKey(int instrumentNumber) { return IsIconKey(instrumentNumber) ? instrumentNumber : kInstrumentNone; }
+
+std::string KeyPicture(int key) { return "inst" + std::to_string(key); }
+
+std::string IconPicture(int instrumentNumber) { return KeyPicture(IconKey(instrumentNumber)); }
 
 }  // namespace composer::core

@@ -48,5 +48,10 @@ std::string IconName(int instrumentNumber);
 // The picture of a key: "inst<N>", the resource ":/icons/inst<N>.svg". An
 // unknown key gets the picture of "none".
 std::string IconPicture(int instrumentNumber);
+// The key IconPicture draws for an instrument number: the number itself
+// when the set holds it, else kInstrumentNone.
+int IconKey(int instrumentNumber);
+// The picture of a key as IconKey gives it, not looked up again.
+std::string KeyPicture(int key);
 
 }  // namespace composer::core

@@ -1,8 +1,10 @@
 #include "composer/core/song/song_model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "composer/core/common/paths.h"
+#include "composer/core/song/instruments.h"
 
 namespace composer::core {
 
@@ -29,22 +31,44 @@ constexpr int8_t kTrackChannel[16] = {0, 2, 3, 4, 5, 1, 9, 7, 8, 6, 10, 11, 12, 
 const std::string kNoText;
 const Picture kNoPicture;
 
-// Moves the cell (row, from) to (row, to), picture through a buffer like
-// the window's picture holder.
+// Moves the cell (row, from) to (row, to), with the icon it shows.
 void MoveCell(Song& song, SongMapView& grid, int row, int from, int to) {
   song.CellPath[row][to] = song.CellPath[row][from];
   song.CellCategory[row][to] = song.CellCategory[row][from];
   song.CellMissing[row][to] = song.CellMissing[row][from];
-  Picture buffer = grid.CellPicture(row, from);
-  grid.SetCellPicture(row, to, buffer);
-  grid.SetCellText(row, to, DisplayName(song.CellPath[row][to]));
+  song.CellIcon[row][to] = song.CellIcon[row][from];
+  ShowCell(song, grid, row, to);
 }
 
 }  // namespace
 
+Picture CellPictureOf(const Song& song, int row, int column) {
+  const int key = song.CellIcon[row][column];
+  return key == kNoIcon ? Picture() : KeyPicture(key);
+}
+
+std::string CellNameOf(const Song& song, int row, int column) {
+  return song.IsEmpty(row, column) ? std::string() : DisplayName(song.CellPath[row][column]);
+}
+
+void ShowCell(const Song& song, SongMapView& grid, int row, int column) {
+  grid.SetCellPicture(row, column, CellPictureOf(song, row, column));
+  grid.SetCellText(row, column, CellNameOf(song, row, column));
+}
+
+void FillCell(Song& song, SongMapView& grid, int row, int column, std::string path, int category, int instrument,
+              bool missing) {
+  song.CellPath[row][column] = std::move(path);
+  song.CellCategory[row][column] = static_cast<int16_t>(category);
+  song.CellMissing[row][column] = missing;
+  song.CellIcon[row][column] = static_cast<int16_t>(IconKey(instrument));
+  ShowCell(song, grid, row, column);
+}
+
 void ClearCell(Song& song, SongMapView& grid, int row, int column) {
   song.CellPath[row][column].clear();
   song.CellMissing[row][column] = false;
+  song.CellIcon[row][column] = kNoIcon;
   grid.SetCellPicture(row, column, kNoPicture);
   grid.SetCellText(row, column, kNoText);
 }
@@ -84,6 +108,7 @@ void NewSong(Song& song, SongMapView& grid) {
   for (int row = 1; row < MapRows; ++row) {
     for (int col = 1; col < MapColumns; ++col) song.CellPath[row][col].clear();
     std::fill(song.CellMissing[row].begin() + 1, song.CellMissing[row].end(), false);
+    std::fill(song.CellIcon[row].begin() + 1, song.CellIcon[row].end(), kNoIcon);
   }
   grid.ClearCells(MapRows, MapColumns);
   song.MapChanged = 0;

@@ -1,7 +1,8 @@
 // The song model: six tracks by forty frames, each cell holding at most one
 // phrase, the fixed tables about tracks and categories, and the whole-map
 // operations. Every cell is mirrored in the song-map grid: its text is the
-// phrase's display name, its picture the phrase's instrument icon.
+// phrase's display name, its picture the phrase's instrument icon. The model
+// holds all of it, so the grid can always be drawn again from the song.
 #pragma once
 
 #include <array>
@@ -52,6 +53,15 @@ int TrackChannel(int row);
 // The first row whose channel is `channel`; -1 when none.
 int RowOfChannel(int channel);
 
+// The icon key of a cell that shows no picture.
+inline constexpr int16_t kNoIcon = -1;
+using CellIcons = std::array<std::array<int16_t, MapColumns>, MapRows>;
+constexpr CellIcons NoIcons() {
+  CellIcons icons{};
+  for (auto& row : icons) row.fill(kNoIcon);
+  return icons;
+}
+
 // The song in memory. Only rows 1-6 and columns 1-40 of the cells are used.
 struct Song {
   // Full path of the phrase file in a cell; empty = empty cell.
@@ -64,6 +74,11 @@ struct Song {
   // it is not played or exported and the shaker leaves it where it is.
   // It travels with the cell's path; emptying or refilling a cell clears it.
   std::array<std::array<bool, MapColumns>, MapRows> CellMissing{};
+  // The key of the icon the cell shows (IconKey of its phrase's instrument
+  // number; kInstrumentNone for a phrase whose file was missing), set with
+  // the path wherever a cell is filled; kNoIcon in an emptied cell, which
+  // shows no picture.
+  CellIcons CellIcon = NoIcons();
   std::string SongTitle;
   std::string SavedTitle;
   int MapChanged = 0;
@@ -72,6 +87,20 @@ struct Song {
   // Holds a phrase whose file can be played (not empty, not missing).
   bool IsPlayable(int row, int column) const { return !IsEmpty(row, column) && !CellMissing[row][column]; }
 };
+
+// What the grid shows of cell (row, column): the picture of its icon key
+// (none for kNoIcon) and the display name of its path (also for a phrase
+// whose file is missing, which keeps its path; empty for an empty cell).
+Picture CellPictureOf(const Song& song, int row, int column);
+std::string CellNameOf(const Song& song, int row, int column);
+// Draws cell (row, column) of the grid as the song holds it.
+void ShowCell(const Song& song, SongMapView& grid, int row, int column);
+
+// Fills cell (row, column) with a phrase and shows it: its path, the
+// category it is placed under, the icon of `instrument` (IconKey) and
+// whether its file is missing.
+void FillCell(Song& song, SongMapView& grid, int row, int column, std::string path, int category, int instrument,
+              bool missing = false);
 
 // The category a cell gets for a phrase file that could not be read: one
 // its track accepts, so that it moves and pastes within tracks of its kind

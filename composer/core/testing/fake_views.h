@@ -21,8 +21,9 @@ class FakeSongMap : public SongMapView {
     column = c;
   }
   void SetCellText(int r, int c, const std::string& t) override { text.at(r).at(c) = t; }
-  std::string CellText(int r, int c) const override { return text.at(r).at(c); }
-  Picture CellPicture(int r, int c) const override { return picture.at(r).at(c); }
+  // What a cell shows.
+  std::string CellText(int r, int c) const { return text.at(r).at(c); }
+  Picture CellPicture(int r, int c) const { return picture.at(r).at(c); }
   void SetCellPicture(int r, int c, const Picture& p) override { picture.at(r).at(c) = p; }
   void SetScrollPosition(int top, int left) override {
     topRow = top;

@@ -103,6 +103,7 @@ class SessionTest : public TempDirTest {
   void Place(int row, int frame, const std::string& path, int category) {
     state.song.CellPath[row][frame] = path;
     state.song.CellCategory[row][frame] = static_cast<int16_t>(category);
+    state.song.CellIcon[row][frame] = 0;
     grid.SetCellText(row, frame, DisplayName(path));
     grid.SetCellPicture(row, frame, "inst0");
   }

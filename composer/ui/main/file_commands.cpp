@@ -207,7 +207,7 @@ void FileCommands::New() {
   CurrentFile = FirstFreeUntitledName();
   SetCaption();
   core::NewSong(s_.song, w_);
-  s_.history.Reset(s_.song, w_);
+  s_.history.Reset(s_.song);
   w_.SetTempo(s_.settings.DefaultTempo);
   w_.SavedTempo = s_.settings.DefaultTempo;
   range_.MixValid = 0;
@@ -403,22 +403,33 @@ void FileCommands::EndWithoutAsking() {
   UnattendedPrompter unattended;
   core::MessagePrompter* prompter = s_.views.prompter;
   s_.views.prompter = &unattended;
-  if (IsChanged() && !core::KeepRecoveryCopy(s_, w_.Tempo()))
+  if (IsChanged() && !core::KeepRecoveryCopy(s_, w_.Tempo(), DocumentOfItsOwn()))
     std::fprintf(stderr, "quavlet1: the unsaved song could not be kept in %s\n", core::RecoveryFilePath().c_str());
   Unload();
   s_.views.prompter = prompter;
 }
 
+std::string FileCommands::DocumentOfItsOwn() const {
+  if (CurrentFile.empty() || !platform::fs::Exists(CurrentFile)) return {};
+  if (core::IsAbsolutePath(CurrentFile)) return CurrentFile;
+  return core::JoinPath(platform::fs::CurrentDirectory(), CurrentFile);
+}
+
 void FileCommands::OfferRecoveryCopy() {
   if (!core::HasRecoveryCopy()) return;
+  const std::string document = core::RecoveryCopyDocument();
   // The start shows the hourglass; the question gets the arrow.
   QApplication::setOverrideCursor(Qt::ArrowCursor);
-  int answer = s_.views.prompter->ShowMessage(s_.texts.MsgKeptSong, core::kMbYesNo | core::kMbIconQuestion, "Quavlet");
+  int answer = s_.views.prompter->ShowMessage(core::KeptSongQuestion(s_.texts, document),
+                                              core::kMbYesNo | core::kMbIconQuestion, "Quavlet");
   QApplication::restoreOverrideCursor();
   if (answer == core::kIdYes) {
-    engine_.OpenFile(core::RecoveryFilePath());
-    // The kept song has no document of its own: it is a new, changed one.
-    CurrentFile = FirstFreeUntitledName();
+    // A copy that could not be read stays for the next start; the song
+    // stays the new untitled one.
+    if (!engine_.OpenFile(core::RecoveryFilePath())) return;
+    // The kept song comes back under its document's name (an untitled one
+    // under a new untitled name), changed: Save writes it there.
+    CurrentFile = document.empty() ? FirstFreeUntitledName() : document;
     SetCaption();
     s_.song.MapChanged = 1;
   }

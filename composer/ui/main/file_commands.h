@@ -134,9 +134,13 @@ class FileCommands : public QObject {
   // a changed song is kept as the recovery copy instead of the save prompt.
   void EndWithoutAsking();
   // At a start without a document: when a recovery copy was kept, asks
-  // whether to open it (Yes opens it as an untitled, changed song) and
-  // deletes it either way.
+  // whether to open it, naming its document. Yes opens it under that name
+  // (an untitled song under a new untitled name) as a changed song; the
+  // copy is deleted then, and at No.
   void OfferRecoveryCopy();
+  // The absolute path of the song's document when it has one on disk (it
+  // was opened or saved); empty for an untitled song.
+  std::string DocumentOfItsOwn() const;
 
   void HelpCommand(int index);
   void ShowAbout();

@@ -824,12 +824,17 @@ void FrmMain::SelectPhraseMenuEntry(int i, int row) {
   library_.SelectedPhrase[i] = core::PhraseEntryPath(settings_, name);
   sspPhrase[i]->setCaption(Q(core::DisplayName(name)));
   int instrument = item->data(Qt::UserRole).toInt();
+  instIcon_[i] = instrument;
   instPicture_[i] = core::IconPicture(instrument);
   imgInst[i]->setPixmap(LoadPicture(instPicture_[i], QSize(20, 20)));
 }
 
 core::Picture FrmMain::InstPicture(int category) const {
   return category >= 0 && category < core::CategoryCount ? instPicture_[category] : core::Picture();
+}
+
+int FrmMain::InstIcon(int category) const {
+  return category >= 0 && category < core::CategoryCount ? instIcon_[category] : core::kInstrumentNone;
 }
 
 void FrmMain::ClosePhraseMenu(int i) {
@@ -852,6 +857,7 @@ core::PhraseMenuView& FrmMain::PhraseMenu(int category) {
 void FrmMain::ShowNoPhrase(int category) {
   if (category < 0 || category >= core::CategoryCount) return;
   sspPhrase[category]->setCaption(QStringLiteral("none"));
+  instIcon_[category] = core::kInstrumentNone;
   instPicture_[category] = core::IconPicture(core::kInstrumentNone);
   imgInst[category]->setPixmap(LoadPicture(instPicture_[category], QSize(20, 20)));
   imgInst[category]->setProperty("dragIcon", QVariant());

@@ -174,6 +174,8 @@ class FrmMain : public QMainWindow,
   // The picture of a category's palette icon (the selected phrase's
   // instrument icon, "none" without one, empty before the loader ran).
   core::Picture InstPicture(int category) const;
+  // The key of that icon: the selected phrase's instrument number.
+  int InstIcon(int category) const;
   // The phrase menus (the palette's and the song map's cell menu) hand the
   // keyboard focus back where it was before one opened: remember it just
   // before a menu takes it, and hide a menu through HideMenuReturningFocus.
@@ -188,9 +190,10 @@ class FrmMain : public QMainWindow,
   int CurrentColumn() const override;
   void SetCurrentCell(int row, int column) override;
   void SetCellText(int row, int column, const std::string& text) override;
-  std::string CellText(int row, int column) const override;
-  core::Picture CellPicture(int row, int column) const override;
   void SetCellPicture(int row, int column, const core::Picture& picture) override;
+  // What a cell of the grid shows: its text and the name of its picture.
+  std::string CellText(int row, int column) const;
+  core::Picture CellPicture(int row, int column) const;
   void SetScrollPosition(int topRow, int leftColumn) override;
   // core::MessageBar
   void ShowInfo(const std::string& text) override;
@@ -268,6 +271,7 @@ class FrmMain : public QMainWindow,
   // The picture name shown in each song-map cell (the grid keeps pixmaps).
   std::array<std::array<core::Picture, core::MapColumns>, core::MapRows> cellPicture_;
   std::array<core::Picture, core::CategoryCount> instPicture_;
+  std::array<int, core::CategoryCount> instIcon_{};
 
   core::Texts& texts_;
   core::Song& song_;

@@ -98,7 +98,7 @@ quavlet::ui::DragManager& SongMapEditor::Drag() const { return *window_.dragMana
 // --- cells ---
 
 CellContent SongMapEditor::Cell(int row, int column) const {
-  return CellContent{song_.CellPath[row][column], song_.CellCategory[row][column], window_.CellPicture(row, column),
+  return CellContent{song_.CellPath[row][column], song_.CellCategory[row][column], song_.CellIcon[row][column],
                      song_.CellMissing[row][column]};
 }
 
@@ -107,11 +107,7 @@ void SongMapEditor::SetCell(int row, int column, const CellContent& content) {
     ClearCell(row, column);
     return;
   }
-  song_.CellPath[row][column] = content.path;
-  song_.CellCategory[row][column] = static_cast<int16_t>(content.category);
-  song_.CellMissing[row][column] = content.missing;
-  window_.SetCellPicture(row, column, content.picture);
-  window_.SetCellText(row, column, core::DisplayName(content.path));
+  core::FillCell(song_, window_, row, column, content.path, content.category, content.icon, content.missing);
 }
 
 void SongMapEditor::ClearCell(int row, int column) { core::ClearCell(song_, window_, row, column); }
@@ -131,9 +127,9 @@ void SongMapEditor::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
   window_.SetCurrentCell(t, f);
   if (button == Qt::LeftButton) {
     if (song_.IsEmpty(t, f)) return;
-    state_.DragSource = DraggedCell{song_.CellPath[t][f], song_.CellCategory[t][f], window_.CellPicture(t, f), t, f,
+    state_.DragSource = DraggedCell{song_.CellPath[t][f], song_.CellCategory[t][f], song_.CellIcon[t][f], t, f,
                                     !(modifiers & Qt::ControlModifier), song_.CellMissing[t][f]};
-    window_.imgIconBuf = LoadPicture(state_.DragSource.picture, kDragIconSize);
+    window_.imgIconBuf = LoadPicture(core::CellPictureOf(song_, t, f), kDragIconSize);
     Drag().begin(grid, kTagSongMap, -1, window_.imgIconBuf, grid->viewport()->mapToGlobal(viewportPos));
   } else if (button == Qt::RightButton) {
     OpenCellMenu(t, f);
@@ -180,9 +176,9 @@ void SongMapEditor::ChooseCellMenuEntry(int entry) {
   if (!core::IsMapCell(t, f)) return;
   std::string path = core::PhraseEntryPath(settings_, window_.CellMenu().EntryText(entry));
   if (song_.CellPath[t][f] == path) return;
-  core::EditScope edit(history_, song_, window_);
+  core::EditScope edit(history_, song_);
   // The cell keeps the category it was placed under.
-  SetCell(t, f, CellContent{path, song_.CellCategory[t][f], core::IconPicture(window_.CellMenu().EntryData(entry))});
+  SetCell(t, f, CellContent{path, song_.CellCategory[t][f], window_.CellMenu().EntryData(entry)});
   MarkFrame(f);
   edit.Commit();
   UpdateEditMenu();  // Undo is at hand at once, also by its key
@@ -226,7 +222,7 @@ void SongMapEditor::GridDrop(const DragSource& source, QPoint pos) {
   const int t = window_.RowAtY(pos.y()), f = window_.ColumnAtX(pos.x());
   if (!core::IsMapCell(t, f)) return;
   window_.SetCurrentCell(t, f);
-  core::EditScope edit(history_, song_, window_);
+  core::EditScope edit(history_, song_);
   if (source.tag == kTagEraser) {
     if (song_.IsEmpty(t, f)) return;
     state_.CellClip = Cell(t, f);
@@ -237,13 +233,13 @@ void SongMapEditor::GridDrop(const DragSource& source, QPoint pos) {
     if (!core::TrackAccepts(k, t)) return;
     const std::string& path = library_.SelectedPhrase[k];
     if (path.empty() || song_.CellPath[t][f] == path) return;
-    SetCell(t, f, CellContent{path, k, window_.InstPicture(k)});
+    SetCell(t, f, CellContent{path, k, window_.InstIcon(k)});
     MarkFrame(f);
   } else if (source.tag == kTagSongMap) {
     const DraggedCell d = state_.DragSource;
     if (d.path.empty() || !core::TrackAccepts(d.category, t)) return;
     if (d.move && core::IsMapCell(d.row, d.column)) ClearCell(d.row, d.column);
-    SetCell(t, f, CellContent{d.path, d.category, d.picture, d.missing});
+    SetCell(t, f, CellContent{d.path, d.category, d.icon, d.missing});
     window_.SetCurrentCell(t, f);
     if (t != d.row || f != d.column) {
       MarkFrame(f);
@@ -263,7 +259,7 @@ void SongMapEditor::EraserDrop(const DragSource& source, bool onPanel) {
   if (source.tag != kTagSongMap) return;
   const DraggedCell& d = state_.DragSource;
   if (!core::IsMapCell(d.row, d.column) || song_.IsEmpty(d.row, d.column)) return;
-  core::EditScope edit(history_, song_, window_);
+  core::EditScope edit(history_, song_);
   window_.SetCurrentCell(d.row, d.column);
   state_.CellClip = Cell(d.row, d.column);
   ClearCell(d.row, d.column);
@@ -295,7 +291,7 @@ void SongMapEditor::StartShakerDrag(QPoint globalPos) {
 
 void SongMapEditor::ShakeWholeSong() {
   {
-    core::EditScope edit(history_, song_, window_);
+    core::EditScope edit(history_, song_);
     core::ShakeSong(song_, window_, window_, random_);
   }
   range_.MixValid = 0;
@@ -321,10 +317,10 @@ void SongMapEditor::Redo() {
 
 // The title editor's text is the title as typed; each time the editor
 // closes, what it changed is one step.
-void SongMapEditor::TitleEditorShown() { titleEdit_ = history_.Begin(song_, window_); }
+void SongMapEditor::TitleEditorShown() { titleEdit_ = history_.Begin(song_); }
 
 void SongMapEditor::TitleEditorHidden() {
-  history_.Commit(titleEdit_, song_, window_);
+  history_.Commit(titleEdit_, song_);
   UpdateEditMenu();
 }
 
@@ -393,7 +389,7 @@ void SongMapEditor::EditCommand(int index) {
   CloseCellMenu();
   const int t = window_.CurrentRow(), f = window_.CurrentColumn();
   if (!core::IsMapCell(t, f)) return;
-  core::EditScope edit(history_, song_, window_);
+  core::EditScope edit(history_, song_);
   switch (index) {
     case kCut:
       if (song_.IsEmpty(t, f)) break;

@@ -34,7 +34,7 @@ class FrmMain;
 struct CellContent {
   std::string path;
   int category = 0;
-  core::Picture picture;
+  int icon = 0;  // its icon key (an instrument number)
   bool missing = false;  // the phrase file was missing when the document was read
 };
 
@@ -43,7 +43,7 @@ struct CellContent {
 struct DraggedCell {
   std::string path;
   int category = 0;
-  core::Picture picture;
+  int icon = 0;
   int row = 0;
   int column = 0;
   bool move = true;

@@ -1,6 +1,6 @@
-// Any bytes as a song document: the check for a song file and the reading
-// never crash, reading fills only the map's cells with paths and never
-// writes a file.
+// Any bytes as a song document (or a kept song naming its document): the
+// check for a song file and the reading never crash, reading fills only the
+// map's cells with paths and never writes a file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "composer/core/core_state.h"
+#include "composer/core/documents/recovery.h"
 #include "composer/core/documents/song_document.h"
 #include "composer/core/testing/fake_views.h"
 #include "platform/fs/fs.h"
@@ -51,14 +52,6 @@ class SongMapGrid : public core::SongMapView {
   void SetCellText(int row, int column, const std::string& text) override {
     Check(row, column);
     if (!text.empty()) lastText_ = text;
-  }
-  std::string CellText(int row, int column) const override {
-    Check(row, column);
-    return {};
-  }
-  core::Picture CellPicture(int row, int column) const override {
-    Check(row, column);
-    return {};
   }
   void SetCellPicture(int row, int column, const core::Picture& picture) override {
     Check(row, column);
@@ -125,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.settings.DataPath = composer.data;
   int savedTempo = 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // A kept song's text names its document, if at all, by an absolute path
+  // that the URI of the copy gives back.
+  const std::string kept = core::KeptDocumentName(text);
+  if (!kept.empty() && (kept.front() != '/' || core::FileUriPath(core::FileUri(kept)) != kept)) __builtin_trap();
   // As opening does: a text that is no song file is refused and leaves the
   // song as it was.
   state.song.SongTitle = "before";

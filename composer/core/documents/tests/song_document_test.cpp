@@ -9,6 +9,7 @@
 
 #include "composer/core/common/paths.h"
 #include "composer/core/documents/song_writers.h"
+#include "composer/core/editing/edit_history.h"
 #include "composer/core/export/song_export.h"
 #include "composer/core/song/instruments.h"
 #include "composer/core/testing/session_fixture.h"
@@ -111,6 +112,38 @@ TEST_F(DocumentTest, ReplacingAskedAndRefused) {
   EXPECT_EQ(ReadFile(doc).substr(0, 8), "@ tempo ");
 }
 
+// Save and Save As alike: the song keeps its steps, and the state just
+// saved is the one undo and redo count as unchanged.
+TEST_F(DocumentTest, SavingUnderItsNameOrAnotherKeepsTheHistory) {
+  for (const char* name : {"first.qvl", "other.qvl"}) {
+    SCOPED_TRACE(name);
+    NewSong(state.song, grid);
+    state.history.Reset(state.song);
+    int savedTempo = slider.value;
+    HeldCaption caption;
+    ASSERT_TRUE(SaveFile(dir + "/first.qvl", 0, state, savedTempo, caption));
+    for (int frame : {1, 2}) {
+      EditScope edit(state.history, state.song);
+      FillCell(state.song, grid, 1, frame, gt, CatGuitar, 27);
+      state.song.MapChanged = 1;
+    }
+    ASSERT_EQ(state.history.UndoCount(), 2u);
+    ASSERT_TRUE(SaveFile(dir + "/" + name, 0, state, savedTempo, caption));
+    EXPECT_EQ(caption.caption, std::string(kCaptionPrefix) + dir + "/" + name);
+    EXPECT_EQ(state.song.MapChanged, 0);
+    EXPECT_EQ(state.history.UndoCount(), 2u);
+    MergedRange range;
+    ASSERT_TRUE(state.history.Undo(state.song, grid, range));
+    EXPECT_TRUE(state.song.IsEmpty(1, 2));
+    EXPECT_EQ(state.song.MapChanged, 1);
+    ASSERT_TRUE(state.history.Redo(state.song, grid, range));
+    EXPECT_EQ(state.song.MapChanged, 0);  // back at the map just saved
+    ASSERT_TRUE(state.history.Undo(state.song, grid, range));
+    ASSERT_TRUE(state.history.Undo(state.song, grid, range));
+    EXPECT_TRUE(state.song.IsEmpty(1, 1));
+  }
+}
+
 TEST_F(DocumentTest, MissingPhraseAskedYesThenNo) {
   std::string doc = dir + "/missing.qvl";
   WriteFile(doc,
@@ -139,6 +172,60 @@ TEST_F(DocumentTest, MissingPhraseAskedYesThenNo) {
   EXPECT_TRUE(state.song.IsEmpty(1, 4));  // No ended the reading
   EXPECT_EQ(state.song.MapChanged, 0);
   EXPECT_FALSE(IsDocumentChanged(state.song, slider.value, savedTempo));
+}
+
+// Frame 2 holds two phrases whose files are missing, frame 3 one that is
+// there. Cut Frame 2 as the Edit menu does it, then Undo drawing into a grid
+// that never showed the song: every cell the undo puts back is drawn from
+// the song alone, the missing ones with the "none" icon and their names.
+TEST_F(DocumentTest, UndoneCutFrameOverMissingPhrasesIsDrawnFromTheSong) {
+  const std::string doc = dir + "/cut.qvl";
+  WriteFile(doc,
+            "@ tempo  100\r\n"
+            "#  9  0 data/drrock.mid\r\n"
+            "#  9  64 data/drgone.mid\r\n"
+            "#  2  64 data/gtgone.mid\r\n"
+            "#  2  128 data/gtclean.mid\r\n");
+  prompter.rest = kIdYes;
+  int savedTempo = 0;
+  HeldCaption caption;
+  ASSERT_TRUE(OpenFile(doc, state, savedTempo, caption));
+  ASSERT_TRUE(state.song.CellMissing[RowDrums][2] && state.song.CellMissing[1][2]);
+  const testing::FakeSongMap loaded = grid;
+  const Song before = state.song;
+  {
+    EditScope cut(state.history, state.song);
+    for (int row = 1; row < MapRows; ++row) ClearCell(state.song, grid, row, 2);
+    DeleteFrame(state.song, grid, pointer, 2);
+    state.song.MapChanged = 1;
+  }
+  ASSERT_EQ(state.song.CellPath[1][2], gt);
+  ASSERT_TRUE(state.song.IsEmpty(RowDrums, 2));
+
+  testing::FakeSongMap redrawn;
+  MergedRange range;
+  ASSERT_TRUE(state.history.Undo(state.song, redrawn, range));
+  EXPECT_TRUE(SameCells(state.song, before));
+  EXPECT_EQ(state.song.MapChanged, 0);
+  EXPECT_EQ(redrawn.picture[1][2], "inst128");
+  EXPECT_EQ(redrawn.text[1][2], "gtGone");
+  EXPECT_EQ(redrawn.picture[RowDrums][2], "inst128");
+  EXPECT_EQ(redrawn.text[RowDrums][2], "drGone");
+  for (int row = 1; row < MapRows; ++row)
+    for (int col = 2; col <= 3; ++col) {
+      EXPECT_EQ(redrawn.picture[row][col], loaded.picture[row][col]) << row << "," << col;
+      EXPECT_EQ(redrawn.text[row][col], loaded.text[row][col]) << row << "," << col;
+    }
+  EXPECT_EQ(redrawn.picture[1][3], IconPicture(InstrumentNumber(27)));
+  // Frame 1 did not change: the undo leaves it to the grid that shows it.
+  EXPECT_TRUE(redrawn.picture[RowDrums][1].empty());
+
+  // Redone, frame 2 shows what frame 3 held, frame 3 nothing.
+  ASSERT_TRUE(state.history.Redo(state.song, redrawn, range));
+  EXPECT_EQ(redrawn.picture[1][2], loaded.picture[1][3]);
+  EXPECT_EQ(redrawn.text[1][2], "gtClean");
+  EXPECT_TRUE(redrawn.picture[RowDrums][2].empty() && redrawn.text[RowDrums][2].empty());
+  EXPECT_TRUE(redrawn.picture[1][3].empty() && redrawn.text[1][3].empty());
 }
 
 TEST_F(DocumentTest, MissingPhraseIsKeptThroughSaveAndLeftOutOfMerges) {

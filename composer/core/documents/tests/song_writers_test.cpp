@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "composer/core/testing/fake_views.h"
 
@@ -45,6 +46,25 @@ TEST_F(SongWritersTest, ExportShiftsEvenFramesAndStartsWithTheResetFile) {
             "#  12  64 \"/home/q/quavlet/data/gta.mid\"\r\n"
             "\r\n");
   EXPECT_EQ(song.SavedTitle, "My Song");
+}
+
+// The song's text alone leaves the saved title; SaveSong writes the same
+// text and marks the title saved, in both modes, also when the title was
+// emptied.
+TEST_F(SongWritersTest, SongTextLeavesTheSavedTitleThatSaveSongSets) {
+  Put(1, 2, "/home/q/quavlet/data/gta.mid");
+  for (int mode : {kSaveDocument, kSaveExport})
+    for (const char* title : {"New Name", ""}) {
+      SCOPED_TRACE(std::to_string(mode) + title);
+      song.SongTitle = title;
+      song.SavedTitle = "Old Name";
+      std::string text, saved;
+      EXPECT_EQ(SongText(text, mode, song, settings, 100, Reporter()), 1);
+      EXPECT_EQ(song.SavedTitle, "Old Name");
+      EXPECT_EQ(SaveSong(saved, mode, song, settings, 100, Reporter()), 1);
+      EXPECT_EQ(saved, text);
+      EXPECT_EQ(song.SavedTitle, title);
+    }
 }
 
 TEST_F(SongWritersTest, DocumentKeepsChannelsAndStoresPathsBelowHomeRelative) {

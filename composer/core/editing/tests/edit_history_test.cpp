@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -37,27 +38,39 @@ class EditHistoryTest : public ::testing::Test {
     Place(6, 2, "/data/drrock.mid", CatDrums, "inst1000");
     Place(2, 3, "/data/kbpiano.mid", CatKeys, "inst0");
     Place(3, 3, "/data/sypad.mid", CatSynth, "inst88");
-    history.Reset(song, grid);
+    history.Reset(song);
   }
 
   void Place(int row, int col, const std::string& path, int category, const Picture& picture) {
     song.CellPath[row][col] = path;
     song.CellCategory[row][col] = static_cast<int16_t>(category);
+    song.CellIcon[row][col] = static_cast<int16_t>(std::stoi(picture.substr(4)));  // "inst<N>"
     grid.SetCellPicture(row, col, picture);
     grid.SetCellText(row, col, DisplayName(path));
   }
   void Clear(int row, int col) {
     song.CellPath[row][col].clear();
+    song.CellIcon[row][col] = kNoIcon;
     grid.SetCellPicture(row, col, {});
     grid.SetCellText(row, col, {});
   }
   // An edit as the windows make one: inside one scope, marking its frame.
   void Edit(const std::function<void()>& change) {
-    EditScope scope(history, song, grid);
+    EditScope scope(history, song);
     change();
     song.MapChanged = 1;
   }
-  SongSnapshot Now() const { return TakeSnapshot(song, grid); }
+
+ public:
+  // The song and what the grid shows of it.
+  struct Shown {
+    Song song;
+    std::array<std::array<Picture, MapColumns>, MapRows> picture;
+    std::array<std::array<std::string, MapColumns>, MapRows> text;
+  };
+  Shown Now() const { return Shown{song, grid.picture, grid.text}; }
+
+ protected:
 
   Song song;
   FakeSongMap grid;
@@ -68,8 +81,11 @@ class EditHistoryTest : public ::testing::Test {
   EditHistory history;
 };
 
-bool Same(const SongSnapshot& a, const SongSnapshot& b) {
-  return SameCells(a, b) && a.song.SongTitle == b.song.SongTitle;
+bool Same(const EditHistoryTest::Shown& a, const EditHistoryTest::Shown& b) {
+  for (int row = 1; row < MapRows; ++row)
+    for (int col = 1; col < MapColumns; ++col)
+      if (a.picture[row][col] != b.picture[row][col] || a.text[row][col] != b.text[row][col]) return false;
+  return SameCells(a.song, b.song) && a.song.SongTitle == b.song.SongTitle;
 }
 
 // Every kind of edit the song map knows, each made as the windows make it.
@@ -117,10 +133,10 @@ TEST_F(EditHistoryTest, EveryKindOfEditIsUndoneAndRedoneToTheSameMap) {
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
-    const SongSnapshot before = Now();
+    const Shown before = Now();
     const std::size_t steps = history.UndoCount();
     Edit(kind.change);
-    const SongSnapshot after = Now();
+    const Shown after = Now();
     ASSERT_FALSE(Same(before, after));
     ASSERT_EQ(history.UndoCount(), steps + 1);
     ASSERT_TRUE(history.Undo(song, grid, range));
@@ -132,8 +148,8 @@ TEST_F(EditHistoryTest, EveryKindOfEditIsUndoneAndRedoneToTheSameMap) {
   // And all of them back, one by one, to the song as it was loaded.
   while (history.Undo(song, grid, range)) {
   }
-  history.Reset(song, grid);
-  SongSnapshot loaded = Now();
+  history.Reset(song);
+  Shown loaded = Now();
   EXPECT_EQ(loaded.song.CellPath[1][1], "/data/gtclean.mid");
   EXPECT_EQ(loaded.text[1][1], DisplayName("/data/gtclean.mid"));
   EXPECT_EQ(loaded.picture[6][2], "inst1000");
@@ -146,7 +162,7 @@ TEST_F(EditHistoryTest, AnEditThatChangesNothingIsNoStep) {
   EXPECT_FALSE(history.CanUndo());
   // Nested edits are one step.
   {
-    EditScope outer(history, song, grid);
+    EditScope outer(history, song);
     Place(1, 9, "/data/gtclean.mid", CatGuitar, "inst24");
     Edit([&] { Place(2, 9, "/data/gtclean.mid", CatGuitar, "inst24"); });
   }
@@ -158,7 +174,7 @@ TEST_F(EditHistoryTest, AnEditThatChangesNothingIsNoStep) {
 
 TEST_F(EditHistoryTest, UndoingToTheSavedStateMakesTheMapUnchanged) {
   Edit([&] { Clear(1, 1); });
-  history.MarkSaved(song, grid);
+  history.MarkSaved(song);
   song.MapChanged = 0;
   Edit([&] { Place(4, 4, "/data/stslow.mid", CatStrings, "inst48"); });
   Edit([&] { Clear(3, 3); });
@@ -242,7 +258,7 @@ TEST_F(EditHistoryTest, ResetStartsAFreshHistory) {
   history.Undo(song, grid, range);
   ASSERT_TRUE(history.CanUndo() && history.CanRedo());
   NewSong(song, grid);
-  history.Reset(song, grid);
+  history.Reset(song);
   EXPECT_FALSE(history.CanUndo());
   EXPECT_FALSE(history.CanRedo());
   EXPECT_FALSE(history.Undo(song, grid, range));

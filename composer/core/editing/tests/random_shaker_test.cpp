@@ -75,6 +75,7 @@ class RandomFrameTest : public ::testing::Test {
   }
   void Place(int row, int frame, const std::string& path) {
     song.CellPath[row][frame] = path;
+    song.CellIcon[row][frame] = 0;
     grid.picture[row][frame] = "inst0";
     grid.text[row][frame] = "old";
   }
@@ -215,6 +216,7 @@ class ShakeSongTest : public ::testing::Test {
   void Place(int row, int frame, const std::string& name, int category) {
     song.CellPath[row][frame] = "/data/" + name + ".mid";
     song.CellCategory[row][frame] = static_cast<int16_t>(category);
+    song.CellIcon[row][frame] = static_cast<int16_t>(row * 100 + frame);
     grid.picture[row][frame] = "inst" + std::to_string(row * 100 + frame);
     grid.text[row][frame] = name;
   }

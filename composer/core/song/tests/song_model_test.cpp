@@ -58,6 +58,7 @@ class SongModelTest : public ::testing::Test {
   void Place(int row, int col, const std::string& path, int category, int instrument) {
     song.CellPath[row][col] = path;
     song.CellCategory[row][col] = static_cast<int16_t>(category);
+    song.CellIcon[row][col] = static_cast<int16_t>(instrument);
     grid.SetCellText(row, col, DisplayName(path));
     grid.SetCellPicture(row, col, IconPicture(instrument));
   }
@@ -188,6 +189,7 @@ TEST_F(SongModelTest, InsertAtTheLastFrameChangesNothing) {
 TEST_F(SongModelTest, MissingPhrasePictureMovesWithItsText) {
   // A cell whose file was missing shows its name and icon 128 with an
   // empty path; moving frames carries the picture along.
+  song.CellIcon[1][3] = kInstrumentNone;
   grid.SetCellText(1, 3, "gtGone");
   grid.SetCellPicture(1, 3, IconPicture(kInstrumentNone));
   DeleteFrame(song, grid, pointer, 2);

@@ -859,6 +859,7 @@ void SongMapEditorTest::missingPhraseMovesLikeAnyOther() {
   f.song.CellPath[2][5] = gone;
   f.song.CellCategory[2][5] = static_cast<int16_t>(core::CategoryOfTrack(2));
   f.song.CellMissing[2][5] = true;
+  f.song.CellIcon[2][5] = core::kInstrumentNone;
   f.window.SetCellPicture(2, 5, core::IconPicture(core::kInstrumentNone));
   f.window.SetCellText(2, 5, core::DisplayName(gone));
   // Moved: path, flag and icon go with it.
