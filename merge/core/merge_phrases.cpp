@@ -9,10 +9,14 @@
 // fuzzer hold the shipped path to. The shipped path does the same work in
 // another shape:
 //  - DecodedSong::Decode runs DecodePhrase (phrase_events.cpp) once per
-//    phrase: a flat run of (time, bytes) entries holding exactly what
-//    stepping it with AdvancePhrase and CopyEvent gives, failures included
-//    at the event where stepping would meet them (DecodePhraseStepwise makes
-//    the same run with the two steps; the fuzzer compares them).
+//    phrase file: a flat run of (time, bytes) entries counted from the
+//    phrase's start, each channel message on its own channel. Every song
+//    entry that names the file reads that one run from its own start and
+//    on its own channel, and so reads exactly what stepping its phrase with
+//    AdvancePhrase and CopyEvent gives, failures included at the event
+//    where stepping would meet them (EntryRun writes out what an entry
+//    reads, DecodePhraseStepwise makes the same with the two steps; the
+//    tests and the fuzzer compare them).
 //  - EmitNext is EmitEvent on a decoded entry: the delta (PutVarLen's
 //    encoding, through the shared MIDI writer), then the event's bytes.
 //  - WalkPhrases walks the order list literally for as long as its order
@@ -25,6 +29,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -119,36 +125,47 @@ struct Writer {
 // The phrases decoded, and the merge's walk along them.
 class DecodedSong {
  public:
-  // Decodes every phrase in table order. A phrase that fails before its
-  // first event ends the merge there, as stepping them would.
+  // Decodes each phrase file once (the records of entries that name one
+  // file share its block) and sets each entry to read its run from its
+  // start, on its channel. An entry that fails before its first event
+  // ends the merge there, in table order, as stepping them would.
   int Decode(std::vector<FileRecord>& table) {
+    // The run of each block, by where its track starts and its tick length.
+    using Track = std::tuple<const std::uint8_t*, std::int32_t, std::int16_t>;
+    std::map<Track, std::size_t> runOf;
     std::int64_t total = 0;
-    for (const FileRecord& phrase : table) total += phrase.size;
-    // An entry takes at least two bytes of its phrase (a long event's two
-    // at least four), and each run one more for its end: the runs never
+    for (const FileRecord& phrase : table)
+      if (runOf.emplace(Track(phrase.data.bytes(), phrase.position, phrase.multiplier), 0).second) total += phrase.size;
+    // An entry of a run takes at least two bytes of its file (a long
+    // event's two at least four), and each run one more for its end: the runs never
     // outgrow this, and the pages not written are never touched.
-    events_.reserve(static_cast<std::size_t>(total / 2 + static_cast<std::int64_t>(table.size())));
-    start_.reserve(table.size());
+    events_.reserve(static_cast<std::size_t>(total / 2 + static_cast<std::int64_t>(runOf.size())));
+    runOf.clear();
+    std::vector<std::size_t> start(table.size());
+    reading_.resize(table.size());
     for (std::size_t k = 0; k < table.size(); ++k) {
-      start_.push_back(events_.size());
-      DecodePhrase(table[k], events_, longBytes_);
-      if (KindOf(events_[start_[k]]) == kAdvanceFailure) {
-        SetCurrentFileName(table[k].path);
-        return FailureCodeOf(events_[start_[k]]);
+      const FileRecord& phrase = table[k];
+      auto [run, added] = runOf.emplace(Track(phrase.data.bytes(), phrase.position, phrase.multiplier), events_.size());
+      if (added) DecodePhrase(phrase, events_, longBytes_);
+      start[k] = run->second;
+      reading_[k] = ReadingOf(phrase);
+      if (int rc = EntryResult(events_[start[k]], reading_[k])) {
+        SetCurrentFileName(phrase.path);
+        return rc;
       }
     }
     next_.resize(table.size());
-    for (std::size_t k = 0; k < table.size(); ++k) next_[k] = events_.data() + start_[k];
+    for (std::size_t k = 0; k < table.size(); ++k) next_[k] = events_.data() + start[k];
     return kOk;
   }
 
   std::vector<std::int32_t> Times() const {
     std::vector<std::int32_t> times(next_.size());
-    for (std::size_t k = 0; k < next_.size(); ++k) times[k] = next_[k]->time;
+    for (std::size_t k = 0; k < next_.size(); ++k) times[k] = TimeOf(k);
     return times;
   }
 
-  std::int32_t TimeOf(std::size_t phrase) const { return next_[phrase]->time; }
+  std::int32_t TimeOf(std::size_t phrase) const { return EntryTime(*next_[phrase], reading_[phrase]); }
 
   // Writes the rest of every phrase in (time, index) order: one window of
   // the time line at a time, the window's events gathered phrase by phrase
@@ -161,19 +178,28 @@ class DecodedSong {
   // Writes the phrase's next event with its delta, then steps past it. A
   // failure makes the phrase's path current.
   int Emit(std::size_t phrase, Writer& writer, std::vector<FileRecord>& table) {
-    int rc = EmitNext(next_[phrase], writer);
+    int rc = EmitNext(next_[phrase], reading_[phrase], writer);
     if (rc != kOk) SetCurrentFileName(table[phrase].path);
     return rc;
   }
 
  private:
-  int EmitNext(const PhraseEvent*& next, Writer& writer) const {
+  // An event gathered for a window: the entry reading it, and its place in
+  // the window.
+  struct Gathered {
+    const PhraseEvent* event;
+    std::uint32_t phrase;
+    std::uint32_t place;
+  };
+
+  int EmitNext(const PhraseEvent*& next, const EntryReading& reading, Writer& writer) const {
     const PhraseEvent* e = next;
+    const std::int32_t time = EntryTime(*e, reading);
     // Deltas are differences of truncated output ticks, so truncation
     // never accumulates.
     const std::int32_t m = writer.multiplier;
-    const std::int64_t delta = m == 1 ? static_cast<std::int64_t>(e->time) - writer.lastTime
-                                      : static_cast<std::int64_t>(e->time / m) - writer.lastTime / m;
+    const std::int64_t delta = m == 1 ? static_cast<std::int64_t>(time) - writer.lastTime
+                                      : static_cast<std::int64_t>(time / m) - writer.lastTime / m;
     std::uint8_t* out = writer.out;
     // The caller has made sure of room for the delta and a short event.
     if (delta < 0x80 && delta >= 0) {
@@ -184,23 +210,24 @@ class DecodedSong {
       out += count;
     }
     writer.out = out;
-    writer.lastTime = e->time;
+    writer.lastTime = time;
     const std::uint32_t kind = KindOf(*e);
     if (kind <= 3) {
       // The event's bytes are the word's low bytes, first byte lowest: on a
       // little-endian machine one four-byte store puts them in order (the
       // fourth byte is overwritten later).
+      const std::uint32_t word = EntryWord(e->word, reading);
       if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &e->word, 4);
+        std::memcpy(out, &word, 4);
       } else {
-        out[0] = static_cast<std::uint8_t>(e->word);
-        out[1] = static_cast<std::uint8_t>(e->word >> 8);
-        out[2] = static_cast<std::uint8_t>(e->word >> 16);
+        out[0] = static_cast<std::uint8_t>(word);
+        out[1] = static_cast<std::uint8_t>(word >> 8);
+        out[2] = static_cast<std::uint8_t>(word >> 16);
       }
       writer.out = out + kind;
       ++e;
     } else if (kind == kLongEvent) {
-      const auto offset = static_cast<std::uint32_t>(e[1].time);
+      const std::uint32_t offset = e[1].time;
       const std::uint32_t length = e[1].word;
       if (length > static_cast<std::size_t>(writer.end - out)) return kSystemError;
       std::memcpy(out, longBytes_.data() + offset, length);
@@ -210,18 +237,12 @@ class DecodedSong {
       return FailureCodeOf(*e);  // kCopyFailure
     }
     next = e;
-    return KindOf(*e) == kAdvanceFailure ? FailureCodeOf(*e) : kOk;
-  }
-
-  // The phrase whose run holds `entry`.
-  std::size_t PhraseOf(const PhraseEvent* entry) const {
-    const std::size_t at = static_cast<std::size_t>(entry - events_.data());
-    return static_cast<std::size_t>(std::upper_bound(start_.begin(), start_.end(), at) - start_.begin()) - 1;
+    return EntryResult(*e, reading);
   }
 
   std::vector<PhraseEvent> events_;
   std::vector<std::uint8_t> longBytes_;
-  std::vector<std::size_t> start_;
+  std::vector<EntryReading> reading_;
   std::vector<const PhraseEvent*> next_;
 };
 
@@ -240,18 +261,19 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
   };
   std::vector<std::uint64_t> waiting;
   for (std::size_t k = 0; k < cursor.size(); ++k)
-    if (KindOf(*cursor[k]) != kPhraseEnd) waiting.push_back(key(cursor[k]->time, k));
+    if (KindOf(*cursor[k]) != kPhraseEnd) waiting.push_back(key(EntryTime(*cursor[k], reading_[k]), k));
   std::sort(waiting.begin(), waiting.end());
   std::size_t nextWaiting = 0;
   std::vector<std::uint32_t> playing;
   std::vector<std::uint32_t> count;  // made at the first dense window
   std::vector<std::uint64_t> order;  // a sparse window's (place, index) keys
-  std::vector<const PhraseEvent*> gathered, sorted;
+  std::vector<Gathered> gathered, sorted;
   for (;;) {
     std::int64_t from = nextWaiting < waiting.size() ? timeOf(waiting[nextWaiting]) : kEndTime;
-    for (std::uint32_t k : playing) from = std::min<std::int64_t>(from, cursor[k]->time);
+    for (std::uint32_t k : playing) from = std::min<std::int64_t>(from, EntryTime(*cursor[k], reading_[k]));
     if (from == kEndTime) break;
-    const std::int64_t to = from + kWindow;
+    // Nothing an entry reaches lies at or past kEndTime.
+    const std::int64_t to = std::min<std::int64_t>(from + kWindow, kEndTime);
     for (; nextWaiting < waiting.size() && timeOf(waiting[nextWaiting]) < to; ++nextWaiting) {
       const auto k = static_cast<std::uint32_t>(waiting[nextWaiting]);
       playing.insert(std::upper_bound(playing.begin(), playing.end(), k), k);
@@ -261,18 +283,21 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
     std::size_t kept = 0;
     for (std::uint32_t k : playing) {
       const PhraseEvent* c = cursor[k];
+      const std::int64_t start = reading_[k].start;
       // A failure entry after an event ends the phrase there: writing the
-      // event before it reports it.
+      // event before it reports it. So does a time its start takes to
+      // kEndTime, which lies past every window.
       std::uint32_t kind = KindOf(*c);
-      while (c->time < to && kind != kAdvanceFailure && kind != kPhraseEnd) {
-        gathered.push_back(c);
-        span = std::max(span, static_cast<std::size_t>(c->time - from) + 1);
+      while (kind != kAdvanceFailure && kind != kPhraseEnd && start + c->time < to) {
+        const auto place = static_cast<std::uint32_t>(start + c->time - from);
+        gathered.push_back({c, k, place});
+        span = std::max(span, static_cast<std::size_t>(place) + 1);
         if (kind == kCopyFailure) break;  // writing it reports it; nothing after is reached
         c += kind == kLongEvent ? 2 : 1;
         kind = KindOf(*c);
       }
       cursor[k] = c;
-      if (kind != kAdvanceFailure && kind != kPhraseEnd) playing[kept++] = k;
+      if (kind != kAdvanceFailure && kind != kPhraseEnd && EntryResult(*c, reading_[k]) == kOk) playing[kept++] = k;
     }
     playing.resize(kept);
     if (gathered.size() * 16 < span) {
@@ -282,7 +307,7 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
       // stable sort would, without the stable sort's buffer.
       order.clear();
       for (std::size_t i = 0; i < gathered.size(); ++i)
-        order.push_back(static_cast<std::uint64_t>(gathered[i]->time - from) << 32 | i);
+        order.push_back(static_cast<std::uint64_t>(gathered[i].place) << 32 | i);
       std::sort(order.begin(), order.end());
       sorted.resize(gathered.size());
       for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = gathered[static_cast<std::uint32_t>(order[i])];
@@ -290,17 +315,17 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
       // Only the counts up to the latest event are looked at, and made
       // zero again after; they are made as far as a window has needed.
       if (count.size() < span + 1) count.resize(span + 1);
-      for (const PhraseEvent* e : gathered) ++count[static_cast<std::size_t>(e->time - from) + 1];
+      for (const Gathered& g : gathered) ++count[g.place + 1];
       for (std::size_t t = 1; t < span; ++t) count[t] += count[t - 1];
       sorted.resize(gathered.size());
-      for (const PhraseEvent* e : gathered) sorted[count[static_cast<std::size_t>(e->time - from)]++] = e;
+      for (const Gathered& g : gathered) sorted[count[g.place]++] = g;
       std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(span + 1), 0u);
     }
-    for (const PhraseEvent* e : sorted) {
+    for (const Gathered& g : sorted) {
       if (!writer.HasRoom()) return kSystemError;
-      const PhraseEvent* at = e;
-      if (int rc = EmitNext(at, writer)) {
-        SetCurrentFileName(table[PhraseOf(e)].path);
+      const PhraseEvent* at = g.event;
+      if (int rc = EmitNext(at, reading_[g.phrase], writer)) {
+        SetCurrentFileName(table[g.phrase].path);
         return rc;
       }
     }

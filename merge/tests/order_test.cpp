@@ -69,7 +69,7 @@ Walked ReferenceMerge(SongHeader& header, FileRecord& output) {
 // some phrases that break off with a bad status byte, a cut event or an
 // over-long delta somewhere along the way, or start before 0.
 void RandomSong(std::mt19937& random, TempDir& dir, bool faults, std::vector<std::string>& paths,
-                std::vector<std::int32_t>& starts) {
+                std::vector<std::int32_t>& starts, std::vector<std::int16_t>& channels) {
   const int phrases = 2 + static_cast<int>(random() % 40);
   for (int k = 0; k < phrases; ++k) {
     Track t;
@@ -100,16 +100,18 @@ void RandomSong(std::mt19937& random, TempDir& dir, bool faults, std::vector<std
     // as a song file may ask (its first event then cannot be written).
     const std::int32_t lowest = faults && random() % 8 == 0 ? -1 : 0;
     starts.push_back((static_cast<std::int32_t>(random() % 6) + lowest) * 120);
+    // Each entry on a channel of its own, or on the phrase's (negative).
+    channels.push_back(static_cast<std::int16_t>(static_cast<int>(random() % 18) - 2));
   }
 }
 
-void Load(const std::vector<std::string>& paths, const std::vector<std::int32_t>& starts, SongHeader& header,
-          FileRecord& output) {
+void Load(const std::vector<std::string>& paths, const std::vector<std::int32_t>& starts,
+          const std::vector<std::int16_t>& channels, SongHeader& header, FileRecord& output) {
   header.phraseTable.resize(paths.size());
   header.phraseCount = static_cast<std::int32_t>(paths.size());
   for (std::size_t k = 0; k < paths.size(); ++k) {
     header.phraseTable[k].path = paths[k];
-    header.phraseTable[k].channel = -1;
+    header.phraseTable[k].channel = channels[k];
     header.phraseTable[k].startTime = starts[k];
   }
   ASSERT_EQ(LoadPhrases(header, output), 0);
@@ -127,11 +129,12 @@ BothWays MergeBothWays(std::mt19937& random, bool faults) {
   TempDir dir;
   BothWays both;
   std::vector<std::int32_t> starts;
-  RandomSong(random, dir, faults, both.paths, starts);
+  std::vector<std::int16_t> channels;
+  RandomSong(random, dir, faults, both.paths, starts, channels);
   SongHeader expectedHeader, actualHeader;
   FileRecord expectedOutput, actualOutput;
-  Load(both.paths, starts, expectedHeader, expectedOutput);
-  Load(both.paths, starts, actualHeader, actualOutput);
+  Load(both.paths, starts, channels, expectedHeader, expectedOutput);
+  Load(both.paths, starts, channels, actualHeader, actualOutput);
   both.expected = ReferenceMerge(expectedHeader, expectedOutput);
   both.rc = MergePhrases(actualHeader, actualOutput);
   if (both.rc == 0)
@@ -177,7 +180,8 @@ TEST(OrderList, AFileNamedAgainMergesAsItsOwnCopyWould) {
     TempDir dir;
     std::vector<std::string> paths, again, copies;
     std::vector<std::int32_t> starts;
-    RandomSong(random, dir, round % 2 == 1, paths, starts);
+    std::vector<std::int16_t> channels;
+    RandomSong(random, dir, round % 2 == 1, paths, starts, channels);
     for (std::size_t k = 0; k < paths.size(); ++k) {
       const std::string& named = paths[random() % (k + 1)];
       again.push_back(named);
@@ -185,8 +189,8 @@ TEST(OrderList, AFileNamedAgainMergesAsItsOwnCopyWould) {
     }
     SongHeader sharedHeader, copiedHeader;
     FileRecord sharedOutput, copiedOutput;
-    Load(again, starts, sharedHeader, sharedOutput);
-    Load(copies, starts, copiedHeader, copiedOutput);
+    Load(again, starts, channels, sharedHeader, sharedOutput);
+    Load(copies, starts, channels, copiedHeader, copiedOutput);
     const int shared = MergePhrases(sharedHeader, sharedOutput);
     ASSERT_EQ(shared, MergePhrases(copiedHeader, copiedOutput)) << "round " << round;
     ASSERT_EQ(sharedOutput.position, copiedOutput.position) << "round " << round;

@@ -1,4 +1,5 @@
-// The one-pass decoder against stepping the phrase event by event: on
+// The one-pass decoder, its run read from an entry's start and on its
+// channel, against stepping that entry's phrase event by event: on
 // hand-made tracks that end or fail at every place an event can, and on
 // many random ones, the runs must be the same entry for entry.
 #include "merge/core/phrase_events.h"
@@ -36,8 +37,10 @@ void ExpectSameRuns(const std::string& bytes, std::int16_t channel, std::int16_t
   FileRecord scratch;
   ASSERT_TRUE(scratch.data.Allocate(static_cast<std::int64_t>(bytes.size()) + 1));
   scratch.size = static_cast<std::int32_t>(bytes.size()) + 1;
-  Run a, b;
-  DecodePhrase(fast, a.events, a.longBytes);
+  Run decoded, a, b;
+  // The run made once for the file, read as this entry reads it.
+  DecodePhrase(fast, decoded.events, a.longBytes);
+  EntryRun(decoded.events.data(), ReadingOf(fast), a.events);
   DecodePhraseStepwise(stepped, scratch, b.events, b.longBytes);
   ASSERT_EQ(a.events.size(), b.events.size()) << "track of " << bytes.size() << " bytes";
   for (std::size_t i = 0; i < a.events.size(); ++i) {
@@ -88,6 +91,10 @@ TEST(PhraseEvents, HandMadeTracksDecodeAsSteppingThemDoes) {
         ExpectSameRuns(track, channel, multiplier, 0);
         ExpectSameRuns(track, channel, multiplier, -7680);
         ExpectSameRuns(track, channel, multiplier, 0x7FFFFFF0);  // time runs out
+        // A delta of 16 reaches the end time exactly, or stops one short.
+        ExpectSameRuns(track, channel, multiplier, kEndTime - 16);
+        ExpectSameRuns(track, channel, multiplier, kEndTime - 17);
+        ExpectSameRuns(track, channel, multiplier, INT32_MIN);  // the earliest start
       }
     }
   }
