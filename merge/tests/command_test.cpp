@@ -155,5 +155,28 @@ TEST(Command, MoreEntriesThanTheCountHoldsAreMemoryShort) {
   EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "kilobytes";
 }
 
+// A song file of many entries naming one long phrase (by several names)
+// asks for an output far past what a merge may have: it is memory short,
+// and the phrase is read once, so the command never holds more than the
+// phrase and a little working memory, where a copy and a decoding per
+// entry would take half a gigabyte (and thousands of entries, as many).
+TEST(Command, ManyEntriesOfOneLongPhraseAreMemoryShortWithoutTakingMemory) {
+  TempDir dir;
+  constexpr std::size_t kPhraseBytes = 2400000;
+  const std::string phrase = dir.Write("long.mid", test::PhraseOfSize(kPhraseBytes));
+  ASSERT_EQ(::symlink(phrase.c_str(), dir.PathOf("link.mid").c_str()), 0);
+  const std::string names[] = {"long.mid", "LONG.MID", "./long.mid", "link.mid"};
+  std::string script;
+  for (int i = 0; i < 40; ++i) script += Entry(i % 16, i % 64, names[i % 4]);
+  const std::string song = dir.Write("song.sng", script);
+  std::string out;
+  EXPECT_EQ(RunCommand(Songweld() + " " + ShellQuote(song), &out), 1);
+  EXPECT_EQ(out, "songweld: Memory Short. (-100)\n");
+  EXPECT_EQ(dir.Read("song.sng"), script);
+  struct rusage usage;
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, static_cast<long>((4 * kPhraseBytes + (64u << 20)) / 1024)) << "kilobytes";
+}
+
 }  // namespace
 }  // namespace songweld
