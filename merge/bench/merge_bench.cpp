@@ -4,6 +4,9 @@
 // merely opening and reading the same files.
 //
 //   build/bench/merge_bench --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
+//
+// BM_SongForms: hand-written song files of 240 to 24,000 entries, names
+// quoted or not.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "merge/core/song_file.h"
 #include "merge/core/song_weld.h"
 #include "merge/core/whole_file.h"
+#include "merge/testing/bench_songs.h"
 #include "merge/testing/phrases.h"
 #include "platform/fs/fs.h"
 
@@ -139,6 +143,56 @@ void BM_Steps(benchmark::State& state) {
   state.counters["write_ms"] = write / n;
 }
 BENCHMARK(BM_Steps)->Arg(240)->Arg(2400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Hand-written song files: 240 phrase files of about 1 KB named again and
+// again, entry after entry along the song map (six to a frame), the names
+// in double quotes or not. What differs is only how the song file reader
+// finds the quotes; the two forms must cost alike at every length.
+struct FormSong {
+  std::string songFile;
+  std::string script;
+};
+
+const FormSong& FormSongOf(int entries, bool quoted) {
+  static std::map<std::pair<int, bool>, FormSong> songs;
+  static std::string phraseDir;
+  if (phraseDir.empty()) {
+    std::string tmpl = "/tmp/songweld-forms-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    phraseDir = tmpl;
+    for (int k = 0; k < songweld::testing::kFormPhrases; ++k)
+      platform::fs::WriteFile(phraseDir + "/" + songweld::testing::FormPhraseName(k), songweld::testing::FormPhrase(k));
+    std::atexit([] { std::filesystem::remove_all(phraseDir); });
+  }
+  auto it = songs.find({entries, quoted});
+  if (it != songs.end()) return it->second;
+  FormSong song;
+  song.songFile = phraseDir + (quoted ? "/quoted" : "/plain") + std::to_string(entries) + ".sng";
+  song.script = songweld::testing::FormScript(entries, quoted, phraseDir);
+  return songs.emplace(std::make_pair(entries, quoted), song).first->second;
+}
+
+void BM_SongForms(benchmark::State& state) {
+  const FormSong& song = FormSongOf(static_cast<int>(state.range(0)), state.range(1) != 0);
+  char message[128];
+  for (auto _ : state) {
+    platform::fs::WriteFile(song.songFile, song.script);  // the call replaces it
+    auto start = std::chrono::steady_clock::now();
+    int rc = songweld::SongWeld(song.songFile.c_str(), message);
+    auto end = std::chrono::steady_clock::now();
+    if (rc != 0) {
+      state.SkipWithError(message);
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  state.counters["output_bytes"] = static_cast<double>(platform::fs::FileSize(song.songFile).value_or(0));
+}
+BENCHMARK(BM_SongForms)
+    ->ArgNames({"entries", "quoted"})
+    ->ArgsProduct({{240, 2400, 24000}, {1, 0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Reading the same files through the same file layer, nothing else.
 void BM_ReadFiles(benchmark::State& state) {
