@@ -23,7 +23,9 @@
 //    among equal times differs from phrase order, then EmitRest writes the
 //    rest in (time, phrase) order one window of the time line at a time.
 // The order tests merge random songs both ways, the reference loop of
-// EmitEvent and this path, and compare the files byte for byte.
+// EmitEvent and this path, and compare the files byte for byte. A song
+// whose runs would take more memory than kRunBudget allows goes through
+// StepPhrases, the steps themselves with the order list.
 #include "merge/core/merge_phrases.h"
 
 #include <algorithm>
@@ -122,6 +124,15 @@ struct Writer {
   std::int32_t multiplier;
 };
 
+// The runs of a song may hold at most this many times the bytes of its
+// files (notes with running status take 2.7 times theirs). A song made of
+// events that decode larger (running status on one-byte events or on
+// system exclusive) is merged by stepping its phrases instead, in no more
+// memory than its files'.
+constexpr std::int64_t kRunBudget = 3;
+// Decode's answer for a song whose runs would pass that.
+constexpr int kRunsTooLarge = 1;
+
 // The phrases decoded, and the merge's walk along them.
 class DecodedSong {
  public:
@@ -136,6 +147,7 @@ class DecodedSong {
     std::int64_t total = 0;
     for (const FileRecord& phrase : table)
       if (runOf.emplace(Track(phrase.data.bytes(), phrase.position, phrase.multiplier), 0).second) total += phrase.size;
+    const auto budget = static_cast<std::size_t>(kRunBudget * total);
     // An entry of a run takes at least two bytes of its file (a long
     // event's two at least four), and each run one more for its end: the runs never
     // outgrow this, and the pages not written are never touched.
@@ -146,7 +158,10 @@ class DecodedSong {
     for (std::size_t k = 0; k < table.size(); ++k) {
       const FileRecord& phrase = table[k];
       auto [run, added] = runOf.emplace(Track(phrase.data.bytes(), phrase.position, phrase.multiplier), events_.size());
-      if (added) DecodePhrase(phrase, events_, longBytes_);
+      if (added && !DecodePhrase(phrase, events_, longBytes_, budget)) {
+        Release();
+        return kRunsTooLarge;
+      }
       start[k] = run->second;
       reading_[k] = ReadingOf(phrase);
       if (int rc = EntryResult(events_[start[k]], reading_[k])) {
@@ -166,6 +181,14 @@ class DecodedSong {
   }
 
   std::int32_t TimeOf(std::size_t phrase) const { return EntryTime(*next_[phrase], reading_[phrase]); }
+
+  // Lets go of the runs.
+  void Release() {
+    events_ = {};
+    longBytes_ = {};
+    reading_ = {};
+    next_ = {};
+  }
 
   // Writes the rest of every phrase in (time, index) order: one window of
   // the time line at a time, the window's events gathered phrase by phrase
@@ -355,16 +378,45 @@ int WalkPhrases(DecodedSong& song, std::vector<FileRecord>& table, Writer& write
   return song.EmitRest(writer, table);
 }
 
+// The merge as its steps make it: each phrase advanced to its first event,
+// then before every event the order list re-ordered and the event of its
+// first phrase written with EmitEvent.
+int StepPhrases(std::vector<FileRecord>& table, FileRecord& output) {
+  std::vector<std::int32_t> times(table.size());
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (int rc = AdvancePhrase(table[k])) {
+      SetCurrentFileName(table[k].path);
+      return rc;
+    }
+    times[k] = table[k].time;
+  }
+  OrderList order(times);
+  order.ReorderFirst(table[static_cast<std::size_t>(order.First())].time);
+  for (;;) {
+    if (static_cast<std::int64_t>(output.position) + kEventReserve > output.size) return kSystemError;
+    FileRecord& first = table[static_cast<std::size_t>(order.First())];
+    if (first.time == kEndTime) return kOk;
+    if (int rc = EmitEvent(first, output)) {
+      SetCurrentFileName(first.path);
+      return rc;
+    }
+    order.ReorderFirst(first.time);
+  }
+}
+
 }  // namespace
 
 int MergePhrases(SongHeader& header, FileRecord& output) {
   std::vector<FileRecord>& table = header.phraseTable;
   DecodedSong song;
-  if (int rc = song.Decode(table)) return rc;
+  const int decoded = song.Decode(table);
+  if (decoded != kOk && decoded != kRunsTooLarge) return decoded;
 
   if (int rc = PutTitleAndTempo(header, output)) return rc;
 
-  if (!table.empty()) {
+  if (decoded == kRunsTooLarge) {
+    if (int rc = StepPhrases(table, output)) return rc;
+  } else if (!table.empty()) {
     Writer writer(output);
     const int rc = WalkPhrases(song, table, writer);
     writer.Finish(output);

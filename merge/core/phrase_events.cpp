@@ -33,7 +33,8 @@ void PushEvent(std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& long
 // start a song file can give (the earliest is -2^31).
 constexpr std::int64_t kRunTimeLimit = std::int64_t{kEndTime} - INT32_MIN;
 
-void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes) {
+bool DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes,
+                  std::size_t budget) {
   const std::uint8_t* data = phrase.data.bytes();
   const std::int32_t size = phrase.size;
   const std::int64_t multiplier = phrase.multiplier;
@@ -41,6 +42,7 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
   std::int64_t time = 0;
   std::uint8_t runningStatus = phrase.runningStatus;
   for (;;) {
+    if (events.size() * sizeof(PhraseEvent) + longBytes.size() > budget) return false;
     // To the next event: deltas and meta events.
     for (;;) {
       std::uint32_t delta;
@@ -75,7 +77,7 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
         status = runningStatus;  // running status: this is the first data byte
         if (status == 0) {
           events.push_back({static_cast<std::uint32_t>(time), FailureWord(kCopyFailure, kSystemError)});
-          return;
+          return true;
         }
       }
       const std::uint8_t high = status & 0xF0;
@@ -83,7 +85,7 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
         const std::int32_t dataBytes = (high == 0xC0 || high == 0xD0) ? 1 : 2;
         if (dataBytes > size - position) {
           events.push_back({static_cast<std::uint32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
-          return;
+          return true;
         }
         std::uint32_t word = status | static_cast<std::uint32_t>(data[position]) << 8;
         if (dataBytes == 2) word |= static_cast<std::uint32_t>(data[position + 1]) << 16;
@@ -93,7 +95,7 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
       }
       if (status != 0xF0 && status != 0xF7) {
         events.push_back({static_cast<std::uint32_t>(time), FailureWord(kCopyFailure, kSystemError)});
-        return;
+        return true;
       }
       // System exclusive: status, length and data, byte for byte.
       const std::int32_t lengthStart = position;
@@ -101,7 +103,7 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
       if (ReadPhraseQuantity(data, size, position, length) != VarLenRead::kOk ||
           length > static_cast<std::uint32_t>(size - position)) {
         events.push_back({static_cast<std::uint32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
-        return;
+        return true;
       }
       position += static_cast<std::int32_t>(length);
       const auto copied = static_cast<std::uint32_t>(position - lengthStart);
@@ -121,12 +123,14 @@ end:
   // The time of the last delta read: an entry whose start takes it to
   // kEndTime fails on its way to the end.
   events.push_back({static_cast<std::uint32_t>(time), kPhraseEnd << 24});
-  return;
+  return true;
 invalid_advance:
   events.push_back({0, FailureWord(kAdvanceFailure, kInvalidSmf)});
+  return true;
 }
 
-void EntryRun(const PhraseEvent* run, const EntryReading& reading, std::vector<PhraseEvent>& events) {
+void EntryRun(const PhraseEvent* run, const std::vector<std::uint8_t>& runLongBytes, const EntryReading& reading,
+              std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes) {
   for (const PhraseEvent* e = run;;) {
     if (int rc = EntryResult(*e, reading)) {
       events.push_back({0, FailureWord(kAdvanceFailure, rc)});
@@ -139,7 +143,8 @@ void EntryRun(const PhraseEvent* run, const EntryReading& reading, std::vector<P
       ++e;
     } else if (kind == kLongEvent) {
       events.push_back({time, e[0].word});
-      events.push_back(e[1]);
+      events.push_back({static_cast<std::uint32_t>(longBytes.size()), e[1].word});
+      longBytes.insert(longBytes.end(), runLongBytes.begin() + e[1].time, runLongBytes.begin() + e[1].time + e[1].word);
       e += 2;
     } else {
       events.push_back({time, e->word});  // the end, or a copy failure

@@ -79,12 +79,17 @@ inline std::uint32_t EntryWord(std::uint32_t word, const EntryReading& reading) 
 // and each channel message on its own channel (the record's time and
 // channel are not used); bytes of events longer than three bytes go to
 // `longBytes`. Every run ends with kPhraseEnd or a failure entry. Reads
-// the bytes directly, in one pass.
-void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes);
+// the bytes directly, in one pass. False, with the run unfinished, once
+// `events` and `longBytes` hold more than `budget` bytes between them.
+bool DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes,
+                  std::size_t budget = SIZE_MAX);
 
 // The run as the entry `reading` reads it from `run` (a run DecodePhrase
-// made), with absolute times and its channel: what the merge takes.
-void EntryRun(const PhraseEvent* run, const EntryReading& reading, std::vector<PhraseEvent>& events);
+// made, its long bytes in `runLongBytes`), with absolute times and its
+// channel: what the merge takes, appended to `events`, with the bytes of
+// the long events it reaches appended to `longBytes`.
+void EntryRun(const PhraseEvent* run, const std::vector<std::uint8_t>& runLongBytes, const EntryReading& reading,
+              std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes);
 
 // The run made by stepping the phrase from its time and on its channel with
 // AdvancePhrase and CopyEvent, one event at a time: the measure DecodePhrase

@@ -43,15 +43,16 @@ void CheckDecoders(std::string_view bytes) {
   scratch.size = static_cast<std::int32_t>(bytes.size()) + 1;
   // Kept from one input to the next, so that only their contents are new.
   static std::vector<songweld::PhraseEvent> decoded, a, b;
-  static std::vector<std::uint8_t> longA, longB;
+  static std::vector<std::uint8_t> longDecoded, longA, longB;
   decoded.clear();
   a.clear();
   b.clear();
+  longDecoded.clear();
   longA.clear();
   longB.clear();
   // The run made once for a file, read as this entry reads it.
-  songweld::DecodePhrase(phrase, decoded, longA);
-  songweld::EntryRun(decoded.data(), songweld::ReadingOf(phrase), a);
+  songweld::DecodePhrase(phrase, decoded, longDecoded);
+  songweld::EntryRun(decoded.data(), longDecoded, songweld::ReadingOf(phrase), a, longA);
   songweld::DecodePhraseStepwise(phrase, scratch, b, longB);
   if (a.size() != b.size() || longA != longB) Fail("decoders differ");
   for (std::size_t i = 0; i < a.size(); ++i)

@@ -1,8 +1,10 @@
 // The songweld command and the demo song.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -169,12 +171,23 @@ TEST(Command, ManyEntriesOfOneLongPhraseAreMemoryShortWithoutTakingMemory) {
   std::string script;
   for (int i = 0; i < 40; ++i) script += Entry(i % 16, i % 64, names[i % 4]);
   const std::string song = dir.Write("song.sng", script);
-  std::string out;
-  EXPECT_EQ(RunCommand(Songweld() + " " + ShellQuote(song), &out), 1);
-  EXPECT_EQ(out, "songweld: Memory Short. (-100)\n");
-  EXPECT_EQ(dir.Read("song.sng"), script);
+  // The command alone, its own peak (not that of every child so far).
+  const std::string errors = dir.PathOf("errors.txt");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::freopen(errors.c_str(), "w", stderr);
+    const std::string command = BinPath("songweld");
+    ::execl(command.c_str(), command.c_str(), song.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
   struct rusage usage;
-  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(dir.Read("errors.txt"), "songweld: Memory Short. (-100)\n");
+  EXPECT_EQ(dir.Read("song.sng"), script);
   EXPECT_LT(usage.ru_maxrss, static_cast<long>((4 * kPhraseBytes + (64u << 20)) / 1024)) << "kilobytes";
 }
 

@@ -10,6 +10,7 @@
 
 #include "merge/core/current_file.h"
 #include "merge/core/merge_phrases.h"
+#include "merge/core/phrase_events.h"
 #include "merge/core/phrase_file.h"
 #include "merge/tests/test_support.h"
 #include "platform/fs/fs.h"
@@ -170,6 +171,63 @@ TEST(OrderList, ABrokenPhraseStopsTheMergeWhereTheWalkMeetsIt) {
     EXPECT_EQ(CurrentFileName(), path.substr(0, kCurrentFileNameWidth)) << "round " << round;
   }
   EXPECT_GT(failures, 100);  // most rounds hold a broken phrase that is reached
+}
+
+// Phrases whose decoded runs would take more than three times their bytes
+// (one-byte events under running status decode to four times theirs) are
+// merged by stepping them: the same bytes as the walk, failures included,
+// with each file still read once for the entries that name it.
+TEST(OrderList, PhrasesTooLargeToDecodeMergeAsTheWalkGivesThem) {
+  std::mt19937 random(3003);
+  int failures = 0;
+  for (int round = 0; round < 60; ++round) {
+    TempDir dir;
+    std::vector<std::string> files;
+    const int fileCount = 1 + static_cast<int>(random() % 3);
+    for (int f = 0; f < fileCount; ++f) {
+      Track t;
+      t.Event(0, {0xC0 | static_cast<int>(random() % 16), 1});
+      const int events = 50 + static_cast<int>(random() % 100);
+      for (int e = 0; e < events; ++e) t.Event(random() % 4 == 0 ? 60 : 0, {static_cast<int>(random() % 128)});
+      if (round % 3 == 1)
+        t.Event(0, {0xF4});  // not a status a phrase may hold
+      else
+        t.EndOfTrack();
+      files.push_back(dir.Write("p" + std::to_string(f) + ".mid", Phrase(t)));
+    }
+    std::vector<std::string> paths;
+    std::vector<std::int32_t> starts;
+    std::vector<std::int16_t> channels;
+    const int entries = 2 + static_cast<int>(random() % 10);
+    for (int k = 0; k < entries; ++k) {
+      paths.push_back(files[random() % files.size()]);
+      starts.push_back(static_cast<std::int32_t>(random() % 6) * 120);
+      channels.push_back(static_cast<std::int16_t>(static_cast<int>(random() % 18) - 2));
+    }
+    SongHeader expectedHeader, actualHeader;
+    FileRecord expectedOutput, actualOutput;
+    Load(paths, starts, channels, expectedHeader, expectedOutput);
+    Load(paths, starts, channels, actualHeader, actualOutput);
+    // Each file's run would pass three times its bytes.
+    for (const FileRecord& phrase : actualHeader.phraseTable) {
+      std::vector<PhraseEvent> events;
+      std::vector<std::uint8_t> longBytes;
+      ASSERT_FALSE(DecodePhrase(phrase, events, longBytes, 3 * static_cast<std::size_t>(phrase.size)));
+    }
+    const Walked expected = ReferenceMerge(expectedHeader, expectedOutput);
+    const int rc = MergePhrases(actualHeader, actualOutput);
+    ASSERT_EQ(rc, expected.rc) << "round " << round;
+    if (rc != 0) {
+      ++failures;
+      EXPECT_EQ(CurrentFileName(), paths[static_cast<std::size_t>(expected.failed)]) << "round " << round;
+      continue;
+    }
+    const std::string track(reinterpret_cast<const char*>(actualOutput.data.bytes()) + 22,
+                            static_cast<std::size_t>(actualOutput.position - 22));
+    ASSERT_GE(track.size(), 11u);
+    EXPECT_EQ(track.substr(7, track.size() - 11), expected.bytes) << "round " << round;
+  }
+  EXPECT_GT(failures, 10);
 }
 
 // A phrase file named by several entries is read once and serves them

@@ -39,8 +39,8 @@ void ExpectSameRuns(const std::string& bytes, std::int16_t channel, std::int16_t
   scratch.size = static_cast<std::int32_t>(bytes.size()) + 1;
   Run decoded, a, b;
   // The run made once for the file, read as this entry reads it.
-  DecodePhrase(fast, decoded.events, a.longBytes);
-  EntryRun(decoded.events.data(), ReadingOf(fast), a.events);
+  DecodePhrase(fast, decoded.events, decoded.longBytes);
+  EntryRun(decoded.events.data(), decoded.longBytes, ReadingOf(fast), a.events, a.longBytes);
   DecodePhraseStepwise(stepped, scratch, b.events, b.longBytes);
   ASSERT_EQ(a.events.size(), b.events.size()) << "track of " << bytes.size() << " bytes";
   for (std::size_t i = 0; i < a.events.size(); ++i) {
@@ -78,6 +78,7 @@ TEST(PhraseEvents, HandMadeTracksDecodeAsSteppingThemDoes) {
       B({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x00, 0x90, 1, 2}),  // sysex
       B({0x00, 0xF0, 0x00, 0x00, 0xF7, 0x01, 0x05}), // short sysex and escapes
       B({0x00, 0xF0, 0x00, 0x00, 0x05, 0x01}),       // running status on a sysex
+      B({0x00, 0x90, 1, 2, 0x10, 0xF0, 0x03, 1, 2, 3}),       // a sysex time may run out before
       B({0x00, 0xF0, 0x09, 0x01}),                   // sysex longer than the data
       B({0x00, 0xF0, 0x81, 0x80, 0x80, 0x80, 0x00}), // its length too long
       B({0x00, 0xF0}),                               // its length missing
