@@ -265,9 +265,45 @@ class DecodedSong {
 
   std::vector<PhraseEvent> events_;
   std::vector<std::uint8_t> longBytes_;
+  static std::size_t CutWindow(std::vector<Gathered>& gathered, std::size_t span, std::vector<std::uint32_t>& count,
+                               std::vector<const PhraseEvent*>& cursor);
+
   std::vector<EntryReading> reading_;
   std::vector<const PhraseEvent*> next_;
 };
+
+// A window whose events are more than this many (phrases dense with
+// events, many of them at once) is cut short, so that what is gathered at
+// once stays small.
+constexpr std::size_t kMostGathered = std::size_t{1} << 16;
+
+// Cuts the window to its first places that hold at most kMostGathered
+// events (at least its first place, however many it holds): each phrase's
+// events from the cut on are put back, its cursor on the first of them.
+// Returns the window's new span. `count` has room for `span` + 1 counts,
+// all zero, and is left so.
+std::size_t DecodedSong::CutWindow(std::vector<Gathered>& gathered, std::size_t span,
+                                   std::vector<std::uint32_t>& count, std::vector<const PhraseEvent*>& cursor) {
+  if (count.size() < span + 1) count.resize(span + 1);
+  for (const Gathered& g : gathered) ++count[g.place];
+  std::size_t cut = 0, taken = 0;
+  while (cut < span && taken + count[cut] <= kMostGathered) taken += count[cut++];
+  if (cut == 0) cut = 1;
+  std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(span + 1), 0u);
+  // A phrase's events were gathered together and in time order: those put
+  // back are the last of its run, and the first of them is its cursor.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < gathered.size(); ++i) {
+    const Gathered& g = gathered[i];
+    if (g.place < cut) {
+      gathered[kept++] = g;
+    } else if (i == 0 || gathered[i - 1].phrase != g.phrase || gathered[i - 1].place < cut) {
+      cursor[g.phrase] = g.event;
+    }
+  }
+  gathered.resize(kept);
+  return cut;
+}
 
 int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
   constexpr std::int64_t kWindow = 4096;  // base ticks: about half a bar
@@ -291,19 +327,20 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
   std::vector<std::uint32_t> count;  // made at the first dense window
   std::vector<std::uint64_t> order;  // a sparse window's (place, index) keys
   std::vector<Gathered> gathered, sorted;
+  // Shorter after a window that held too many events, then longer again.
+  std::int64_t window = kWindow;
   for (;;) {
     std::int64_t from = nextWaiting < waiting.size() ? timeOf(waiting[nextWaiting]) : kEndTime;
     for (std::uint32_t k : playing) from = std::min<std::int64_t>(from, EntryTime(*cursor[k], reading_[k]));
     if (from == kEndTime) break;
     // Nothing an entry reaches lies at or past kEndTime.
-    const std::int64_t to = std::min<std::int64_t>(from + kWindow, kEndTime);
+    std::int64_t to = std::min<std::int64_t>(from + window, kEndTime);
     for (; nextWaiting < waiting.size() && timeOf(waiting[nextWaiting]) < to; ++nextWaiting) {
       const auto k = static_cast<std::uint32_t>(waiting[nextWaiting]);
       playing.insert(std::upper_bound(playing.begin(), playing.end(), k), k);
     }
     gathered.clear();
     std::size_t span = 0;  // the latest event's place in the window, plus one
-    std::size_t kept = 0;
     for (std::uint32_t k : playing) {
       const PhraseEvent* c = cursor[k];
       const std::int64_t start = reading_[k].start;
@@ -320,7 +357,18 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
         kind = KindOf(*c);
       }
       cursor[k] = c;
-      if (kind != kAdvanceFailure && kind != kPhraseEnd && EntryResult(*c, reading_[k]) == kOk) playing[kept++] = k;
+      if (gathered.size() > kMostGathered) {
+        // The window ends sooner, for this phrase's events and the rest.
+        span = CutWindow(gathered, span, count, cursor);
+        to = from + static_cast<std::int64_t>(span);
+      }
+    }
+    window = to - from < window ? std::max<std::int64_t>(to - from, 1) : std::min(window * 2, kWindow);
+    std::size_t kept = 0;
+    for (std::uint32_t k : playing) {
+      const std::uint32_t kind = KindOf(*cursor[k]);
+      if (kind != kAdvanceFailure && kind != kPhraseEnd && EntryResult(*cursor[k], reading_[k]) == kOk)
+        playing[kept++] = k;
     }
     playing.resize(kept);
     if (gathered.size() * 16 < span) {

@@ -230,6 +230,41 @@ TEST(OrderList, PhrasesTooLargeToDecodeMergeAsTheWalkGivesThem) {
   EXPECT_GT(failures, 10);
 }
 
+// Phrases dense with events, many at once: a stretch of the time line
+// holds more events than the merge gathers at a time (65,536), so it is
+// taken in shorter pieces, in the same order as the walk.
+TEST(OrderList, DenseStretchesMergeAsTheWalkGivesThem) {
+  std::mt19937 random(4004);
+  for (int round = 0; round < 3; ++round) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    std::vector<std::int32_t> starts;
+    std::vector<std::int16_t> channels;
+    // 24 phrases of 4,000 events each, all within 3,000 ticks of the start.
+    for (int k = 0; k < 24; ++k) {
+      Track t;
+      t.Event(0, {0x90, k, 1});
+      const std::uint32_t deltas[] = {0, 0, 0, 1, 2};
+      for (int e = 1; e < 4000; ++e) t.Event(deltas[random() % 5], {e & 0x7F, k});
+      t.EndOfTrack();
+      paths.push_back(dir.Write("p" + std::to_string(k) + ".mid", Phrase(t)));
+      starts.push_back(static_cast<std::int32_t>(random() % 3));
+      channels.push_back(static_cast<std::int16_t>(static_cast<int>(random() % 18) - 2));
+    }
+    SongHeader expectedHeader, actualHeader;
+    FileRecord expectedOutput, actualOutput;
+    Load(paths, starts, channels, expectedHeader, expectedOutput);
+    Load(paths, starts, channels, actualHeader, actualOutput);
+    const Walked expected = ReferenceMerge(expectedHeader, expectedOutput);
+    ASSERT_EQ(expected.rc, 0);
+    ASSERT_EQ(MergePhrases(actualHeader, actualOutput), 0);
+    const std::string track(reinterpret_cast<const char*>(actualOutput.data.bytes()) + 22,
+                            static_cast<std::size_t>(actualOutput.position - 22));
+    ASSERT_GE(track.size(), 11u);
+    EXPECT_TRUE(track.substr(7, track.size() - 11) == expected.bytes) << "round " << round;
+  }
+}
+
 // A phrase file named by several entries is read once and serves them
 // all: the song merges exactly as one whose every entry has its own copy.
 TEST(OrderList, AFileNamedAgainMergesAsItsOwnCopyWould) {
