@@ -31,8 +31,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -143,7 +144,10 @@ class DecodedSong {
   int Decode(std::vector<FileRecord>& table) {
     // The run of each block, by where its track starts and its tick length.
     using Track = std::tuple<const std::uint8_t*, std::int32_t, std::int16_t>;
-    std::map<Track, std::size_t> runOf;
+    struct TrackHash {
+      std::size_t operator()(const Track& track) const { return std::hash<const std::uint8_t*>()(std::get<0>(track)); }
+    };
+    std::unordered_map<Track, std::size_t, TrackHash> runOf;
     std::int64_t total = 0;
     for (const FileRecord& phrase : table)
       if (runOf.emplace(Track(phrase.data.bytes(), phrase.position, phrase.multiplier), 0).second) total += phrase.size;
@@ -153,6 +157,9 @@ class DecodedSong {
     // outgrow this, and the pages not written are never touched.
     events_.reserve(static_cast<std::size_t>(total / 2 + static_cast<std::int64_t>(runOf.size())));
     runOf.clear();
+    // The windows' bookkeeping holds entry numbers in 16 bits and places
+    // in the runs in 32.
+    if (table.size() > 0xFFFF || total > 0xFFFFFFFF / 2) return kMemoryShort;
     std::vector<std::size_t> start(table.size());
     reading_.resize(table.size());
     for (std::size_t k = 0; k < table.size(); ++k) {
@@ -207,17 +214,18 @@ class DecodedSong {
   }
 
  private:
-  // An event gathered for a window: the entry reading it, and its place in
-  // the window.
+  // An event gathered for a window: where it stands in the runs, the
+  // entry reading it, and its place in the window (windows are at most
+  // 4,096 ticks long, song files hold at most 32,767 entries).
   struct Gathered {
-    const PhraseEvent* event;
-    std::uint32_t phrase;
-    std::uint32_t place;
+    std::uint32_t event;
+    std::uint16_t phrase;
+    std::uint16_t place;
   };
 
   int EmitNext(const PhraseEvent*& next, const EntryReading& reading, Writer& writer) const {
     const PhraseEvent* e = next;
-    const std::int32_t time = EntryTime(*e, reading);
+    const auto time = static_cast<std::int32_t>(reading.start + e->time);  // an event's, never the end's
     // Deltas are differences of truncated output ticks, so truncation
     // never accumulates.
     const std::int32_t m = writer.multiplier;
@@ -265,8 +273,8 @@ class DecodedSong {
 
   std::vector<PhraseEvent> events_;
   std::vector<std::uint8_t> longBytes_;
-  static std::size_t CutWindow(std::vector<Gathered>& gathered, std::size_t span, std::vector<std::uint32_t>& count,
-                               std::vector<const PhraseEvent*>& cursor);
+  std::size_t CutWindow(std::vector<Gathered>& gathered, std::size_t span, std::vector<std::uint32_t>& count,
+                        std::vector<const PhraseEvent*>& cursor) const;
 
   std::vector<EntryReading> reading_;
   std::vector<const PhraseEvent*> next_;
@@ -283,7 +291,7 @@ constexpr std::size_t kMostGathered = std::size_t{1} << 16;
 // Returns the window's new span. `count` has room for `span` + 1 counts,
 // all zero, and is left so.
 std::size_t DecodedSong::CutWindow(std::vector<Gathered>& gathered, std::size_t span,
-                                   std::vector<std::uint32_t>& count, std::vector<const PhraseEvent*>& cursor) {
+                                   std::vector<std::uint32_t>& count, std::vector<const PhraseEvent*>& cursor) const {
   if (count.size() < span + 1) count.resize(span + 1);
   for (const Gathered& g : gathered) ++count[g.place];
   std::size_t cut = 0, taken = 0;
@@ -298,7 +306,7 @@ std::size_t DecodedSong::CutWindow(std::vector<Gathered>& gathered, std::size_t 
     if (g.place < cut) {
       gathered[kept++] = g;
     } else if (i == 0 || gathered[i - 1].phrase != g.phrase || gathered[i - 1].place < cut) {
-      cursor[g.phrase] = g.event;
+      cursor[g.phrase] = events_.data() + g.event;
     }
   }
   gathered.resize(kept);
@@ -350,7 +358,8 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
       std::uint32_t kind = KindOf(*c);
       while (kind != kAdvanceFailure && kind != kPhraseEnd && start + c->time < to) {
         const auto place = static_cast<std::uint32_t>(start + c->time - from);
-        gathered.push_back({c, k, place});
+        gathered.push_back({static_cast<std::uint32_t>(c - events_.data()), static_cast<std::uint16_t>(k),
+                            static_cast<std::uint16_t>(place)});
         span = std::max(span, static_cast<std::size_t>(place) + 1);
         if (kind == kCopyFailure) break;  // writing it reports it; nothing after is reached
         c += kind == kLongEvent ? 2 : 1;
@@ -394,7 +403,7 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
     }
     for (const Gathered& g : sorted) {
       if (!writer.HasRoom()) return kSystemError;
-      const PhraseEvent* at = g.event;
+      const PhraseEvent* at = events_.data() + g.event;
       if (int rc = EmitNext(at, reading_[g.phrase], writer)) {
         SetCurrentFileName(table[g.phrase].path);
         return rc;

@@ -33,7 +33,9 @@ void PushEvent(std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& long
 // start a song file can give (the earliest is -2^31).
 constexpr std::int64_t kRunTimeLimit = std::int64_t{kEndTime} - INT32_MIN;
 
-bool DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes,
+// Flattened: the appends of every event are inlined, which the compiler
+// does not always choose by itself.
+[[gnu::flatten]] bool DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes,
                   std::size_t budget) {
   const std::uint8_t* data = phrase.data.bytes();
   const std::int32_t size = phrase.size;
