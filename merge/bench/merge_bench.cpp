@@ -86,14 +86,15 @@ const Song& SongOf(int phrases) {
   return it->second;
 }
 
-void BM_SongWeld(benchmark::State& state) {
-  const Song& song = SongOf(static_cast<int>(state.range(0)));
+// One timed SongWeld call per iteration on `songFile`, written anew with
+// `script` before each (the call replaces it); the output's size as a
+// counter.
+void TimeSongWeld(benchmark::State& state, const std::string& songFile, const std::string& script) {
   char message[128];
-  std::size_t outputBytes = 0;
   for (auto _ : state) {
-    platform::fs::WriteFile(song.songFile, song.script);  // the call replaces it
+    platform::fs::WriteFile(songFile, script);
     auto start = std::chrono::steady_clock::now();
-    int rc = songweld::SongWeld(song.songFile.c_str(), message);
+    int rc = songweld::SongWeld(songFile.c_str(), message);
     auto end = std::chrono::steady_clock::now();
     if (rc != 0) {
       state.SkipWithError(message);
@@ -101,8 +102,12 @@ void BM_SongWeld(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
-  outputBytes = platform::fs::FileSize(song.songFile).value_or(0);
-  state.counters["output_bytes"] = static_cast<double>(outputBytes);
+  state.counters["output_bytes"] = static_cast<double>(platform::fs::FileSize(songFile).value_or(0));
+}
+
+void BM_SongWeld(benchmark::State& state) {
+  const Song& song = SongOf(static_cast<int>(state.range(0)));
+  TimeSongWeld(state, song.songFile, song.script);
 }
 BENCHMARK(BM_SongWeld)->Arg(240)->Arg(2400)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -174,19 +179,7 @@ const FormSong& FormSongOf(int entries, bool quoted) {
 
 void BM_SongForms(benchmark::State& state) {
   const FormSong& song = FormSongOf(static_cast<int>(state.range(0)), state.range(1) != 0);
-  char message[128];
-  for (auto _ : state) {
-    platform::fs::WriteFile(song.songFile, song.script);  // the call replaces it
-    auto start = std::chrono::steady_clock::now();
-    int rc = songweld::SongWeld(song.songFile.c_str(), message);
-    auto end = std::chrono::steady_clock::now();
-    if (rc != 0) {
-      state.SkipWithError(message);
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
-  state.counters["output_bytes"] = static_cast<double>(platform::fs::FileSize(song.songFile).value_or(0));
+  TimeSongWeld(state, song.songFile, song.script);
 }
 BENCHMARK(BM_SongForms)
     ->ArgNames({"entries", "quoted"})
