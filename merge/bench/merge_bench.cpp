@@ -4,6 +4,9 @@
 // merely opening and reading the same files.
 //
 //   build/bench/merge_bench --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
+//
+// BM_SongForms: hand-written song files of 240 to 24,000 entries, names
+// quoted or not.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "merge/core/song_file.h"
 #include "merge/core/song_weld.h"
 #include "merge/core/whole_file.h"
+#include "merge/testing/bench_songs.h"
 #include "merge/testing/phrases.h"
 #include "platform/fs/fs.h"
 
@@ -82,14 +86,15 @@ const Song& SongOf(int phrases) {
   return it->second;
 }
 
-void BM_SongWeld(benchmark::State& state) {
-  const Song& song = SongOf(static_cast<int>(state.range(0)));
+// One timed SongWeld call per iteration on `songFile`, written anew with
+// `script` before each (the call replaces it); the output's size as a
+// counter.
+void TimeSongWeld(benchmark::State& state, const std::string& songFile, const std::string& script) {
   char message[128];
-  std::size_t outputBytes = 0;
   for (auto _ : state) {
-    platform::fs::WriteFile(song.songFile, song.script);  // the call replaces it
+    platform::fs::WriteFile(songFile, script);
     auto start = std::chrono::steady_clock::now();
-    int rc = songweld::SongWeld(song.songFile.c_str(), message);
+    int rc = songweld::SongWeld(songFile.c_str(), message);
     auto end = std::chrono::steady_clock::now();
     if (rc != 0) {
       state.SkipWithError(message);
@@ -97,8 +102,12 @@ void BM_SongWeld(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
-  outputBytes = platform::fs::FileSize(song.songFile).value_or(0);
-  state.counters["output_bytes"] = static_cast<double>(outputBytes);
+  state.counters["output_bytes"] = static_cast<double>(platform::fs::FileSize(songFile).value_or(0));
+}
+
+void BM_SongWeld(benchmark::State& state) {
+  const Song& song = SongOf(static_cast<int>(state.range(0)));
+  TimeSongWeld(state, song.songFile, song.script);
 }
 BENCHMARK(BM_SongWeld)->Arg(240)->Arg(2400)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -139,6 +148,44 @@ void BM_Steps(benchmark::State& state) {
   state.counters["write_ms"] = write / n;
 }
 BENCHMARK(BM_Steps)->Arg(240)->Arg(2400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Hand-written song files: 240 phrase files of about 1 KB named again and
+// again, entry after entry along the song map (six to a frame), the names
+// in double quotes or not. What differs is only how the song file reader
+// finds the quotes; the two forms must cost alike at every length.
+struct FormSong {
+  std::string songFile;
+  std::string script;
+};
+
+const FormSong& FormSongOf(int entries, bool quoted) {
+  static std::map<std::pair<int, bool>, FormSong> songs;
+  static std::string phraseDir;
+  if (phraseDir.empty()) {
+    std::string tmpl = "/tmp/songweld-forms-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    phraseDir = tmpl;
+    for (int k = 0; k < songweld::testing::kFormPhrases; ++k)
+      platform::fs::WriteFile(phraseDir + "/" + songweld::testing::FormPhraseName(k), songweld::testing::FormPhrase(k));
+    std::atexit([] { std::filesystem::remove_all(phraseDir); });
+  }
+  auto it = songs.find({entries, quoted});
+  if (it != songs.end()) return it->second;
+  FormSong song;
+  song.songFile = phraseDir + (quoted ? "/quoted" : "/plain") + std::to_string(entries) + ".sng";
+  song.script = songweld::testing::FormScript(entries, quoted, phraseDir);
+  return songs.emplace(std::make_pair(entries, quoted), song).first->second;
+}
+
+void BM_SongForms(benchmark::State& state) {
+  const FormSong& song = FormSongOf(static_cast<int>(state.range(0)), state.range(1) != 0);
+  TimeSongWeld(state, song.songFile, song.script);
+}
+BENCHMARK(BM_SongForms)
+    ->ArgNames({"entries", "quoted"})
+    ->ArgsProduct({{240, 2400, 24000}, {1, 0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Reading the same files through the same file layer, nothing else.
 void BM_ReadFiles(benchmark::State& state) {

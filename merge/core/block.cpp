@@ -1,4 +1,5 @@
 #include <limits>
+#include <new>
 
 #include "merge/core/file_record.h"
 
@@ -8,9 +9,14 @@ bool Block::Allocate(std::int64_t size) {
   bytes_.reset();
   if (size < 0 || size > std::numeric_limits<std::int32_t>::max()) return false;
   // An empty file still gets a block, so that it reads as an empty one.
-  void* p = std::malloc(size == 0 ? 1 : static_cast<std::size_t>(size));
-  bytes_.reset(static_cast<std::uint8_t*>(p));
-  return p != nullptr;
+  auto* p = static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : static_cast<std::size_t>(size)));
+  if (!p) return false;
+  try {
+    bytes_ = std::shared_ptr<std::uint8_t>(p, FreeBytes{});
+  } catch (const std::bad_alloc&) {
+    return false;  // the bytes are freed by the failed constructor
+  }
+  return true;
 }
 
 }  // namespace songweld

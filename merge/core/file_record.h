@@ -45,10 +45,14 @@ inline constexpr std::int32_t kOutputHeaderBytes = 22;
 
 // A block of memory that holds one file's bytes. Blocks hold at most
 // 2^31 - 1 bytes (sizes and positions are 32-bit signed); asking for more,
-// or for more than the machine gives, fails instead of throwing.
+// or for more than the machine gives, fails instead of throwing. A block
+// may be shared: the records of every entry that names one file hold the
+// same bytes, which are freed with the last of them.
 class Block {
  public:
   bool Allocate(std::int64_t size);
+  // Holds the bytes of `other` too.
+  void Share(const Block& other) { bytes_ = other.bytes_; }
   void Free() { bytes_.reset(); }
   bool IsAllocated() const { return static_cast<bool>(bytes_); }
   std::uint8_t* bytes() { return bytes_.get(); }
@@ -58,7 +62,7 @@ class Block {
   struct FreeBytes {
     void operator()(std::uint8_t* p) const { std::free(p); }
   };
-  std::unique_ptr<std::uint8_t, FreeBytes> bytes_;
+  std::shared_ptr<std::uint8_t> bytes_;
 };
 
 // One file held in memory.

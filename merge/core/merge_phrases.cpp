@@ -9,22 +9,31 @@
 // fuzzer hold the shipped path to. The shipped path does the same work in
 // another shape:
 //  - DecodedSong::Decode runs DecodePhrase (phrase_events.cpp) once per
-//    phrase: a flat run of (time, bytes) entries holding exactly what
-//    stepping it with AdvancePhrase and CopyEvent gives, failures included
-//    at the event where stepping would meet them (DecodePhraseStepwise makes
-//    the same run with the two steps; the fuzzer compares them).
+//    phrase file: a flat run of (time, bytes) entries counted from the
+//    phrase's start, each channel message on its own channel. Every song
+//    entry that names the file reads that one run from its own start and
+//    on its own channel, and so reads exactly what stepping its phrase with
+//    AdvancePhrase and CopyEvent gives, failures included at the event
+//    where stepping would meet them (EntryRun writes out what an entry
+//    reads, DecodePhraseStepwise makes the same with the two steps; the
+//    tests and the fuzzer compare them).
 //  - EmitNext is EmitEvent on a decoded entry: the delta (PutVarLen's
 //    encoding, through the shared MIDI writer), then the event's bytes.
 //  - WalkPhrases walks the order list literally for as long as its order
 //    among equal times differs from phrase order, then EmitRest writes the
 //    rest in (time, phrase) order one window of the time line at a time.
 // The order tests merge random songs both ways, the reference loop of
-// EmitEvent and this path, and compare the files byte for byte.
+// EmitEvent and this path, and compare the files byte for byte. A song
+// whose runs would take more memory than kRunBudget allows goes through
+// StepPhrases, the steps themselves with the order list.
 #include "merge/core/merge_phrases.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,39 +125,77 @@ struct Writer {
   std::int32_t multiplier;
 };
 
+// The runs of a song may hold at most this many times the bytes of its
+// files (notes with running status take 2.7 times theirs). A song made of
+// events that decode larger (running status on one-byte events or on
+// system exclusive) is merged by stepping its phrases instead, in no more
+// memory than its files'.
+constexpr std::int64_t kRunBudget = 3;
+// Decode's answer for a song whose runs would pass that.
+constexpr int kRunsTooLarge = 1;
+
 // The phrases decoded, and the merge's walk along them.
 class DecodedSong {
  public:
-  // Decodes every phrase in table order. A phrase that fails before its
-  // first event ends the merge there, as stepping them would.
+  // Decodes each phrase file once (the records of entries that name one
+  // file share its block) and sets each entry to read its run from its
+  // start, on its channel. An entry that fails before its first event
+  // ends the merge there, in table order, as stepping them would.
   int Decode(std::vector<FileRecord>& table) {
+    // The run of each block, by where its track starts and its tick length.
+    using Track = std::tuple<const std::uint8_t*, std::int32_t, std::int16_t>;
+    struct TrackHash {
+      std::size_t operator()(const Track& track) const { return std::hash<const std::uint8_t*>()(std::get<0>(track)); }
+    };
+    std::unordered_map<Track, std::size_t, TrackHash> runOf;
     std::int64_t total = 0;
-    for (const FileRecord& phrase : table) total += phrase.size;
-    // An entry takes at least two bytes of its phrase (a long event's two
-    // at least four), and each run one more for its end: the runs never
+    for (const FileRecord& phrase : table)
+      if (runOf.emplace(Track(phrase.data.bytes(), phrase.position, phrase.multiplier), 0).second) total += phrase.size;
+    const auto budget = static_cast<std::size_t>(kRunBudget * total);
+    // An entry of a run takes at least two bytes of its file (a long
+    // event's two at least four), and each run one more for its end: the runs never
     // outgrow this, and the pages not written are never touched.
-    events_.reserve(static_cast<std::size_t>(total / 2 + static_cast<std::int64_t>(table.size())));
-    start_.reserve(table.size());
+    events_.reserve(static_cast<std::size_t>(total / 2 + static_cast<std::int64_t>(runOf.size())));
+    runOf.clear();
+    // The windows' bookkeeping holds entry numbers in 16 bits and places
+    // in the runs in 32.
+    if (table.size() > 0xFFFF || total > 0xFFFFFFFF / 2) return kMemoryShort;
+    std::vector<std::size_t> start(table.size());
+    reading_.resize(table.size());
     for (std::size_t k = 0; k < table.size(); ++k) {
-      start_.push_back(events_.size());
-      DecodePhrase(table[k], events_, longBytes_);
-      if (KindOf(events_[start_[k]]) == kAdvanceFailure) {
-        SetCurrentFileName(table[k].path);
-        return FailureCodeOf(events_[start_[k]]);
+      const FileRecord& phrase = table[k];
+      auto [run, added] = runOf.emplace(Track(phrase.data.bytes(), phrase.position, phrase.multiplier), events_.size());
+      if (added && !DecodePhrase(phrase, events_, longBytes_, budget)) {
+        Release();
+        return kRunsTooLarge;
+      }
+      start[k] = run->second;
+      reading_[k] = ReadingOf(phrase);
+      if (int rc = EntryResult(events_[start[k]], reading_[k])) {
+        SetCurrentFileName(phrase.path);
+        return rc;
       }
     }
     next_.resize(table.size());
-    for (std::size_t k = 0; k < table.size(); ++k) next_[k] = events_.data() + start_[k];
+    for (std::size_t k = 0; k < table.size(); ++k) next_[k] = events_.data() + start[k];
     return kOk;
   }
 
   std::vector<std::int32_t> Times() const {
     std::vector<std::int32_t> times(next_.size());
-    for (std::size_t k = 0; k < next_.size(); ++k) times[k] = next_[k]->time;
+    for (std::size_t k = 0; k < next_.size(); ++k) times[k] = TimeOf(k);
     return times;
   }
 
-  std::int32_t TimeOf(std::size_t phrase) const { return next_[phrase]->time; }
+  std::int32_t TimeOf(std::size_t phrase) const { return EntryTime(*next_[phrase], reading_[phrase]); }
+
+  // Lets go of the runs.
+  void Release() {
+    events_ = {};
+    longBytes_ = {};
+    reading_ = {};
+    next_ = {};
+  }
 
   // Writes the rest of every phrase in (time, index) order: one window of
   // the time line at a time, the window's events gathered phrase by phrase
@@ -161,19 +208,29 @@ class DecodedSong {
   // Writes the phrase's next event with its delta, then steps past it. A
   // failure makes the phrase's path current.
   int Emit(std::size_t phrase, Writer& writer, std::vector<FileRecord>& table) {
-    int rc = EmitNext(next_[phrase], writer);
+    int rc = EmitNext(next_[phrase], reading_[phrase], writer);
     if (rc != kOk) SetCurrentFileName(table[phrase].path);
     return rc;
   }
 
  private:
-  int EmitNext(const PhraseEvent*& next, Writer& writer) const {
+  // An event gathered for a window: where it stands in the runs, the
+  // entry reading it, and its place in the window (windows are at most
+  // 4,096 ticks long, song files hold at most 32,767 entries).
+  struct Gathered {
+    std::uint32_t event;
+    std::uint16_t phrase;
+    std::uint16_t place;
+  };
+
+  int EmitNext(const PhraseEvent*& next, const EntryReading& reading, Writer& writer) const {
     const PhraseEvent* e = next;
+    const auto time = static_cast<std::int32_t>(reading.start + e->time);  // an event's, never the end's
     // Deltas are differences of truncated output ticks, so truncation
     // never accumulates.
     const std::int32_t m = writer.multiplier;
-    const std::int64_t delta = m == 1 ? static_cast<std::int64_t>(e->time) - writer.lastTime
-                                      : static_cast<std::int64_t>(e->time / m) - writer.lastTime / m;
+    const std::int64_t delta = m == 1 ? static_cast<std::int64_t>(time) - writer.lastTime
+                                      : static_cast<std::int64_t>(time / m) - writer.lastTime / m;
     std::uint8_t* out = writer.out;
     // The caller has made sure of room for the delta and a short event.
     if (delta < 0x80 && delta >= 0) {
@@ -184,23 +241,24 @@ class DecodedSong {
       out += count;
     }
     writer.out = out;
-    writer.lastTime = e->time;
+    writer.lastTime = time;
     const std::uint32_t kind = KindOf(*e);
     if (kind <= 3) {
       // The event's bytes are the word's low bytes, first byte lowest: on a
       // little-endian machine one four-byte store puts them in order (the
       // fourth byte is overwritten later).
+      const std::uint32_t word = EntryWord(e->word, reading);
       if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &e->word, 4);
+        std::memcpy(out, &word, 4);
       } else {
-        out[0] = static_cast<std::uint8_t>(e->word);
-        out[1] = static_cast<std::uint8_t>(e->word >> 8);
-        out[2] = static_cast<std::uint8_t>(e->word >> 16);
+        out[0] = static_cast<std::uint8_t>(word);
+        out[1] = static_cast<std::uint8_t>(word >> 8);
+        out[2] = static_cast<std::uint8_t>(word >> 16);
       }
       writer.out = out + kind;
       ++e;
     } else if (kind == kLongEvent) {
-      const auto offset = static_cast<std::uint32_t>(e[1].time);
+      const std::uint32_t offset = e[1].time;
       const std::uint32_t length = e[1].word;
       if (length > static_cast<std::size_t>(writer.end - out)) return kSystemError;
       std::memcpy(out, longBytes_.data() + offset, length);
@@ -210,20 +268,50 @@ class DecodedSong {
       return FailureCodeOf(*e);  // kCopyFailure
     }
     next = e;
-    return KindOf(*e) == kAdvanceFailure ? FailureCodeOf(*e) : kOk;
-  }
-
-  // The phrase whose run holds `entry`.
-  std::size_t PhraseOf(const PhraseEvent* entry) const {
-    const std::size_t at = static_cast<std::size_t>(entry - events_.data());
-    return static_cast<std::size_t>(std::upper_bound(start_.begin(), start_.end(), at) - start_.begin()) - 1;
+    return EntryResult(*e, reading);
   }
 
   std::vector<PhraseEvent> events_;
   std::vector<std::uint8_t> longBytes_;
-  std::vector<std::size_t> start_;
+  std::size_t CutWindow(std::vector<Gathered>& gathered, std::size_t span, std::vector<std::uint32_t>& count,
+                        std::vector<const PhraseEvent*>& cursor) const;
+
+  std::vector<EntryReading> reading_;
   std::vector<const PhraseEvent*> next_;
 };
+
+// A window whose events are more than this many (phrases dense with
+// events, many of them at once) is cut short, so that what is gathered at
+// once stays small.
+constexpr std::size_t kMostGathered = std::size_t{1} << 16;
+
+// Cuts the window to its first places that hold at most kMostGathered
+// events (at least its first place, however many it holds): each phrase's
+// events from the cut on are put back, its cursor on the first of them.
+// Returns the window's new span. `count` has room for `span` + 1 counts,
+// all zero, and is left so.
+std::size_t DecodedSong::CutWindow(std::vector<Gathered>& gathered, std::size_t span,
+                                   std::vector<std::uint32_t>& count, std::vector<const PhraseEvent*>& cursor) const {
+  if (count.size() < span + 1) count.resize(span + 1);
+  for (const Gathered& g : gathered) ++count[g.place];
+  std::size_t cut = 0, taken = 0;
+  while (cut < span && taken + count[cut] <= kMostGathered) taken += count[cut++];
+  if (cut == 0) cut = 1;
+  std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(span + 1), 0u);
+  // A phrase's events were gathered together and in time order: those put
+  // back are the last of its run, and the first of them is its cursor.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < gathered.size(); ++i) {
+    const Gathered& g = gathered[i];
+    if (g.place < cut) {
+      gathered[kept++] = g;
+    } else if (i == 0 || gathered[i - 1].phrase != g.phrase || gathered[i - 1].place < cut) {
+      cursor[g.phrase] = events_.data() + g.event;
+    }
+  }
+  gathered.resize(kept);
+  return cut;
+}
 
 int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
   constexpr std::int64_t kWindow = 4096;  // base ticks: about half a bar
@@ -240,39 +328,56 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
   };
   std::vector<std::uint64_t> waiting;
   for (std::size_t k = 0; k < cursor.size(); ++k)
-    if (KindOf(*cursor[k]) != kPhraseEnd) waiting.push_back(key(cursor[k]->time, k));
+    if (KindOf(*cursor[k]) != kPhraseEnd) waiting.push_back(key(EntryTime(*cursor[k], reading_[k]), k));
   std::sort(waiting.begin(), waiting.end());
   std::size_t nextWaiting = 0;
   std::vector<std::uint32_t> playing;
   std::vector<std::uint32_t> count;  // made at the first dense window
   std::vector<std::uint64_t> order;  // a sparse window's (place, index) keys
-  std::vector<const PhraseEvent*> gathered, sorted;
+  std::vector<Gathered> gathered, sorted;
+  // Shorter after a window that held too many events, then longer again.
+  std::int64_t window = kWindow;
   for (;;) {
     std::int64_t from = nextWaiting < waiting.size() ? timeOf(waiting[nextWaiting]) : kEndTime;
-    for (std::uint32_t k : playing) from = std::min<std::int64_t>(from, cursor[k]->time);
+    for (std::uint32_t k : playing) from = std::min<std::int64_t>(from, EntryTime(*cursor[k], reading_[k]));
     if (from == kEndTime) break;
-    const std::int64_t to = from + kWindow;
+    // Nothing an entry reaches lies at or past kEndTime.
+    std::int64_t to = std::min<std::int64_t>(from + window, kEndTime);
     for (; nextWaiting < waiting.size() && timeOf(waiting[nextWaiting]) < to; ++nextWaiting) {
       const auto k = static_cast<std::uint32_t>(waiting[nextWaiting]);
       playing.insert(std::upper_bound(playing.begin(), playing.end(), k), k);
     }
     gathered.clear();
     std::size_t span = 0;  // the latest event's place in the window, plus one
-    std::size_t kept = 0;
     for (std::uint32_t k : playing) {
       const PhraseEvent* c = cursor[k];
+      const std::int64_t start = reading_[k].start;
       // A failure entry after an event ends the phrase there: writing the
-      // event before it reports it.
+      // event before it reports it. So does a time its start takes to
+      // kEndTime, which lies past every window.
       std::uint32_t kind = KindOf(*c);
-      while (c->time < to && kind != kAdvanceFailure && kind != kPhraseEnd) {
-        gathered.push_back(c);
-        span = std::max(span, static_cast<std::size_t>(c->time - from) + 1);
+      while (kind != kAdvanceFailure && kind != kPhraseEnd && start + c->time < to) {
+        const auto place = static_cast<std::uint32_t>(start + c->time - from);
+        gathered.push_back({static_cast<std::uint32_t>(c - events_.data()), static_cast<std::uint16_t>(k),
+                            static_cast<std::uint16_t>(place)});
+        span = std::max(span, static_cast<std::size_t>(place) + 1);
         if (kind == kCopyFailure) break;  // writing it reports it; nothing after is reached
         c += kind == kLongEvent ? 2 : 1;
         kind = KindOf(*c);
       }
       cursor[k] = c;
-      if (kind != kAdvanceFailure && kind != kPhraseEnd) playing[kept++] = k;
+      if (gathered.size() > kMostGathered) {
+        // The window ends sooner, for this phrase's events and the rest.
+        span = CutWindow(gathered, span, count, cursor);
+        to = from + static_cast<std::int64_t>(span);
+      }
+    }
+    window = to - from < window ? std::max<std::int64_t>(to - from, 1) : std::min(window * 2, kWindow);
+    std::size_t kept = 0;
+    for (std::uint32_t k : playing) {
+      const std::uint32_t kind = KindOf(*cursor[k]);
+      if (kind != kAdvanceFailure && kind != kPhraseEnd && EntryResult(*cursor[k], reading_[k]) == kOk)
+        playing[kept++] = k;
     }
     playing.resize(kept);
     if (gathered.size() * 16 < span) {
@@ -282,7 +387,7 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
       // stable sort would, without the stable sort's buffer.
       order.clear();
       for (std::size_t i = 0; i < gathered.size(); ++i)
-        order.push_back(static_cast<std::uint64_t>(gathered[i]->time - from) << 32 | i);
+        order.push_back(static_cast<std::uint64_t>(gathered[i].place) << 32 | i);
       std::sort(order.begin(), order.end());
       sorted.resize(gathered.size());
       for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = gathered[static_cast<std::uint32_t>(order[i])];
@@ -290,17 +395,17 @@ int DecodedSong::EmitRest(Writer& writer, std::vector<FileRecord>& table) {
       // Only the counts up to the latest event are looked at, and made
       // zero again after; they are made as far as a window has needed.
       if (count.size() < span + 1) count.resize(span + 1);
-      for (const PhraseEvent* e : gathered) ++count[static_cast<std::size_t>(e->time - from) + 1];
+      for (const Gathered& g : gathered) ++count[g.place + 1];
       for (std::size_t t = 1; t < span; ++t) count[t] += count[t - 1];
       sorted.resize(gathered.size());
-      for (const PhraseEvent* e : gathered) sorted[count[static_cast<std::size_t>(e->time - from)]++] = e;
+      for (const Gathered& g : gathered) sorted[count[g.place]++] = g;
       std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(span + 1), 0u);
     }
-    for (const PhraseEvent* e : sorted) {
+    for (const Gathered& g : sorted) {
       if (!writer.HasRoom()) return kSystemError;
-      const PhraseEvent* at = e;
-      if (int rc = EmitNext(at, writer)) {
-        SetCurrentFileName(table[PhraseOf(e)].path);
+      const PhraseEvent* at = events_.data() + g.event;
+      if (int rc = EmitNext(at, reading_[g.phrase], writer)) {
+        SetCurrentFileName(table[g.phrase].path);
         return rc;
       }
     }
@@ -330,16 +435,45 @@ int WalkPhrases(DecodedSong& song, std::vector<FileRecord>& table, Writer& write
   return song.EmitRest(writer, table);
 }
 
+// The merge as its steps make it: each phrase advanced to its first event,
+// then before every event the order list re-ordered and the event of its
+// first phrase written with EmitEvent.
+int StepPhrases(std::vector<FileRecord>& table, FileRecord& output) {
+  std::vector<std::int32_t> times(table.size());
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (int rc = AdvancePhrase(table[k])) {
+      SetCurrentFileName(table[k].path);
+      return rc;
+    }
+    times[k] = table[k].time;
+  }
+  OrderList order(times);
+  order.ReorderFirst(table[static_cast<std::size_t>(order.First())].time);
+  for (;;) {
+    if (static_cast<std::int64_t>(output.position) + kEventReserve > output.size) return kSystemError;
+    FileRecord& first = table[static_cast<std::size_t>(order.First())];
+    if (first.time == kEndTime) return kOk;
+    if (int rc = EmitEvent(first, output)) {
+      SetCurrentFileName(first.path);
+      return rc;
+    }
+    order.ReorderFirst(first.time);
+  }
+}
+
 }  // namespace
 
 int MergePhrases(SongHeader& header, FileRecord& output) {
   std::vector<FileRecord>& table = header.phraseTable;
   DecodedSong song;
-  if (int rc = song.Decode(table)) return rc;
+  const int decoded = song.Decode(table);
+  if (decoded != kOk && decoded != kRunsTooLarge) return decoded;
 
   if (int rc = PutTitleAndTempo(header, output)) return rc;
 
-  if (!table.empty()) {
+  if (decoded == kRunsTooLarge) {
+    if (int rc = StepPhrases(table, output)) return rc;
+  } else if (!table.empty()) {
     Writer writer(output);
     const int rc = WalkPhrases(song, table, writer);
     writer.Finish(output);

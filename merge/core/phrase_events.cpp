@@ -1,5 +1,7 @@
 #include "merge/core/phrase_events.h"
 
+#include <cstdint>
+
 #include "merge/core/phrase_file.h"
 
 namespace songweld {
@@ -12,7 +14,7 @@ std::uint32_t FailureWord(std::uint32_t kind, int rc) {
   return kind << 24 | (static_cast<std::uint32_t>(rc) & 0xFFFF);
 }
 
-void PushEvent(std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes, std::int32_t time,
+void PushEvent(std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes, std::uint32_t time,
                const std::uint8_t* bytes, std::uint32_t length) {
   if (length <= 3) {
     std::uint32_t word = length << 24;
@@ -20,23 +22,29 @@ void PushEvent(std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& long
     events.push_back({time, word});
   } else {
     events.push_back({time, kLongEvent << 24});
-    events.push_back({static_cast<std::int32_t>(longBytes.size()), length});
+    events.push_back({static_cast<std::uint32_t>(longBytes.size()), length});
     longBytes.insert(longBytes.end(), bytes, bytes + length);
   }
 }
 
 }  // namespace
 
-void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes) {
+// Times from a phrase's start at or past this reach kEndTime from any
+// start a song file can give (the earliest is -2^31).
+constexpr std::int64_t kRunTimeLimit = std::int64_t{kEndTime} - INT32_MIN;
+
+// Flattened: the appends of every event are inlined, which the compiler
+// does not always choose by itself.
+[[gnu::flatten]] bool DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes,
+                  std::size_t budget) {
   const std::uint8_t* data = phrase.data.bytes();
   const std::int32_t size = phrase.size;
   const std::int64_t multiplier = phrase.multiplier;
-  const bool rechannel = phrase.channel >= 0;
-  const auto channel = static_cast<std::uint8_t>(phrase.channel & 0x0F);
   std::int32_t position = phrase.position;
-  std::int64_t time = phrase.time;
+  std::int64_t time = 0;
   std::uint8_t runningStatus = phrase.runningStatus;
   for (;;) {
+    if (events.size() * sizeof(PhraseEvent) + longBytes.size() > budget) return false;
     // To the next event: deltas and meta events.
     for (;;) {
       std::uint32_t delta;
@@ -49,7 +57,7 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
         if (got == VarLenRead::kTooLong) goto invalid_advance;
       }
       time += multiplier * delta;
-      if (time >= kEndTime) goto invalid_advance;
+      if (time >= kRunTimeLimit) goto invalid_advance;
       if (position >= size) goto end;
       if (data[position] != 0xFF) break;
       if (position + 1 >= size || data[position + 1] == 0x2F) goto end;
@@ -70,55 +78,81 @@ void DecodePhrase(const FileRecord& phrase, std::vector<PhraseEvent>& events, st
       } else {
         status = runningStatus;  // running status: this is the first data byte
         if (status == 0) {
-          events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kSystemError)});
-          return;
+          events.push_back({static_cast<std::uint32_t>(time), FailureWord(kCopyFailure, kSystemError)});
+          return true;
         }
       }
       const std::uint8_t high = status & 0xF0;
       if (high < 0xF0) {
         const std::int32_t dataBytes = (high == 0xC0 || high == 0xD0) ? 1 : 2;
         if (dataBytes > size - position) {
-          events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
-          return;
+          events.push_back({static_cast<std::uint32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
+          return true;
         }
-        const std::uint32_t out = rechannel ? static_cast<std::uint32_t>(high | channel) : status;
-        std::uint32_t word = out | static_cast<std::uint32_t>(data[position]) << 8;
+        std::uint32_t word = status | static_cast<std::uint32_t>(data[position]) << 8;
         if (dataBytes == 2) word |= static_cast<std::uint32_t>(data[position + 1]) << 16;
-        events.push_back({static_cast<std::int32_t>(time), word | static_cast<std::uint32_t>(1 + dataBytes) << 24});
+        events.push_back({static_cast<std::uint32_t>(time), word | static_cast<std::uint32_t>(1 + dataBytes) << 24});
         position += dataBytes;
         continue;
       }
       if (status != 0xF0 && status != 0xF7) {
-        events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kSystemError)});
-        return;
+        events.push_back({static_cast<std::uint32_t>(time), FailureWord(kCopyFailure, kSystemError)});
+        return true;
       }
       // System exclusive: status, length and data, byte for byte.
       const std::int32_t lengthStart = position;
       std::uint32_t length;
       if (ReadPhraseQuantity(data, size, position, length) != VarLenRead::kOk ||
           length > static_cast<std::uint32_t>(size - position)) {
-        events.push_back({static_cast<std::int32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
-        return;
+        events.push_back({static_cast<std::uint32_t>(time), FailureWord(kCopyFailure, kInvalidSmf)});
+        return true;
       }
       position += static_cast<std::int32_t>(length);
       const auto copied = static_cast<std::uint32_t>(position - lengthStart);
       if (1 + copied <= 3) {
         std::uint8_t bytes[3] = {status, data[lengthStart], 0};
         if (copied == 2) bytes[2] = data[lengthStart + 1];
-        PushEvent(events, longBytes, static_cast<std::int32_t>(time), bytes, 1 + copied);
+        PushEvent(events, longBytes, static_cast<std::uint32_t>(time), bytes, 1 + copied);
         continue;
       }
-      events.push_back({static_cast<std::int32_t>(time), kLongEvent << 24});
-      events.push_back({static_cast<std::int32_t>(longBytes.size()), 1 + copied});
+      events.push_back({static_cast<std::uint32_t>(time), kLongEvent << 24});
+      events.push_back({static_cast<std::uint32_t>(longBytes.size()), 1 + copied});
       longBytes.push_back(status);
       longBytes.insert(longBytes.end(), data + lengthStart, data + position);
     }
   }
 end:
-  events.push_back({kEndTime, kPhraseEnd << 24});
-  return;
+  // The time of the last delta read: an entry whose start takes it to
+  // kEndTime fails on its way to the end.
+  events.push_back({static_cast<std::uint32_t>(time), kPhraseEnd << 24});
+  return true;
 invalid_advance:
   events.push_back({0, FailureWord(kAdvanceFailure, kInvalidSmf)});
+  return true;
+}
+
+void EntryRun(const PhraseEvent* run, const std::vector<std::uint8_t>& runLongBytes, const EntryReading& reading,
+              std::vector<PhraseEvent>& events, std::vector<std::uint8_t>& longBytes) {
+  for (const PhraseEvent* e = run;;) {
+    if (int rc = EntryResult(*e, reading)) {
+      events.push_back({0, FailureWord(kAdvanceFailure, rc)});
+      return;
+    }
+    const std::uint32_t kind = KindOf(*e);
+    const auto time = static_cast<std::uint32_t>(EntryTime(*e, reading));
+    if (kind <= 3) {
+      events.push_back({time, EntryWord(e->word, reading)});
+      ++e;
+    } else if (kind == kLongEvent) {
+      events.push_back({time, e[0].word});
+      events.push_back({static_cast<std::uint32_t>(longBytes.size()), e[1].word});
+      longBytes.insert(longBytes.end(), runLongBytes.begin() + e[1].time, runLongBytes.begin() + e[1].time + e[1].word);
+      e += 2;
+    } else {
+      events.push_back({time, e->word});  // the end, or a copy failure
+      return;
+    }
+  }
 }
 
 void DecodePhraseStepwise(FileRecord& phrase, FileRecord& scratch, std::vector<PhraseEvent>& events,
@@ -137,10 +171,11 @@ void DecodePhraseStepwise(FileRecord& phrase, FileRecord& scratch, std::vector<P
     }
     scratch.position = 0;
     if (int rc = CopyEvent(phrase, scratch)) {
-      events.push_back({phrase.time, FailureWord(kCopyFailure, rc)});
+      events.push_back({static_cast<std::uint32_t>(phrase.time), FailureWord(kCopyFailure, rc)});
       return;
     }
-    PushEvent(events, longBytes, phrase.time, bytes, static_cast<std::uint32_t>(scratch.position));
+    PushEvent(events, longBytes, static_cast<std::uint32_t>(phrase.time), bytes,
+              static_cast<std::uint32_t>(scratch.position));
     if (int rc = AdvancePhrase(phrase)) {
       events.push_back({0, FailureWord(kAdvanceFailure, rc)});
       return;

@@ -1,6 +1,9 @@
 #include "merge/core/phrase_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 
@@ -46,44 +49,58 @@ bool FindHeader(FileRecord& phrase, std::uint32_t& division) {
   return false;
 }
 
-// A phrase named again takes the bytes read for its first entry: a song
-// places the same phrase file in many cells, and one merge reads each file
-// once. The name becomes current as a read would make it.
-int ReadAgainFrom(const FileRecord& first, FileRecord& phrase) {
-  SetCurrentFileName(phrase.path);
-  phrase.data.Free();
-  phrase.size = 0;
-  if (!phrase.data.Allocate(first.size)) return kMemoryShort;
-  if (first.size > 0) std::memcpy(phrase.data.bytes(), first.data.bytes(), static_cast<std::size_t>(first.size));
-  phrase.size = first.size;
-  return kOk;
-}
+// The output's capacity for phrases of `total` bytes (with the 1,024 to
+// start), counted in 64 bits.
+std::int64_t CapacityFor(std::int64_t total) { return total + total / 2; }
 
 }  // namespace
 
 int LoadPhrases(SongHeader& header, FileRecord& output) {
   std::int64_t total = 1024;
-  // The first entry of each file name read so far (the table does not
-  // move while it is loaded).
-  std::unordered_map<std::string_view, const FileRecord*> firstRead;
+  // The first entry of each name and of each file read so far (the table
+  // does not move while it is loaded). A name seen before is not opened
+  // again; a new name is opened to learn which file it names.
+  std::unordered_map<std::string_view, const FileRecord*> byName;
+  std::map<std::pair<dev_t, ino_t>, const FileRecord*> byFile;
   for (FileRecord& phrase : header.phraseTable) {
-    if (auto it = firstRead.find(phrase.path); it != firstRead.end()) {
-      if (int rc = ReadAgainFrom(*it->second, phrase)) return rc;
+    SetCurrentFileName(phrase.path);
+    const FileRecord* first = nullptr;
+    if (auto named = byName.find(phrase.path); named != byName.end()) {
+      first = named->second;
     } else {
-      if (int rc = ReadWholeFile(phrase)) return rc;
-      firstRead.emplace(phrase.path, &phrase);
+      OpenedFile opened;
+      if (int rc = OpenWholeFile(phrase, opened)) return rc;
+      const std::pair<dev_t, ino_t> identity(opened.device, opened.inode);
+      if (auto known = opened.identified ? byFile.find(identity) : byFile.end(); known != byFile.end()) {
+        first = known->second;
+      } else {
+        if (CapacityFor(total + static_cast<std::int64_t>(std::min<std::uint64_t>(opened.length, INT32_MAX))) >
+            kMaxOutputBytes)
+          return kMemoryShort;
+        if (int rc = ReadOpenedFile(phrase, opened)) return rc;
+        phrase.multiplier = 4;
+        phrase.position = 0;
+        std::uint32_t division = 0;
+        if (!FindHeader(phrase, division) || division == 0) return kInvalidSmf;
+        phrase.multiplier = static_cast<std::int16_t>(kBaseTicksPerQuarter / division);
+        if (opened.identified) byFile.emplace(identity, &phrase);
+      }
+      byName.emplace(phrase.path, first ? first : &phrase);
     }
-    phrase.multiplier = 4;
+    if (first) {
+      // The file's bytes, track and tick length are those found for it.
+      if (CapacityFor(total + first->size) > kMaxOutputBytes) return kMemoryShort;
+      phrase.data.Share(first->data);
+      phrase.size = first->size;
+      phrase.multiplier = first->multiplier;
+      phrase.position = first->position;
+    }
     phrase.time = phrase.startTime;
-    phrase.position = 0;
     phrase.runningStatus = 0;
-    std::uint32_t division = 0;
-    if (!FindHeader(phrase, division) || division == 0) return kInvalidSmf;
-    phrase.multiplier = static_cast<std::int16_t>(kBaseTicksPerQuarter / division);
     total += phrase.size;
   }
 
-  std::int64_t capacity = total + total / 2;
+  std::int64_t capacity = CapacityFor(total);
   if (!output.data.Allocate(capacity)) return kMemoryShort;
   output.channel = 0;
   output.multiplier = static_cast<std::int16_t>(kBaseTicksPerQuarter / header.tpqn);

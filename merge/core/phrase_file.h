@@ -22,10 +22,21 @@ inline platform::midi::VarLenRead ReadPhraseQuantity(const std::uint8_t* data, s
   return read;
 }
 
+// The largest output block a merge may ask for. The largest song map the
+// composer makes needs about 1.5 MB; a song file that asks for more (say
+// thousands of entries naming one long phrase) is refused as memory short
+// before anything that large is allocated.
+inline constexpr std::int64_t kMaxOutputBytes = std::int64_t{64} << 20;
+
 // Reads every phrase file of the table, finds its track and its tick
 // length, and allocates the output block (capacity 1.5 times 1,024 plus the
-// phrases' bytes). -101/-100/-102 as ReadWholeFile; -105 for a file without
-// "MThd" with "MTrk" 14 bytes later, or with a division of 0.
+// phrases' bytes, one file's bytes counted once per entry that names it).
+// Each file is read once, however many entries name it and under whatever
+// names (the same device and inode): the records of those entries share
+// its block. -101/-100/-102 as ReadWholeFile; -105 for a file without
+// "MThd" with "MTrk" 14 bytes later, or with a division of 0; -100 as soon
+// as the capacity counted so far passes kMaxOutputBytes, before the file
+// that makes it pass is read.
 int LoadPhrases(SongHeader& header, FileRecord& output);
 
 // Reads delta times and passes over meta events up to the next event to

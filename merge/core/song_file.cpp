@@ -37,14 +37,37 @@ std::int32_t NextOf(std::string_view text, char c, std::int32_t from) {
   return at ? static_cast<std::int32_t>(static_cast<const char*>(at) - text.data()) : Size(text);
 }
 
+// Finds one byte (a double quote, a number sign) for a walk that goes
+// forward through the text: the search is made again only once the walk has
+// passed what it found, so each byte of the text is searched once however
+// many items ask (a text without quotes is not searched to its end once per
+// entry).
+struct ForwardSearch {
+  std::string_view text;
+  char byte;
+  std::int32_t from = 0;    // where the last search started
+  std::int32_t found = -1;  // the first `byte` at or after `from`; -1 before the first search
+};
+
+// The next `byte` at or after `position`; the end of the data when there
+// is none.
+std::int32_t NextFound(ForwardSearch& search, std::int32_t position) {
+  if (position < search.from || search.found < position) {
+    search.from = position;
+    search.found = NextOf(search.text, search.byte, position);
+  }
+  return search.found;
+}
+
 // One step of the walk over the text: a double quote opens a quoted
 // stretch, which the step passes whole, up to and past its closing quote
 // (or to the end of the data when it is never closed); any other byte is
 // one step. Inside a stretch every byte is plain text, so a '#' or '@' in
 // a quoted title or file name starts nothing.
-std::int32_t StepOver(std::string_view text, std::int32_t position) {
+std::int32_t StepOver(ForwardSearch& quotes, std::int32_t position) {
+  const std::string_view text = quotes.text;
   if (ByteAt(text, position) != '"') return position + 1;
-  position = NextOf(text, '"', position + 1);
+  position = NextFound(quotes, position + 1);
   return position < Size(text) ? position + 1 : position;
 }
 
@@ -55,24 +78,26 @@ std::int32_t StepOver(std::string_view text, std::int32_t position) {
 // them, so both passes see the same quoted stretches. Between quotes the
 // walk goes a byte at a time, so it lands on `to` (or the end of the
 // data) unless a stretch carries it past.
-std::int32_t WalkPast(std::string_view text, std::int32_t from, std::int32_t to) {
-  while (from < to && from < Size(text)) {
-    const std::int32_t quote = NextOf(text, '"', from);
-    if (quote >= to || quote >= Size(text)) return std::min(to, Size(text));
-    from = StepOver(text, quote);
+std::int32_t WalkPast(ForwardSearch& quotes, std::int32_t from, std::int32_t to) {
+  const std::int32_t size = Size(quotes.text);
+  while (from < to && from < size) {
+    const std::int32_t quote = NextFound(quotes, from);
+    if (quote >= to || quote >= size) return std::min(to, size);
+    from = StepOver(quotes, quote);
   }
   return from;
 }
 
 // The next number sign at or after `position` outside quoted stretches; the
 // end of the data when there is none.
-std::int32_t NextEntrySign(std::string_view text, std::int32_t position) {
+std::int32_t NextEntrySign(ForwardSearch& signs, ForwardSearch& quotes, std::int32_t position) {
+  const std::int32_t size = Size(quotes.text);
   for (;;) {
-    const std::int32_t sign = NextOf(text, '#', position);
-    const std::int32_t quote = NextOf(text, '"', position);
+    const std::int32_t sign = NextFound(signs, position);
+    const std::int32_t quote = NextFound(quotes, position);
     if (sign < quote) return sign;
-    if (quote >= Size(text)) return Size(text);
-    position = StepOver(text, quote);
+    if (quote >= size) return size;
+    position = StepOver(quotes, quote);
   }
 }
 
@@ -126,14 +151,10 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
   // Pass one: count the entries and take the settings.
   std::string keyword, value;
   // Only number signs, quotes and at signs start anything; the walk goes
-  // from one to the next, each found by a search of its own that is
-  // repeated only once the walk has passed what it found.
-  std::int32_t signAt = -1, quoteAt = -1, atAt = -1;
+  // from one to the next.
+  ForwardSearch signs{text, '#'}, quotes{text, '"'}, ats{text, '@'};
   for (std::int32_t index = 0;;) {
-    if (signAt < index) signAt = NextOf(text, '#', index);
-    if (quoteAt < index) quoteAt = NextOf(text, '"', index);
-    if (atAt < index) atAt = NextOf(text, '@', index);
-    index = std::min(signAt, std::min(quoteAt, atAt));
+    index = std::min(NextFound(signs, index), std::min(NextFound(quotes, index), NextFound(ats, index)));
     if (index >= Size(text)) break;
     std::uint8_t b = ByteAt(text, index);
     if (b == '#') {
@@ -141,7 +162,7 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
       if (++header.phraseCount > kMaxPhraseCount) return kMemoryShort;
       ++index;
     } else if (b == '"') {
-      index = StepOver(text, index);
+      index = StepOver(quotes, index);
     } else if (b == '@') {
       std::int32_t position = index + 1;
       ReadToken(text, position, keyword, kKeywordWidth);
@@ -157,7 +178,7 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
       }
       // Past the closing quote, or past the separator that ended the value;
       // a quote inside an unquoted token opens a stretch there as well.
-      index = WalkPast(text, index + 1, position + 1);
+      index = WalkPast(quotes, index + 1, position + 1);
     }
   }
 
@@ -171,8 +192,10 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
   // order of the text; each search goes on after the previous entry.
   std::string name;
   std::int32_t scan = 0;
+  signs = ForwardSearch{text, '#'};
+  quotes = ForwardSearch{text, '"'};
   for (FileRecord& phrase : header.phraseTable) {
-    const std::int32_t sign = NextEntrySign(text, scan);
+    const std::int32_t sign = NextEntrySign(signs, quotes, scan);
     std::int32_t position = sign < Size(text) ? sign + 1 : sign;
     phrase.channel = Low16(ReadNumber(text, position));
     phrase.startTime = static_cast<std::int32_t>(
@@ -182,7 +205,7 @@ int ParseSongFile(const FileRecord& song, SongHeader& header) {
     if (phrase.path.size() > kPathWidth) phrase.path = FitToWidth(phrase.path, kPathWidth);
     // A quoted name leaves the position on its closing quote, which the
     // walk passes with the stretch it closes.
-    scan = WalkPast(text, sign < Size(text) ? sign + 1 : sign, position);
+    scan = WalkPast(quotes, sign < Size(text) ? sign + 1 : sign, position);
   }
 
   // The output's ticks are 480 / tpqn base ticks long; outside 1 to 480

@@ -24,8 +24,9 @@ namespace {
   std::abort();
 }
 
-// The one-pass decoder must give exactly the run that stepping the bytes
-// event by event gives, whatever they are: each phrase part is taken as a
+// The one-pass decoder, read from an entry's start and on its channel,
+// must give exactly the run that stepping the bytes event by event gives,
+// whatever they are: each phrase part is taken as a
 // track, its first byte choosing the channel and its second the resolution.
 void CheckDecoders(std::string_view bytes) {
   // One record for both: the one-pass decoder only reads it (a const
@@ -41,13 +42,17 @@ void CheckDecoders(std::string_view bytes) {
   if (!scratch.data.Allocate(static_cast<std::int64_t>(bytes.size()) + 1)) Fail("no memory for a track");
   scratch.size = static_cast<std::int32_t>(bytes.size()) + 1;
   // Kept from one input to the next, so that only their contents are new.
-  static std::vector<songweld::PhraseEvent> a, b;
-  static std::vector<std::uint8_t> longA, longB;
+  static std::vector<songweld::PhraseEvent> decoded, a, b;
+  static std::vector<std::uint8_t> longDecoded, longA, longB;
+  decoded.clear();
   a.clear();
   b.clear();
+  longDecoded.clear();
   longA.clear();
   longB.clear();
-  songweld::DecodePhrase(phrase, a, longA);
+  // The run made once for a file, read as this entry reads it.
+  songweld::DecodePhrase(phrase, decoded, longDecoded);
+  songweld::EntryRun(decoded.data(), longDecoded, songweld::ReadingOf(phrase), a, longA);
   songweld::DecodePhraseStepwise(phrase, scratch, b, longB);
   if (a.size() != b.size() || longA != longB) Fail("decoders differ");
   for (std::size_t i = 0; i < a.size(); ++i)

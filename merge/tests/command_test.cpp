@@ -1,8 +1,10 @@
 // The songweld command and the demo song.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -153,6 +155,40 @@ TEST(Command, MoreEntriesThanTheCountHoldsAreMemoryShort) {
   struct rusage usage;
   ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
   EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "kilobytes";
+}
+
+// A song file of many entries naming one long phrase (by several names)
+// asks for an output far past what a merge may have: it is memory short,
+// and the phrase is read once, so the command never holds more than the
+// phrase and a little working memory, where a copy and a decoding per
+// entry would take half a gigabyte (and thousands of entries, as many).
+TEST(Command, ManyEntriesOfOneLongPhraseAreMemoryShortWithoutTakingMemory) {
+  TempDir dir;
+  constexpr std::size_t kPhraseBytes = 2400000;
+  const std::string phrase = dir.Write("long.mid", test::PhraseOfSize(kPhraseBytes));
+  ASSERT_EQ(::symlink(phrase.c_str(), dir.PathOf("link.mid").c_str()), 0);
+  const std::string names[] = {"long.mid", "LONG.MID", "./long.mid", "link.mid"};
+  std::string script;
+  for (int i = 0; i < 40; ++i) script += Entry(i % 16, i % 64, names[i % 4]);
+  const std::string song = dir.Write("song.sng", script);
+  // The command alone, its own peak (not that of every child so far).
+  const std::string errors = dir.PathOf("errors.txt");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::freopen(errors.c_str(), "w", stderr);
+    const std::string command = BinPath("songweld");
+    ::execl(command.c_str(), command.c_str(), song.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage;
+  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(dir.Read("errors.txt"), "songweld: Memory Short. (-100)\n");
+  EXPECT_EQ(dir.Read("song.sng"), script);
+  EXPECT_LT(usage.ru_maxrss, static_cast<long>((4 * kPhraseBytes + (64u << 20)) / 1024)) << "kilobytes";
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Whole merges: what goes into the output, in which order, at which time.
+#include <unistd.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,34 @@ TEST(Merge, PhraseNamesMatchIgnoringCaseAndEitherSeparator) {
   EXPECT_EQ(WeldOk(dir, Entry(9, 0, dir.path() + "\\PHRASE\\Drums\\DR01.MID")), ExpectedSmf(480, out));
   EXPECT_EQ(WeldOk(dir, "@path \"" + dir.path() + "/Phrase/\"\n" + Entry(9, 0, "DRUMS\\dr01.mid")),
             ExpectedSmf(480, out));
+}
+
+// A file named by several entries, by one name or by several (case, a
+// detour through folders, links), merges as if each entry had a copy of
+// its own: each on its own channel from its own start.
+TEST(Merge, OneFileUnderManyNamesMergesAsCopiesOfItDo) {
+  TempDir dir;
+  Track in;
+  in.Event(0, {0x90, 60, 100}).Event(240, {62, 90}).Event(240, {0x80, 60, 0}).EndOfTrack();
+  const std::string path = dir.Write("ph/p.mid", Phrase(in));
+  ASSERT_EQ(::symlink(path.c_str(), dir.PathOf("soft.mid").c_str()), 0);
+  ASSERT_EQ(::link(path.c_str(), dir.PathOf("hard.mid").c_str()), 0);
+
+  Track two = Head();
+  two.Event(0, {0x99, 60, 100}).Event(120, {0x92, 60, 100}).Event(120, {0x99, 62, 90})
+      .Event(120, {0x92, 62, 90}).Event(120, {0x89, 60, 0}).Event(120, {0x82, 60, 0}).EndOfTrack();
+  for (const std::string& again : {path, dir.PathOf("PH/P.mid"), dir.PathOf("soft.mid")})
+    EXPECT_EQ(WeldOk(dir, Entry(9, 0, path) + Entry(2, 1, again)), ExpectedSmf(480, two)) << again;
+
+  const std::string names[] = {path, dir.PathOf("PH/P.MID"), dir.PathOf("ph/../ph/./p.mid"), dir.PathOf("soft.mid"),
+                               dir.PathOf("hard.mid"), path};
+  std::string named, copied;
+  for (std::size_t k = 0; k < std::size(names); ++k) {
+    const int channel = static_cast<int>(k) * 3 - 1, step = static_cast<int>(k % 4) * 2;
+    named += Entry(channel, step, names[k]);
+    copied += Entry(channel, step, dir.Write("copy" + std::to_string(k) + ".mid", Phrase(in)));
+  }
+  EXPECT_EQ(WeldOk(dir, named), WeldOk(dir, copied));
 }
 
 TEST(Merge, QuotedNamesAndTitlesHoldAnyCharacter) {

@@ -10,6 +10,7 @@
 
 #include "merge/core/current_file.h"
 #include "merge/core/merge_phrases.h"
+#include "merge/core/phrase_events.h"
 #include "merge/core/phrase_file.h"
 #include "merge/tests/test_support.h"
 #include "platform/fs/fs.h"
@@ -69,7 +70,7 @@ Walked ReferenceMerge(SongHeader& header, FileRecord& output) {
 // some phrases that break off with a bad status byte, a cut event or an
 // over-long delta somewhere along the way, or start before 0.
 void RandomSong(std::mt19937& random, TempDir& dir, bool faults, std::vector<std::string>& paths,
-                std::vector<std::int32_t>& starts) {
+                std::vector<std::int32_t>& starts, std::vector<std::int16_t>& channels) {
   const int phrases = 2 + static_cast<int>(random() % 40);
   for (int k = 0; k < phrases; ++k) {
     Track t;
@@ -100,16 +101,18 @@ void RandomSong(std::mt19937& random, TempDir& dir, bool faults, std::vector<std
     // as a song file may ask (its first event then cannot be written).
     const std::int32_t lowest = faults && random() % 8 == 0 ? -1 : 0;
     starts.push_back((static_cast<std::int32_t>(random() % 6) + lowest) * 120);
+    // Each entry on a channel of its own, or on the phrase's (negative).
+    channels.push_back(static_cast<std::int16_t>(static_cast<int>(random() % 18) - 2));
   }
 }
 
-void Load(const std::vector<std::string>& paths, const std::vector<std::int32_t>& starts, SongHeader& header,
-          FileRecord& output) {
+void Load(const std::vector<std::string>& paths, const std::vector<std::int32_t>& starts,
+          const std::vector<std::int16_t>& channels, SongHeader& header, FileRecord& output) {
   header.phraseTable.resize(paths.size());
   header.phraseCount = static_cast<std::int32_t>(paths.size());
   for (std::size_t k = 0; k < paths.size(); ++k) {
     header.phraseTable[k].path = paths[k];
-    header.phraseTable[k].channel = -1;
+    header.phraseTable[k].channel = channels[k];
     header.phraseTable[k].startTime = starts[k];
   }
   ASSERT_EQ(LoadPhrases(header, output), 0);
@@ -127,11 +130,12 @@ BothWays MergeBothWays(std::mt19937& random, bool faults) {
   TempDir dir;
   BothWays both;
   std::vector<std::int32_t> starts;
-  RandomSong(random, dir, faults, both.paths, starts);
+  std::vector<std::int16_t> channels;
+  RandomSong(random, dir, faults, both.paths, starts, channels);
   SongHeader expectedHeader, actualHeader;
   FileRecord expectedOutput, actualOutput;
-  Load(both.paths, starts, expectedHeader, expectedOutput);
-  Load(both.paths, starts, actualHeader, actualOutput);
+  Load(both.paths, starts, channels, expectedHeader, expectedOutput);
+  Load(both.paths, starts, channels, actualHeader, actualOutput);
   both.expected = ReferenceMerge(expectedHeader, expectedOutput);
   both.rc = MergePhrases(actualHeader, actualOutput);
   if (both.rc == 0)
@@ -169,6 +173,98 @@ TEST(OrderList, ABrokenPhraseStopsTheMergeWhereTheWalkMeetsIt) {
   EXPECT_GT(failures, 100);  // most rounds hold a broken phrase that is reached
 }
 
+// Phrases whose decoded runs would take more than three times their bytes
+// (one-byte events under running status decode to four times theirs) are
+// merged by stepping them: the same bytes as the walk, failures included,
+// with each file still read once for the entries that name it.
+TEST(OrderList, PhrasesTooLargeToDecodeMergeAsTheWalkGivesThem) {
+  std::mt19937 random(3003);
+  int failures = 0;
+  for (int round = 0; round < 60; ++round) {
+    TempDir dir;
+    std::vector<std::string> files;
+    const int fileCount = 1 + static_cast<int>(random() % 3);
+    for (int f = 0; f < fileCount; ++f) {
+      Track t;
+      t.Event(0, {0xC0 | static_cast<int>(random() % 16), 1});
+      const int events = 50 + static_cast<int>(random() % 100);
+      for (int e = 0; e < events; ++e) t.Event(random() % 4 == 0 ? 60 : 0, {static_cast<int>(random() % 128)});
+      if (round % 3 == 1)
+        t.Event(0, {0xF4});  // not a status a phrase may hold
+      else
+        t.EndOfTrack();
+      files.push_back(dir.Write("p" + std::to_string(f) + ".mid", Phrase(t)));
+    }
+    std::vector<std::string> paths;
+    std::vector<std::int32_t> starts;
+    std::vector<std::int16_t> channels;
+    const int entries = 2 + static_cast<int>(random() % 10);
+    for (int k = 0; k < entries; ++k) {
+      paths.push_back(files[random() % files.size()]);
+      starts.push_back(static_cast<std::int32_t>(random() % 6) * 120);
+      channels.push_back(static_cast<std::int16_t>(static_cast<int>(random() % 18) - 2));
+    }
+    SongHeader expectedHeader, actualHeader;
+    FileRecord expectedOutput, actualOutput;
+    Load(paths, starts, channels, expectedHeader, expectedOutput);
+    Load(paths, starts, channels, actualHeader, actualOutput);
+    // Each file's run would pass three times its bytes.
+    for (const FileRecord& phrase : actualHeader.phraseTable) {
+      std::vector<PhraseEvent> events;
+      std::vector<std::uint8_t> longBytes;
+      ASSERT_FALSE(DecodePhrase(phrase, events, longBytes, 3 * static_cast<std::size_t>(phrase.size)));
+    }
+    const Walked expected = ReferenceMerge(expectedHeader, expectedOutput);
+    const int rc = MergePhrases(actualHeader, actualOutput);
+    ASSERT_EQ(rc, expected.rc) << "round " << round;
+    if (rc != 0) {
+      ++failures;
+      EXPECT_EQ(CurrentFileName(), paths[static_cast<std::size_t>(expected.failed)]) << "round " << round;
+      continue;
+    }
+    const std::string track(reinterpret_cast<const char*>(actualOutput.data.bytes()) + 22,
+                            static_cast<std::size_t>(actualOutput.position - 22));
+    ASSERT_GE(track.size(), 11u);
+    EXPECT_EQ(track.substr(7, track.size() - 11), expected.bytes) << "round " << round;
+  }
+  EXPECT_GT(failures, 10);
+}
+
+// Phrases dense with events, many at once: a stretch of the time line
+// holds more events than the merge gathers at a time (65,536), so it is
+// taken in shorter pieces, in the same order as the walk.
+TEST(OrderList, DenseStretchesMergeAsTheWalkGivesThem) {
+  std::mt19937 random(4004);
+  for (int round = 0; round < 3; ++round) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    std::vector<std::int32_t> starts;
+    std::vector<std::int16_t> channels;
+    // 24 phrases of 4,000 events each, all within 3,000 ticks of the start.
+    for (int k = 0; k < 24; ++k) {
+      Track t;
+      t.Event(0, {0x90, k, 1});
+      const std::uint32_t deltas[] = {0, 0, 0, 1, 2};
+      for (int e = 1; e < 4000; ++e) t.Event(deltas[random() % 5], {e & 0x7F, k});
+      t.EndOfTrack();
+      paths.push_back(dir.Write("p" + std::to_string(k) + ".mid", Phrase(t)));
+      starts.push_back(static_cast<std::int32_t>(random() % 3));
+      channels.push_back(static_cast<std::int16_t>(static_cast<int>(random() % 18) - 2));
+    }
+    SongHeader expectedHeader, actualHeader;
+    FileRecord expectedOutput, actualOutput;
+    Load(paths, starts, channels, expectedHeader, expectedOutput);
+    Load(paths, starts, channels, actualHeader, actualOutput);
+    const Walked expected = ReferenceMerge(expectedHeader, expectedOutput);
+    ASSERT_EQ(expected.rc, 0);
+    ASSERT_EQ(MergePhrases(actualHeader, actualOutput), 0);
+    const std::string track(reinterpret_cast<const char*>(actualOutput.data.bytes()) + 22,
+                            static_cast<std::size_t>(actualOutput.position - 22));
+    ASSERT_GE(track.size(), 11u);
+    EXPECT_TRUE(track.substr(7, track.size() - 11) == expected.bytes) << "round " << round;
+  }
+}
+
 // A phrase file named by several entries is read once and serves them
 // all: the song merges exactly as one whose every entry has its own copy.
 TEST(OrderList, AFileNamedAgainMergesAsItsOwnCopyWould) {
@@ -177,7 +273,8 @@ TEST(OrderList, AFileNamedAgainMergesAsItsOwnCopyWould) {
     TempDir dir;
     std::vector<std::string> paths, again, copies;
     std::vector<std::int32_t> starts;
-    RandomSong(random, dir, round % 2 == 1, paths, starts);
+    std::vector<std::int16_t> channels;
+    RandomSong(random, dir, round % 2 == 1, paths, starts, channels);
     for (std::size_t k = 0; k < paths.size(); ++k) {
       const std::string& named = paths[random() % (k + 1)];
       again.push_back(named);
@@ -185,8 +282,8 @@ TEST(OrderList, AFileNamedAgainMergesAsItsOwnCopyWould) {
     }
     SongHeader sharedHeader, copiedHeader;
     FileRecord sharedOutput, copiedOutput;
-    Load(again, starts, sharedHeader, sharedOutput);
-    Load(copies, starts, copiedHeader, copiedOutput);
+    Load(again, starts, channels, sharedHeader, sharedOutput);
+    Load(copies, starts, channels, copiedHeader, copiedOutput);
     const int shared = MergePhrases(sharedHeader, sharedOutput);
     ASSERT_EQ(shared, MergePhrases(copiedHeader, copiedOutput)) << "round " << round;
     ASSERT_EQ(sharedOutput.position, copiedOutput.position) << "round " << round;

@@ -1,4 +1,5 @@
-// The one-pass decoder against stepping the phrase event by event: on
+// The one-pass decoder, its run read from an entry's start and on its
+// channel, against stepping that entry's phrase event by event: on
 // hand-made tracks that end or fail at every place an event can, and on
 // many random ones, the runs must be the same entry for entry.
 #include "merge/core/phrase_events.h"
@@ -36,8 +37,10 @@ void ExpectSameRuns(const std::string& bytes, std::int16_t channel, std::int16_t
   FileRecord scratch;
   ASSERT_TRUE(scratch.data.Allocate(static_cast<std::int64_t>(bytes.size()) + 1));
   scratch.size = static_cast<std::int32_t>(bytes.size()) + 1;
-  Run a, b;
-  DecodePhrase(fast, a.events, a.longBytes);
+  Run decoded, a, b;
+  // The run made once for the file, read as this entry reads it.
+  DecodePhrase(fast, decoded.events, decoded.longBytes);
+  EntryRun(decoded.events.data(), decoded.longBytes, ReadingOf(fast), a.events, a.longBytes);
   DecodePhraseStepwise(stepped, scratch, b.events, b.longBytes);
   ASSERT_EQ(a.events.size(), b.events.size()) << "track of " << bytes.size() << " bytes";
   for (std::size_t i = 0; i < a.events.size(); ++i) {
@@ -75,6 +78,7 @@ TEST(PhraseEvents, HandMadeTracksDecodeAsSteppingThemDoes) {
       B({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x00, 0x90, 1, 2}),  // sysex
       B({0x00, 0xF0, 0x00, 0x00, 0xF7, 0x01, 0x05}), // short sysex and escapes
       B({0x00, 0xF0, 0x00, 0x00, 0x05, 0x01}),       // running status on a sysex
+      B({0x00, 0x90, 1, 2, 0x10, 0xF0, 0x03, 1, 2, 3}),       // a sysex time may run out before
       B({0x00, 0xF0, 0x09, 0x01}),                   // sysex longer than the data
       B({0x00, 0xF0, 0x81, 0x80, 0x80, 0x80, 0x00}), // its length too long
       B({0x00, 0xF0}),                               // its length missing
@@ -88,6 +92,10 @@ TEST(PhraseEvents, HandMadeTracksDecodeAsSteppingThemDoes) {
         ExpectSameRuns(track, channel, multiplier, 0);
         ExpectSameRuns(track, channel, multiplier, -7680);
         ExpectSameRuns(track, channel, multiplier, 0x7FFFFFF0);  // time runs out
+        // A delta of 16 reaches the end time exactly, or stops one short.
+        ExpectSameRuns(track, channel, multiplier, kEndTime - 16);
+        ExpectSameRuns(track, channel, multiplier, kEndTime - 17);
+        ExpectSameRuns(track, channel, multiplier, INT32_MIN);  // the earliest start
       }
     }
   }

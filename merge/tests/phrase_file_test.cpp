@@ -1,6 +1,9 @@
 // Loading phrase files and walking their tracks.
 #include "merge/core/phrase_file.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,6 +58,42 @@ TEST(LoadPhrases, FindsTheTrackAndSizesTheOutput) {
   EXPECT_EQ(output.position, 22);
   EXPECT_EQ(output.multiplier, 5);
   EXPECT_EQ(output.time, 0);
+}
+
+// A file is read once however many entries name it and by whichever name:
+// the same spelling, another case, a detour through folders, a symbolic or
+// a hard link. Every entry's record then holds the one block, and the
+// output is sized as if each had its own copy. Another file of the same
+// bytes is read for itself.
+TEST(LoadPhrases, OneFileUnderManyNamesIsReadOnce) {
+  TempDir dir;
+  Track notes;
+  notes.Event(0, {0x90, 1, 1}).EndOfTrack();
+  const std::string bytes = "junk" + Phrase(notes, 96);
+  const std::string path = dir.Write("sub/p.mid", bytes);
+  const std::string twin = dir.Write("twin.mid", bytes);
+  ASSERT_EQ(::symlink(path.c_str(), dir.PathOf("soft.mid").c_str()), 0);
+  ASSERT_EQ(::link(path.c_str(), dir.PathOf("hard.mid").c_str()), 0);
+  const std::vector<std::string> names = {path, path, dir.PathOf("SUB/P.MID"), dir.PathOf("sub/../sub/./p.mid"),
+                                          dir.PathOf("soft.mid"), dir.PathOf("hard.mid")};
+  std::vector<std::string> all = names;
+  all.push_back(twin);
+  SongHeader header = HeaderFor(all);
+  FileRecord output;
+  ASSERT_EQ(LoadPhrases(header, output), 0);
+  const FileRecord& first = header.phraseTable[0];
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    SCOPED_TRACE(all[k]);
+    const FileRecord& p = header.phraseTable[k];
+    EXPECT_EQ(p.data.bytes() == first.data.bytes(), k < names.size());
+    EXPECT_EQ(p.size, static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(std::memcmp(p.data.bytes(), bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(p.multiplier, 5);
+    EXPECT_EQ(p.position, 26);
+    EXPECT_EQ(p.time, 1920 * static_cast<std::int32_t>(k));
+  }
+  const std::int64_t total = 1024 + static_cast<std::int64_t>(all.size() * bytes.size());
+  EXPECT_EQ(output.size, total + total / 2);
 }
 
 TEST(LoadPhrases, FormatOneWhoseFirstTrackRunsPastTheFile) {

@@ -190,6 +190,40 @@ TEST(Result, MemoryShortForABlockPastTheLimit) {
   EXPECT_EQ(r.message, "Memory Short.");
 }
 
+// The output block holds 1.5 times 1,024 plus the bytes of each entry's
+// file, a file counted once for every entry that names it. The largest
+// that may be asked for is 64 MiB: a song one byte past that is memory
+// short, before its output block (or the file that takes it past) is had.
+TEST(Result, AnOutputPast64MiBIsMemoryShort) {
+  constexpr std::int64_t kLargestTotal = 44739243;  // 1.5 times that, truncated, is 64 MiB
+  static_assert(kLargestTotal + kLargestTotal / 2 == std::int64_t{64} << 20);
+  constexpr std::int64_t kBig = 14000000;  // named three times
+  for (std::int64_t past : {0, 1}) {
+    SCOPED_TRACE(past ? "one byte past" : "the largest");
+    TempDir dir;
+    const std::string big = dir.Write("big.mid", test::PhraseOfSize(kBig));
+    const std::string small =
+        dir.Write("small.mid", test::PhraseOfSize(static_cast<std::size_t>(kLargestTotal + past - 1024 - 3 * kBig)));
+    const std::string script = Entry(1, 0, big) + Entry(2, 64, small) + Entry(3, 128, big) +
+                               Entry(4, 192, dir.PathOf("BIG.MID"));
+    const std::string song = dir.Write("song.sng", script);
+    WeldResult r = WeldShared(song);
+    if (past) {
+      EXPECT_EQ(r.code, -100);
+      EXPECT_EQ(r.message, "Memory Short.");
+      EXPECT_EQ(dir.Read("song.sng"), script);
+    } else {
+      EXPECT_EQ(r.code, 0) << r.message;
+      // Each entry's event: its phrase file but the headers, its delta and
+      // its end of track; then the delta before it (the first 0, the
+      // others 7,680 ticks in two bytes); tempo event and end of track
+      // around them.
+      const std::int64_t events = 3 * (kBig - 22 - 1 - 4) + (kLargestTotal - 1024 - 3 * kBig - 22 - 1 - 4);
+      EXPECT_EQ(static_cast<std::int64_t>(dir.Read("song.sng").size()), 22 + 7 + 1 + 3 * 2 + events + 4);
+    }
+  }
+}
+
 TEST(Result, InvalidSongFile) {
   for (const char* text : {"@tpqn 0", "@tpqn 481", "@tpqn -96"}) {
     TempDir dir;

@@ -96,6 +96,21 @@ std::string Phrase(const testing::Track& track, int division) {
   return testing::Smf(0, division, {track});
 }
 
+std::string PhraseOfSize(std::size_t size) {
+  // Headers, delta, status and end of track: 28 bytes, then the data's
+  // length in one to four bytes and the data.
+  for (std::size_t lengthBytes = 1; lengthBytes <= 4; ++lengthBytes) {
+    if (size < 28 + lengthBytes) break;
+    const std::size_t data = size - 28 - lengthBytes;
+    if (testing::VarLen(static_cast<std::uint32_t>(data)).size() != lengthBytes) continue;
+    std::string phrase = Phrase(testing::Track().Sysex(0, std::string(data, '\x11')).EndOfTrack());
+    EXPECT_EQ(phrase.size(), size);
+    return phrase;
+  }
+  ADD_FAILURE() << "no phrase file of " << size << " bytes";
+  return {};
+}
+
 int RunCommand(const std::string& command, std::string* output) {
   std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return -1;

@@ -59,6 +59,10 @@ testing::Track& TempoEvent(testing::Track& track, std::uint32_t micros = 500000)
 // A phrase file of one track (format 0) at `division`.
 std::string Phrase(const testing::Track& track, int division = 480);
 
+// A phrase file of exactly `size` bytes (at least 33): one system-exclusive
+// event at tick 0, whose data fills the file, and the end of track.
+std::string PhraseOfSize(std::size_t size);
+
 // Runs a shell command line; returns its exit status and its output
 // (stdout and stderr together).
 int RunCommand(const std::string& command, std::string* output = nullptr);

@@ -171,6 +171,10 @@ class File {
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
   std::FILE* handle() { return file_; }
+  // The descriptor of a file opened by OpenRegularForRead, -1 otherwise:
+  // CurrentSystem().Fstat on it says which file was opened (device and
+  // inode), whatever name reached it.
+  int descriptor() const { return unbufferedFd_; }
 
   // Reads up to `size` bytes; returns the count read.
   std::size_t Read(void* buffer, std::size_t size);
