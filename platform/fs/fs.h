@@ -70,6 +70,8 @@ bool Exists(std::string_view path);
 bool IsFile(std::string_view path);
 bool IsDirectory(std::string_view path);
 bool IsAbsolute(std::string_view path);
+// A regular file that we may run.
+bool IsExecutable(std::string_view path);
 
 // Size in bytes, or nullopt when it is not a file.
 std::optional<std::uint64_t> FileSize(std::string_view path);
@@ -164,7 +166,7 @@ class File {
   bool Open(std::string_view path, Mode mode, int* error = nullptr);
   // Opens an existing regular file for reading and gives its size. Never
   // waits: a pipe, device or folder is refused (kErrPathFileAccess). The
-  // exact path is tried first and resolved only when it does not exist, and
+  // path as written is opened, and resolved only when it names nothing;
   // reads are unbuffered, so reading a small file whole costs the fewest
   // system calls.
   bool OpenRegularForRead(std::string_view path, std::uint64_t* size, int* error = nullptr);
@@ -233,16 +235,26 @@ std::optional<std::uint64_t> FreeSpace(std::string_view path);
 std::string MountPoint(std::string_view path);
 
 std::string CurrentDirectory();
+// Makes the folder `path` resolves to the current directory.
+bool SetCurrentDirectory(std::string_view path, int* error = nullptr);
 // The directory of the running executable.
 std::string ExecutableDirectory();
 // $HOME, or the password database's home directory.
 std::string HomeDirectory();
 
-// Joins with '/' unless `dir` already ends with a separator or is empty.
-std::string Join(std::string_view dir, std::string_view name);
-// Directory part (without the trailing separator) and name part, split at
-// the last '/' or '\'.
-std::string DirName(std::string_view path);
-std::string BaseName(std::string_view path);
+// Paths as the file system sees them. (The composer's JoinPath, ParentPath
+// and BaseName follow rules of their own; these are the file layer's.)
+//
+// The path of `name` inside the folder `dir`: one '/' between them unless
+// `dir` already ends with '/' or '\'; an empty `dir` is the current
+// folder, so the result is `name` itself.
+std::string PathIn(std::string_view dir, std::string_view name);
+// The folder a path's last name is in: the text before the last '/' or
+// '\', "/" for a name right under the root, empty when there is no
+// separator.
+std::string FolderOf(std::string_view path);
+// The last name of a path, extension and all: the text after the last
+// '/' or '\' (empty when the path ends with one).
+std::string EntryName(std::string_view path);
 
 }  // namespace platform::fs

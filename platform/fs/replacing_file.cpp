@@ -11,7 +11,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/fs/system.h"
-#include "platform/fs/write_all.h"
+#include "platform/fs/internal/write_all.h"
 
 namespace platform::fs {
 
@@ -35,7 +35,7 @@ int FollowLinks(std::string path, std::string& out, struct stat& st, bool& exist
     if (CurrentSystem().Lstat(path.c_str(), &st) != 0) {
       if (errno != ENOENT) return errno == ENOTDIR ? kErrPathNotFound : ErrorNumberFromErrno(errno);
       // Nothing there: this is the file to make, in a folder that must exist.
-      const std::string dir = DirName(path);
+      const std::string dir = FolderOf(path);
       struct stat dirStatus;
       if (!dir.empty() && (CurrentSystem().Stat(dir.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)))
         return kErrPathNotFound;
@@ -53,7 +53,7 @@ int FollowLinks(std::string path, std::string& out, struct stat& st, bool& exist
     if (n < 0) return ErrorNumberFromErrno(errno);
     if (static_cast<std::size_t>(n) >= link.size() - 1) return kErrPathFileAccess;  // changed meanwhile
     std::string to(link.data(), static_cast<std::size_t>(n));
-    path = (!to.empty() && to[0] == '/') ? to : Join(DirName(path), to);
+    path = (!to.empty() && to[0] == '/') ? to : PathIn(FolderOf(path), to);
   }
   return kErrPathFileAccess;  // a loop of links
 }
@@ -85,7 +85,7 @@ void RemoveStaleTemporaries(const std::string& dir) {
     stale.push_back(std::move(name));
   }
   for (const std::string& name : stale) {
-    const std::string path = Join(dir, name);
+    const std::string path = PathIn(dir, name);
     struct stat st;
     if (CurrentSystem().Lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
       CurrentSystem().Unlink(path.c_str());
@@ -122,7 +122,7 @@ bool ReplacingFile::Begin(std::string_view path, int* error) {
   Abandon();
   target_.clear();
   const std::string real = Resolve(path);
-  if (BaseName(real).empty()) return Fail(error, kErrBadFileName);
+  if (EntryName(real).empty()) return Fail(error, kErrBadFileName);
 
   struct stat st;
   int number = FollowLinks(real, target_, st, existed_);
@@ -136,9 +136,9 @@ bool ReplacingFile::Begin(std::string_view path, int* error) {
     group_ = st.st_gid;
   }
 
-  const std::string dir = DirName(target_);
+  const std::string dir = FolderOf(target_);
   RemoveStaleTemporaries(dir);
-  const std::string stem = Join(dir, std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-");
+  const std::string stem = PathIn(dir, std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-");
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     std::string candidate = stem + RandomLetters() + std::string(kTemporarySuffix);
     // While it is written, the new content of an existing file is for its
@@ -166,7 +166,7 @@ bool ReplacingFile::Begin(std::string_view path, int* error) {
 
 bool ReplacingFile::Write(std::string_view data, int* error) {
   if (fd_ < 0) return Fail(error, kErrIoError);
-  return WriteAll(fd_, data, error);
+  return internal::WriteAll(fd_, data, error);
 }
 
 bool ReplacingFile::Commit(int* error) {

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::size_t firstLineEnd = text.find('\n');
-    joined += "@# from " + platform::fs::BaseName(source) + "\n";
+    joined += "@# from " + platform::fs::EntryName(source) + "\n";
     if (firstLineEnd != std::string::npos) joined += text.substr(firstLineEnd + 1);
     if (!joined.empty() && joined.back() != '\n') joined += '\n';
   }

@@ -38,8 +38,8 @@ bool IsPattern(std::string_view name) { return name.find('*') != std::string_vie
 std::vector<std::string> SearchFiles(const std::string& sourcePattern) {
   std::vector<std::string> names;
   for (const platform::fs::DirEntry& e :
-       platform::fs::ListDirectory(platform::fs::DirName(sourcePattern),
-                                   platform::fs::BaseName(sourcePattern))) {
+       platform::fs::ListDirectory(platform::fs::FolderOf(sourcePattern),
+                                   platform::fs::EntryName(sourcePattern))) {
     if (!e.isDirectory) names.push_back(e.name);
   }
   return names;
@@ -170,7 +170,7 @@ class CopyRun {
       if (answer == kAnswerCancel && ConfirmCancel(&dialog_)) attempt.ended = true;
       return attempt;
     }
-    const std::string sourceDir = platform::fs::DirName(sourcePattern);
+    const std::string sourceDir = platform::fs::FolderOf(sourcePattern);
     for (std::size_t i = 0; i < found.size(); ++i) {
       std::string mapped = found[i];
       ApplyExtensionMapping(script_, mapped);

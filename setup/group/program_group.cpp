@@ -115,7 +115,7 @@ void DdeClientWindow::Broadcast() {
 bool DdeClientWindow::StartServerProgram() {
   std::string name = platform::text::AsciiLower(application_.substr(0, kMaxAtomName));
   std::string program = options_.serverProgram.empty()
-                            ? platform::fs::Join(platform::fs::ExecutableDirectory(), name)
+                            ? platform::fs::PathIn(platform::fs::ExecutableDirectory(), name)
                             : options_.serverProgram;
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);

@@ -59,7 +59,7 @@ void BM_SetPhrase(benchmark::State& st) {
   for (int i = 0; i < count; ++i) {
     int k = i % 8;
     std::string name = std::string(kPrefixes[k]) + std::to_string(i) + ".mid";
-    fs::WriteFile(fs::Join(dir, name), PhraseOf(k, static_cast<std::uint32_t>(i), 1500));
+    fs::WriteFile(fs::PathIn(dir, name), PhraseOf(k, static_cast<std::uint32_t>(i), 1500));
   }
   core::Settings settings;
   settings.DataPath = dir;

@@ -19,7 +19,7 @@ bool KeepRecoveryCopy(const CoreState& state, int tempo) {
   SaveSong(text, kSaveDocument, copy, state.settings, tempo, state.Reporter());
   if (text.empty()) return false;
   std::string path = RecoveryFilePath();
-  return fs::MakeDirectories(fs::DirName(path)) && fs::WriteFileAtomic(path, text);
+  return fs::MakeDirectories(fs::FolderOf(path)) && fs::WriteFileAtomic(path, text);
 }
 
 bool HasRecoveryCopy() { return fs::IsFile(RecoveryFilePath()); }

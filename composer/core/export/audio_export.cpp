@@ -31,12 +31,12 @@ class ScratchDirectory {
  public:
   ScratchDirectory() {
     const char* tmp = ::getenv("TMPDIR");
-    std::string pattern = fs::Join(tmp && *tmp ? tmp : "/tmp", "quavlet-XXXXXX");
+    std::string pattern = fs::PathIn(tmp && *tmp ? tmp : "/tmp", "quavlet-XXXXXX");
     if (fs::MakeUniqueDirectory(pattern)) path = pattern;
   }
   ~ScratchDirectory() {
     if (path.empty()) return;
-    for (const fs::DirEntry& e : fs::ListDirectory(path)) fs::RemoveFile(fs::Join(path, e.name));
+    for (const fs::DirEntry& e : fs::ListDirectory(path)) fs::RemoveFile(fs::PathIn(path, e.name));
     fs::RemoveDirectory(path);
   }
   ScratchDirectory(const ScratchDirectory&) = delete;
@@ -75,7 +75,7 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   if (text.empty()) return out;
   ScratchDirectory scratch;
   if (scratch.path.empty()) throw fs::Error(fs::ErrorNumberFromErrno(errno), "TMPDIR");
-  const std::string midi = fs::Join(scratch.path, "song.mid");
+  const std::string midi = fs::PathIn(scratch.path, "song.mid");
   int result = 0;
   std::string message;
   if (!MergeBeside(midi, text, songWeld, reporter, procedure, result, message)) return out;

@@ -38,7 +38,7 @@ void SeedUserSettings(std::string_view programDirectory, const std::string& targ
   std::string shipped = JoinPath(programDirectory, kSettingsFileName);
   std::string text;
   if (!fs::ReadFile(shipped, text)) return;
-  if (!fs::MakeDirectories(fs::DirName(target))) return;
+  if (!fs::MakeDirectories(fs::FolderOf(target))) return;
   std::string data = profile::GetPrivateProfileString("Settings", "DataPath", "", kValueBuffer, shipped);
   std::string reset = profile::GetPrivateProfileString("Settings", "ModuleInit", "", kValueBuffer, shipped);
   std::string seeded = target + ".seed";

@@ -271,7 +271,7 @@ void FileCommands::SaveAudio() {
   std::string name = RunFileDialog(SaveAudioDialogSetup());
   if (name.empty()) return;
   // The folder is offered again next time, also when this render fails.
-  s_.settings.AudioPath = platform::fs::DirName(name);
+  s_.settings.AudioPath = platform::fs::FolderOf(name);
   AudioProgressDialog progress(&w_, s_.texts);
   engine_.ExportAudio(name, progress);
 }

@@ -288,9 +288,9 @@ TEST_F(FsTest, TemporaryFilesNameTheirProcessAndThoseOfDeadOnesGo) {
   fs::ReplacingFile file;
   ASSERT_TRUE(file.Begin(Path("song.mid")));
   long pid = 0;
-  EXPECT_TRUE(fs::IsReplacementTemporary(fs::BaseName(file.temporary()), &pid)) << file.temporary();
+  EXPECT_TRUE(fs::IsReplacementTemporary(fs::EntryName(file.temporary()), &pid)) << file.temporary();
   EXPECT_EQ(pid, static_cast<long>(::getpid()));
-  EXPECT_EQ(fs::DirName(file.temporary()), root_);
+  EXPECT_EQ(fs::FolderOf(file.temporary()), root_);
 
   // A process that is gone, and one that lives (this one, and init).
   pid_t child = ::fork();
@@ -425,19 +425,48 @@ TEST_F(FsTest, ModificationTimeRoundTrips) {
 }
 
 TEST(FsPaths, JoinsAndSplits) {
-  EXPECT_EQ(fs::Join("/a", "b.mid"), "/a/b.mid");
-  EXPECT_EQ(fs::Join("/a/", "b.mid"), "/a/b.mid");
-  EXPECT_EQ(fs::Join("c:\\a\\", "b.mid"), "c:\\a\\b.mid");
-  EXPECT_EQ(fs::DirName("a\\b/c.mid"), "a\\b");
-  EXPECT_EQ(fs::BaseName("a\\b/c.mid"), "c.mid");
-  EXPECT_EQ(fs::DirName("/c.mid"), "/");
-  EXPECT_EQ(fs::DirName("c.mid"), "");
+  EXPECT_EQ(fs::PathIn("/a", "b.mid"), "/a/b.mid");
+  EXPECT_EQ(fs::PathIn("/a/", "b.mid"), "/a/b.mid");
+  EXPECT_EQ(fs::PathIn("c:\\a\\", "b.mid"), "c:\\a\\b.mid");
+  EXPECT_EQ(fs::FolderOf("a\\b/c.mid"), "a\\b");
+  EXPECT_EQ(fs::EntryName("a\\b/c.mid"), "c.mid");
+  EXPECT_EQ(fs::FolderOf("/c.mid"), "/");
+  EXPECT_EQ(fs::FolderOf("c.mid"), "");
+  // The file layer's own rules, which differ from the composer's JoinPath
+  // and BaseName: an empty folder is the current one, and the last name
+  // keeps its extension.
+  EXPECT_EQ(fs::PathIn("", "b.mid"), "b.mid");
+  EXPECT_EQ(fs::EntryName("/a/b.tar.gz"), "b.tar.gz");
+  EXPECT_EQ(fs::EntryName("/a/"), "");
   EXPECT_EQ(fs::ToNative("a\\b\\c"), "a/b/c");
+}
+
+TEST_F(FsTest, EntersFoldersFoundIgnoringCaseAndTellsProgramsFromFiles) {
+  Touch("Songs/run.sh", "#!/bin/sh\n");
+  Touch("Songs/notes.txt");
+  ASSERT_EQ(::chmod(Path("Songs/run.sh").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(Path("Songs/notes.txt").c_str(), 0644), 0);
+  EXPECT_TRUE(fs::IsExecutable(Path("songs/RUN.sh")));
+  EXPECT_FALSE(fs::IsExecutable(Path("Songs/notes.txt")));
+  EXPECT_FALSE(fs::IsExecutable(Path("Songs")));  // a folder may be entered, not run
+  EXPECT_FALSE(fs::IsExecutable(Path("Songs/none")));
+
+  const std::string before = fs::CurrentDirectory();
+  int error = -1;
+  ASSERT_TRUE(fs::SetCurrentDirectory(Path("SONGS"), &error));
+  EXPECT_EQ(error, fs::kErrNone);
+  EXPECT_EQ(fs::CurrentDirectory(), Path("Songs"));
+  EXPECT_FALSE(fs::SetCurrentDirectory(Path("None"), &error));
+  EXPECT_EQ(error, fs::kErrPathNotFound);
+  EXPECT_FALSE(fs::SetCurrentDirectory(Path("Songs/notes.txt"), &error));
+  EXPECT_EQ(error, fs::kErrPathNotFound);
+  EXPECT_EQ(fs::CurrentDirectory(), Path("Songs"));
+  ASSERT_TRUE(fs::SetCurrentDirectory(before));
 }
 
 TEST(FsPaths, ExecutableDirectoryHoldsThisTest) {
   std::string dir = fs::ExecutableDirectory();
-  EXPECT_TRUE(fs::IsFile(fs::Join(dir, "platform_fs_test")));
+  EXPECT_TRUE(fs::IsFile(fs::PathIn(dir, "platform_fs_test")));
 }
 
 }  // namespace

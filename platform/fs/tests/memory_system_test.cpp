@@ -6,9 +6,12 @@
 #include "platform/fs/testing/memory_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -57,6 +60,11 @@ std::string Replaced(const std::string& path) {
   int error = -1;
   bool ok = fs::WriteFileAtomic(path, "x", &error);
   return Flag(ok, error);
+}
+
+// `path` from `root` on, or all of it when it is elsewhere.
+std::string Below(const std::string& root, const std::string& path) {
+  return path.starts_with(root) ? path.substr(root.size()) : path;
 }
 
 struct Step {
@@ -280,6 +288,25 @@ const std::vector<Step>& Script() {
          bool ok2 = fs::FlushToDisk(r + "/Data/gone.txt", &e2);
          return Flag(ok, e) + " " + Flag(ok2, e2) + " " + std::to_string(fs::FreeSpace(r + "/Data/new/x").has_value());
        }},
+      {"enter folders and tell programs", [](const std::string& r) {
+         int a = -1, b = -1, c = -1;
+         bool ok1 = fs::SetCurrentDirectory(r + "/DATA/phrase", &a);
+         std::string here = fs::CurrentDirectory();
+         bool ok2 = fs::SetCurrentDirectory(r + "/None", &b);
+         bool ok3 = fs::SetCurrentDirectory(r + "/Data/b.txt", &c);
+         fs::ReplacingFile program;
+         int e = -1;
+         program.Begin(r + "/Data/run", &e);
+         program.SetMode(0755);
+         program.Write("#!/bin/sh\n");
+         program.Commit(&e);
+         std::string out = Flag(ok1, a) + " " + Below(r, here) + " " + Flag(ok2, b) + " " + Flag(ok3, c) + " " +
+                           Below(r, fs::CurrentDirectory()) + " ";
+         out += std::to_string(fs::IsExecutable(r + "/data/RUN"));
+         out += std::to_string(fs::IsExecutable(r + "/Data/b.txt"));
+         out += std::to_string(fs::IsExecutable(r + "/Data"));
+         return out + " " + std::to_string(fs::RemoveFile(r + "/Data/run"));
+       }},
       {"relative names from the current folder", [](const std::string& r) {
          int e = -1;
          bool ok = fs::WriteFileAtomic("Rel.txt", "relative", &e);
@@ -365,6 +392,37 @@ TEST(MemorySystemTest, StreamsSeekReadAndWriteTheFileInMemory) {
   EXPECT_EQ(std::string(two, 2), "89");
   EXPECT_FALSE(file.Write("x"));
   file.Close();
+  fs::UseSystem(nullptr);
+}
+
+// A tree whose fstat fails, having written over the status first: nothing
+// promises that a failed call leaves it alone.
+class FailingFstat : public platform::fs::testing::MemorySystem {
+ public:
+  int Fstat(int, struct stat* status) override {
+    std::memset(status, 0, sizeof *status);
+    status->st_mode = S_IFDIR | 0755;
+    errno = EIO;
+    return -1;
+  }
+};
+
+TEST(MemorySystemTest, AFileThatCannotBeLookedAtOnceOpenIsAnIoError) {
+  FailingFstat memory;
+  fs::UseSystem(&memory);
+  ASSERT_TRUE(fs::WriteFile("/song.qvl", "text"));
+  std::string out;
+  int error = -1;
+  EXPECT_FALSE(fs::ReadFile("/song.qvl", out, &error));
+  EXPECT_EQ(error, fs::kErrIoError);
+  fs::File file;
+  error = -1;
+  EXPECT_FALSE(file.Open("/song.qvl", fs::File::Mode::kRead, &error));
+  EXPECT_EQ(error, fs::kErrIoError);
+  error = -1;
+  EXPECT_FALSE(file.OpenRegularForRead("/song.qvl", nullptr, &error));
+  EXPECT_EQ(error, fs::kErrIoError);
+  EXPECT_FALSE(file.IsOpen());
   fs::UseSystem(nullptr);
 }
 

@@ -476,7 +476,7 @@ class ScriptFile : public ::testing::Test {
     setenv("QUAVLET_WINDIR", "/win", 1);
   }
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = platform::fs::Join(dir_, name);
+    std::string path = platform::fs::PathIn(dir_, name);
     EXPECT_TRUE(platform::fs::WriteFile(path, text));
     return path;
   }
@@ -494,12 +494,12 @@ TEST_F(ScriptFile, QueryZeroReadsTheFileAndSetsTheCaption) {
   QueryScript(5, 0, text);
   EXPECT_EQ(text, "/win/system");
   // Files are found whatever the case of their names.
-  text = platform::fs::Join(dir_, "setupe.inf");
+  text = platform::fs::PathIn(dir_, "setupe.inf");
   EXPECT_EQ(QueryScript(0, 0, text), kReadOk);
 }
 
 TEST_F(ScriptFile, MissingFileAndRejectedScript) {
-  EXPECT_EQ(ReadSetupScript(platform::fs::Join(dir_, "NONE.INF")), kReadCannotOpen);
+  EXPECT_EQ(ReadSetupScript(platform::fs::PathIn(dir_, "NONE.INF")), kReadCannotOpen);
   EXPECT_EQ(ReadSetupScript(Write("BAD.INF", "[Dirs]\r\nBROKEN\r\n[End]\r\n")),
             kReadIllegalFormat);
   EXPECT_EQ(RejectedLine(), "BROKEN");

@@ -394,7 +394,7 @@ class InstallTest : public QObject {
 
     // Every file of the listing installed: programs executable, the rest
     // byte for byte as built (the settings file gets its entries merged).
-    const std::string bin = fs::DirName(SETUP_PROGRAM);
+    const std::string bin = fs::FolderOf(SETUP_PROGRAM);
     int files = 0;
     for (const disks::testing::Row& row : disks::testing::ReadListing(out_)) {
       if (!row.IsInstalled()) continue;
@@ -483,7 +483,7 @@ class InstallTest : public QObject {
         std::size_t icon = text.find("\nIcon=");
         QVERIFY2(icon != std::string::npos, text.c_str());
         std::string picture = text.substr(icon + 6, text.find('\n', icon + 1) - icon - 6);
-        QVERIFY2(fs::IsFile(picture) && picture.rfind(inst + "/", 0) == 0 && fs::BaseName(picture) == "quavlet1.svg",
+        QVERIFY2(fs::IsFile(picture) && picture.rfind(inst + "/", 0) == 0 && fs::EntryName(picture) == "quavlet1.svg",
                  text.c_str());
       }
       QVERIFY2(!entry.empty(), "no menu entry opens songs");
