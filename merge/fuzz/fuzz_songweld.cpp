@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Kept to the very end: nothing may reach a tree already gone.
   auto* memory = new platform::fs::testing::MemorySystem;
   platform::fs::UseSystem(memory);
-  if (!platform::fs::MakeDirectory("/songweld-fuzz") || !memory->SetCurrentDirectory("/songweld-fuzz"))
+  if (!platform::fs::MakeDirectory("/songweld-fuzz", platform::fs::Target::kAsGiven) ||
+      !memory->SetCurrentDirectory("/songweld-fuzz"))
     Fail("cannot make a scratch folder");
   return 0;
 }

@@ -135,6 +135,7 @@ PathKind ResolveKind(std::string_view path, std::string& resolved) {
 }
 
 bool Exists(std::string_view path) { return internal::LookUp(path).exists; }
+bool ExistsAsGiven(std::string_view path) { return internal::LookUpAs(path, Target::kAsGiven).exists; }
 bool IsFile(std::string_view path) { return KindOf(internal::LookUp(path)) == PathKind::kFile; }
 bool IsDirectory(std::string_view path) { return KindOf(internal::LookUp(path)) == PathKind::kDirectory; }
 
@@ -215,7 +216,7 @@ bool internal::WriteAll(int fd, std::string_view data, int* error) {
 }
 
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
-  const std::string real = Resolve(path);
+  const std::string real = ToNative(path);
   const int fd = CurrentSystem().Open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetError(error, ErrorFor(real, errno));
@@ -420,10 +421,12 @@ bool MakeFolder(const std::string& real, int* error) {
 
 }  // namespace
 
-bool MakeDirectory(std::string_view path, int* error) { return MakeFolder(Resolve(path), error); }
+bool MakeDirectory(std::string_view path, Target target, int* error) {
+  return MakeFolder(internal::LookUpAs(path, target).path, error);
+}
 
-bool MakeDirectories(std::string_view path, int* error) {
-  const internal::Found found = internal::LookUp(path);
+bool MakeDirectories(std::string_view path, Target target, int* error) {
+  const internal::Found found = internal::LookUpAs(path, target);
   if (KindOf(found) == PathKind::kDirectory) {
     SetError(error, kErrNone);
     return true;
@@ -435,12 +438,12 @@ bool MakeDirectories(std::string_view path, int* error) {
     return true;
   }
   const std::string parent = FolderOf(real);
-  if (!parent.empty() && parent != real && !MakeDirectories(parent, error)) return false;
+  if (!parent.empty() && parent != real && !MakeDirectories(parent, target, error)) return false;
   return MakeFolder(real, error);
 }
 
 bool RemoveFile(std::string_view path, int* error) {
-  std::string real = Resolve(path);
+  const std::string real = ToNative(path);
   if (CurrentSystem().Unlink(real.c_str()) == 0) {
     SetError(error, kErrNone);
     return true;
@@ -473,7 +476,7 @@ bool CanWriteInto(std::string_view dir) {
 }
 
 bool RenameFile(std::string_view from, std::string_view to, int* error) {
-  std::string a = Resolve(from), b = Resolve(to);
+  const std::string a = Resolve(from), b = ToNative(to);
   if (CurrentSystem().Rename(a.c_str(), b.c_str()) == 0) {
     SetError(error, kErrNone);
     return true;
@@ -485,7 +488,7 @@ bool RenameFile(std::string_view from, std::string_view to, int* error) {
 bool CopyFile(std::string_view from, std::string_view to, int* error) {
   std::string data;
   if (!ReadFile(from, data, error)) return false;
-  return WriteFileAtomic(to, data, error);
+  return WriteFileAtomic(to, data, Target::kAsGiven, error);
 }
 
 std::optional<std::time_t> ModificationTime(std::string_view path) {

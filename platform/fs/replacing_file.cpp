@@ -11,6 +11,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/fs/system.h"
+#include "platform/fs/internal/lookup.h"
 #include "platform/fs/internal/write_all.h"
 
 namespace platform::fs {
@@ -118,10 +119,10 @@ void ReplacingFile::Abandon() {
   temporary_.clear();
 }
 
-bool ReplacingFile::Begin(std::string_view path, int* error) {
+bool ReplacingFile::Begin(std::string_view path, Target target, int* error) {
   Abandon();
   target_.clear();
-  const std::string real = Resolve(path);
+  const std::string real = internal::LookUpAs(path, target).path;
   if (EntryName(real).empty()) return Fail(error, kErrBadFileName);
 
   struct stat st;
@@ -209,14 +210,14 @@ bool FlushToDisk(std::string_view path, int* error) {
   return true;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
+bool WriteFileAtomic(std::string_view path, std::string_view data, Target target, int* error) {
   ReplacingFile file;
-  return file.Begin(path, error) && file.Write(data, error) && file.Commit(error);
+  return file.Begin(path, target, error) && file.Write(data, error) && file.Commit(error);
 }
 
-void WriteFileAtomicOrThrow(std::string_view path, std::string_view data) {
+void WriteFileAtomicOrThrow(std::string_view path, std::string_view data, Target target) {
   int error = 0;
-  if (!WriteFileAtomic(path, data, &error)) throw Error(error, std::string(path));
+  if (!WriteFileAtomic(path, data, target, &error)) throw Error(error, std::string(path));
 }
 
 }  // namespace platform::fs

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   }
   if (problems) return 1;
   int number = 0;
-  if (!platform::fs::WriteFileAtomic(out, joined, &number)) {
+  if (!platform::fs::WriteFileAtomic(out, joined, platform::fs::Target::kAsGiven, &number)) {
     std::fprintf(stderr, "%s: cannot write (error %d)\n", out.c_str(), number);
     return 1;
   }

@@ -724,10 +724,10 @@ bool WriteDocument(const std::string& path, const std::vector<ProfileEdit>& edit
   }
   if (IsInWindowsDirectory(path)) {
     int mkError = 0;
-    if (!fs::MakeDirectories(fs::FolderOf(path), &mkError)) return fail(mkError);
+    if (!fs::MakeDirectories(fs::FolderOf(path), fs::Target::kAsFound, &mkError)) return fail(mkError);
   }
   int writeError = 0;
-  if (!fs::WriteFileAtomic(path, after, &writeError)) return fail(writeError);
+  if (!fs::WriteFileAtomic(path, after, fs::Target::kAsFound, &writeError)) return fail(writeError);
   if (error) *error = editError;
   return editError == fs::kErrNone;
 }

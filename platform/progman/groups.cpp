@@ -23,8 +23,8 @@ bool Fail(std::string* error, std::string message) {
 
 bool WriteEntry(const std::string& path, const std::string& text, std::string* error) {
   int number = 0;
-  if (!platform::fs::MakeDirectories(platform::fs::FolderOf(path), &number) ||
-      !platform::fs::WriteFileAtomic(path, text, &number))
+  if (!platform::fs::MakeDirectories(platform::fs::FolderOf(path), platform::fs::Target::kAsFound, &number) ||
+      !platform::fs::WriteFileAtomic(path, text, platform::fs::Target::kAsFound, &number))
     return Fail(error, path + ": cannot be written (error " + std::to_string(number) + ")");
   return true;
 }

@@ -48,7 +48,10 @@ int CopyAndExpand(std::string_view source, std::string_view destination) {
   // The copy is made beside the destination and replaces it only when it
   // is complete: a failed copy leaves what was there.
   platform::fs::ReplacingFile replacement;
-  int out = replacement.Begin(destination) ? LZOpenFile(replacement.temporary(), OF_CREATE) : -1;
+  // The names come from the setup script, written for Windows: a file of
+  // an earlier installation found under another case is the one replaced.
+  const bool begun = replacement.Begin(destination, platform::fs::Target::kAsFound);
+  int out = begun ? LZOpenFile(replacement.temporary(), OF_CREATE) : -1;
   if (out < 0) {
     LZClose(in);
     return kCopyCannotCreate;

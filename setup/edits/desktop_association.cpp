@@ -138,8 +138,9 @@ void InstallDesktopAssociations(const SetupScript& script) {
     if (type.empty()) continue;
     if (!installed) {
       std::string packages = fs::PathIn(mimeHome, "packages");
-      if (!fs::MakeDirectories(packages) ||
-          !fs::WriteFileAtomic(fs::PathIn(packages, "quavlet.xml"), ShippedMimeDefinitions()))
+      if (!fs::MakeDirectories(packages, fs::Target::kAsGiven) ||
+          !fs::WriteFileAtomic(fs::PathIn(packages, "quavlet.xml"), ShippedMimeDefinitions(),
+                               fs::Target::kAsGiven))
         return;
       Run({"update-mime-database", mimeHome});
       installed = true;
@@ -149,8 +150,10 @@ void InstallDesktopAssociations(const SetupScript& script) {
     const std::string config = fs::XdgConfigHome();
     const std::string list = fs::PathIn(config, "mimeapps.list");
     std::string text;
-    if (fs::Exists(list) && !fs::ReadFile(list, text)) continue;
-    if (fs::MakeDirectories(config)) fs::WriteFileAtomic(list, WithDefaultApplication(text, type, id));
+    // The desktop's own files have exact names: no other case is read for them.
+    if (fs::ExistsAsGiven(list) && !fs::ReadFile(list, text)) continue;
+    if (fs::MakeDirectories(config, fs::Target::kAsGiven))
+      fs::WriteFileAtomic(list, WithDefaultApplication(text, type, id), fs::Target::kAsGiven);
   }
 }
 

@@ -75,7 +75,7 @@ bool PlanWithScripts(const disks::Manifest& manifest, const disks::Preparation& 
 }
 
 bool PlaceFile(const std::string& from, const std::string& to, std::string& error) {
-  fs::MakeDirectories(fs::FolderOf(to));
+  fs::MakeDirectories(fs::FolderOf(to), fs::Target::kAsGiven);
   std::error_code ec;
   std::filesystem::create_hard_link(from, to, ec);
   if (ec && !fs::CopyFile(from, to)) {
@@ -96,7 +96,7 @@ bool WriteDisks(const disks::Manifest& manifest, const disks::Preparation& prep,
   std::vector<std::string> diskOneElf;
   for (std::size_t d = 0; d < plan.disks.size(); ++d) {
     std::string dir = DiskDir(root, d + 1);
-    if (!fs::MakeDirectories(dir)) {
+    if (!fs::MakeDirectories(dir, fs::Target::kAsGiven)) {
       error = "cannot make " + dir;
       return false;
     }
@@ -108,7 +108,7 @@ bool WriteDisks(const disks::Manifest& manifest, const disks::Preparation& prep,
   }
   for (int i = 0; i < 2; ++i) {
     std::string path = fs::PathIn(DiskDir(root, 1), disks::ScriptFileName(kLanguages[i]));
-    if (!fs::WriteFileAtomic(path, scripts[i])) {
+    if (!fs::WriteFileAtomic(path, scripts[i], fs::Target::kAsGiven)) {
       error = "cannot write " + path;
       return false;
     }
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::string staging = fs::PathIn(out, ".layout");
   std::filesystem::remove_all(staging, ec);
-  if (!fs::MakeDirectories(staging)) return Fail("cannot make " + staging);
+  if (!fs::MakeDirectories(staging, fs::Target::kAsGiven)) return Fail("cannot make " + staging);
 
   disks::Preparation prep;
   if (!disks::PreparePieces(manifest, fs::PathIn(staging, "work"), prep, error)) return Fail(error);
@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
     std::filesystem::rename(DiskDir(staging, d), DiskDir(out, d), ec);
     if (ec) return Fail("cannot move " + DiskDir(staging, d) + ": " + ec.message());
   }
-  if (!fs::WriteFileAtomic(fs::PathIn(out, "layout.txt"), listing)) return Fail("cannot write listing");
+  if (!fs::WriteFileAtomic(fs::PathIn(out, "layout.txt"), listing, fs::Target::kAsGiven))
+    return Fail("cannot write listing");
   std::filesystem::remove_all(staging, ec);
   std::cout << "disklayout: " << plan.disks.size()
             << (plan.disks.size() == 1 ? " diskette in " : " diskettes in ") << out

@@ -36,7 +36,7 @@ bool IsOurs(const Manifest& m, const std::string& resolved) {
 // file.
 bool PrepareFile(const Manifest& m, const std::string& from, const std::string& to,
                  std::string& error) {
-  fs::MakeDirectories(fs::FolderOf(to));
+  fs::MakeDirectories(fs::FolderOf(to), fs::Target::kAsGiven);
   std::string strip = Tool(m, "strip");
   if (IsElf(from) && !strip.empty()) {
     int rc = RunCommand({strip, "--strip-unneeded", "-o", to, from}, nullptr, error);

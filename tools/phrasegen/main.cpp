@@ -95,13 +95,13 @@ std::vector<PhraseSpec> ReadLibrary(const std::vector<std::string>& files) {
 }
 
 void Write(const std::string& path, const std::string& data) {
-  fs::WriteFileAtomicOrThrow(path, data);
+  fs::WriteFileAtomicOrThrow(path, data, fs::Target::kAsGiven);
 }
 
 int RunDatabase(const Options& o) {
   const Harmony harmony = Harmony::Parse(fs::ReadFileOrThrow(o.progression), o.progression);
   const std::vector<PhraseSpec> library = ReadLibrary(o.descriptions);
-  if (!fs::MakeDirectories(o.out)) throw fs::Error(fs::kErrPathNotFound, o.out);
+  if (!fs::MakeDirectories(o.out, fs::Target::kAsGiven)) throw fs::Error(fs::kErrPathNotFound, o.out);
   std::set<std::string> written;
   for (const PhraseSpec& spec : library) {
     const std::string file = spec.name + ".mid";
@@ -120,7 +120,7 @@ int RunDatabase(const Options& o) {
 int RunSongs(const Options& o) {
   std::map<std::string, Category> names;
   for (const PhraseSpec& spec : ReadLibrary(o.descriptions)) names[spec.name] = spec.category;
-  if (!fs::MakeDirectories(o.out)) throw fs::Error(fs::kErrPathNotFound, o.out);
+  if (!fs::MakeDirectories(o.out, fs::Target::kAsGiven)) throw fs::Error(fs::kErrPathNotFound, o.out);
   for (const std::string& file : o.songs) {
     const SongSpec song = ParseSong(fs::ReadFileOrThrow(file), file);
     std::string base = fs::EntryName(file);

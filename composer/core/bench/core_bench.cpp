@@ -87,7 +87,7 @@ BENCHMARK(BM_SetPhrase)->Arg(10000)->Unit(benchmark::kMillisecond);
 struct FullSong {
   FullSong() {
     home = Scratch("fullsong_bench");
-    fs::MakeDirectory(home + "/data");
+    fs::MakeDirectory(home + "/data", fs::Target::kAsGiven);
     fs::WriteFile(home + "/kt_reset.mid", songweld::testing::ResetPhrase());
     document = "@ title \"Full\"\r\n@ tempo  120\r\n@ tpqn  480\r\n";
     for (int frame = 1; frame <= core::LastFrame; ++frame)

@@ -19,7 +19,8 @@ bool KeepRecoveryCopy(const CoreState& state, int tempo) {
   SaveSong(text, kSaveDocument, copy, state.settings, tempo, state.Reporter());
   if (text.empty()) return false;
   std::string path = RecoveryFilePath();
-  return fs::MakeDirectories(fs::FolderOf(path)) && fs::WriteFileAtomic(path, text);
+  return fs::MakeDirectories(fs::FolderOf(path), fs::Target::kAsGiven) &&
+         fs::WriteFileAtomic(path, text, fs::Target::kAsGiven);
 }
 
 bool HasRecoveryCopy() { return fs::IsFile(RecoveryFilePath()); }

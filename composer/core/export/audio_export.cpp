@@ -94,7 +94,7 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   options.progress = [&fraction](double f) { fraction = f; };
   options.cancelled = [&progress, &fraction] { return !progress.Advance(fraction); };
   progress.Start(state.texts.TxtRenderingAudio);
-  out.render = mci::RenderMidiToAudio(midi, fs::Resolve(name), options);
+  out.render = mci::RenderMidiToAudio(midi, std::string(name), options);
   progress.Finish();
   return out;
 }
@@ -104,7 +104,7 @@ bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songW
   const ErrorReporter reporter = state.Reporter();
   const std::string inParentheses = "(" + std::string(name) + ")";
   try {
-    if (fs::Exists(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
+    if (fs::ExistsAsGiven(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);
     AudioRender r = RenderSongAudio(name, state, songWeld, progress, "ExportAudio");
     pointer.SetPointer(PointerDefault);

@@ -116,7 +116,8 @@ void ChooseWorkFiles(PlaybackState& play, const Settings& settings) {
     play.WorkFileA = stem + "A.mid";
     play.WorkFileB = stem + "B.mid";
     play.WorkFileC = stem + "C.mid";
-    if (!fs::Exists(play.WorkFileA) && !fs::Exists(play.WorkFileB) && !fs::Exists(play.WorkFileC)) return;
+    if (!fs::ExistsAsGiven(play.WorkFileA) && !fs::ExistsAsGiven(play.WorkFileB) && !fs::ExistsAsGiven(play.WorkFileC))
+      return;
   }
 }
 

@@ -170,7 +170,7 @@ std::string FileCommands::FirstFreeUntitledName() const {
   std::string name;
   for (int n = 1; n <= last; ++n) {
     name = word + std::to_string(n) + ".qvl";
-    if (!platform::fs::Exists(name)) break;
+    if (!platform::fs::ExistsAsGiven(name)) break;
   }
   return name;
 }
@@ -219,18 +219,18 @@ void FileCommands::Open() {
   if (IsChanged()) answer = AskSaveChanges();
   if (answer == core::kIdCancel) return;
   std::string name = RunFileDialog(OpenDialogSetup());
-  if (name.empty()) return;
-  // A document that could not be opened leaves the song, its name and the
-  // caption as they were.
-  const std::string previous = CurrentFile;
-  CurrentFile = name;
-  if (!engine_.OpenFile(CurrentFile)) {
-    CurrentFile = previous;
-    return;
-  }
+  if (name.empty() || !OpenDocument(name)) return;
   range_.MixValid = 0;
   FileMenuOpening();
   emit documentReplaced();
+}
+
+bool FileCommands::OpenDocument(const std::string& name) {
+  const std::string previous = CurrentFile;
+  CurrentFile = platform::fs::Resolve(name);
+  if (engine_.OpenFile(CurrentFile)) return true;
+  CurrentFile = previous;
+  return false;
 }
 
 void FileCommands::Save() {

@@ -70,4 +70,12 @@ Found LookUp(std::string_view path) {
   return found;
 }
 
+Found LookUpAs(std::string_view path, Target target) {
+  if (target == Target::kAsFound) return LookUp(path);
+  Found found;
+  found.path = ToNative(path);
+  found.exists = !found.path.empty() && Stat(found.path, found.status);
+  return found;
+}
+
 }  // namespace platform::fs::internal

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs/fs.h"
+
 namespace platform::fs::internal {
 
 // What a path names, as LookUp found it.
@@ -25,5 +27,9 @@ struct Found {
 // The path as written costs one look-up of the system when it exists, and
 // every name on the way is looked up once otherwise.
 Found LookUp(std::string_view path);
+
+// What a write to `path` means: as a read finds it (LookUp), or exactly
+// the name given (with '/' between its names).
+Found LookUpAs(std::string_view path, Target target);
 
 }  // namespace platform::fs::internal

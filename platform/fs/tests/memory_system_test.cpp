@@ -58,7 +58,7 @@ std::string Written(const std::string& path) {
 
 std::string Replaced(const std::string& path) {
   int error = -1;
-  bool ok = fs::WriteFileAtomic(path, "x", &error);
+  bool ok = fs::WriteFileAtomic(path, "x", fs::Target::kAsGiven, &error);
   return Flag(ok, error);
 }
 
@@ -77,12 +77,12 @@ const std::vector<Step>& Script() {
   static const std::vector<Step> steps = {
       {"make folders", [](const std::string& r) {
          int e = -1;
-         bool ok = fs::MakeDirectories(r + "/Data/Phrase", &e);
+         bool ok = fs::MakeDirectories(r + "/Data/Phrase", fs::Target::kAsGiven, &e);
          return Flag(ok, e);
        }},
       {"make folders that exist", [](const std::string& r) {
          int e = -1;
-         bool ok = fs::MakeDirectories(r + "/DATA/phrase/", &e);
+         bool ok = fs::MakeDirectories(r + "/DATA/phrase/", fs::Target::kAsFound, &e);
          return Flag(ok, e) + " " + std::to_string(fs::IsDirectory(r + "/Data/phrase"));
        }},
       {"write a file", [](const std::string& r) {
@@ -113,30 +113,38 @@ const std::vector<Step>& Script() {
        }},
       {"replace a new file", [](const std::string& r) {
          int e = -1;
-         bool ok = fs::WriteFileAtomic(r + "/Data/Song.qvl", "first", &e);
+         bool ok = fs::WriteFileAtomic(r + "/Data/Song.qvl", "first", fs::Target::kAsGiven, &e);
          return Flag(ok, e) + " " + Read(r + "/Data/Song.qvl");
        }},
       {"replace with a mode, then over it", [](const std::string& r) {
          fs::ReplacingFile file;
          int e = -1;
-         bool ok = file.Begin(r + "/data/song.QVL", &e);
+         bool ok = file.Begin(r + "/data/song.QVL", fs::Target::kAsFound, &e);
          std::string out = Flag(ok, e) + " target " + file.target();
          file.SetMode(0640);
          ok = file.Write("second", &e) && file.Commit(&e);
          out += " " + Flag(ok, e);
          fs::ReplacingFile again;
-         ok = again.Begin(r + "/Data/Song.qvl", &e);
+         ok = again.Begin(r + "/Data/Song.qvl", fs::Target::kAsGiven, &e);
          char mode[8];
          std::snprintf(mode, sizeof mode, "%o", again.mode());
          out += " " + Flag(ok, e) + " mode " + mode;
          ok = again.Write("third", &e) && again.Commit(&e);
          return out + " " + Flag(ok, e) + " " + Read(r + "/Data/Song.qvl");
        }},
+      {"replace a name of another case as given", [](const std::string& r) {
+         int e = -1;
+         bool ok = fs::WriteFileAtomic(r + "/Data/SONG.QVL", "beside", fs::Target::kAsGiven, &e);
+         std::string out = Flag(ok, e) + " " + Read(r + "/Data/SONG.QVL") + " " + Read(r + "/Data/Song.qvl") + " " +
+                           std::to_string(fs::ExistsAsGiven(r + "/Data/song.qvl")) +
+                           std::to_string(fs::ExistsAsGiven(r + "/Data/SONG.QVL"));
+         return out + " " + std::to_string(fs::RemoveFile(r + "/Data/SONG.QVL"));
+       }},
       {"abandon a replacement", [](const std::string& r) {
          std::string temporary;
          {
            fs::ReplacingFile file;
-           file.Begin(r + "/Data/Song.qvl");
+           file.Begin(r + "/Data/Song.qvl", fs::Target::kAsGiven);
            file.Write("lost");
            temporary = file.temporary();
          }
@@ -210,7 +218,7 @@ const std::vector<Step>& Script() {
       {"list with patterns", [](const std::string& r) {
          fs::WriteFile(r + "/Data/Phrase/ba02.mid", "bass");
          fs::WriteFile(r + "/Data/Phrase/README", "no dot");
-         fs::MakeDirectory(r + "/Data/Phrase/Old");
+         fs::MakeDirectory(r + "/Data/Phrase/Old", fs::Target::kAsGiven);
          const std::string dir = r + "/DATA/PHRASE";
          return Listing(fs::ListDirectory(dir, "*.MID")) + "| " + Listing(fs::ListDirectory(dir, "*.*")) + "| " +
                 Listing(fs::ListDirectory(dir, "?A*")) + "| " + Listing(fs::ListDirectory(dir, "readme.*")) + "| " +
@@ -218,10 +226,10 @@ const std::vector<Step>& Script() {
        }},
       {"make one folder", [](const std::string& r) {
          int a = -1, b = -1, c = -1, d = -1;
-         bool ok1 = fs::MakeDirectory(r + "/Data/Phrase/old", &a);
-         bool ok2 = fs::MakeDirectory(r + "/None/Sub", &b);
-         bool ok3 = fs::MakeDirectory(r + "/Data/Song.qvl", &c);
-         bool ok4 = fs::MakeDirectories(r + "/Data/Song.qvl/Sub", &d);
+         bool ok1 = fs::MakeDirectory(r + "/Data/Phrase/old", fs::Target::kAsGiven, &a);
+         bool ok2 = fs::MakeDirectory(r + "/None/Sub", fs::Target::kAsGiven, &b);
+         bool ok3 = fs::MakeDirectory(r + "/Data/Song.qvl", fs::Target::kAsGiven, &c);
+         bool ok4 = fs::MakeDirectories(r + "/Data/Song.qvl/Sub", fs::Target::kAsGiven, &d);
          return Flag(ok1, a) + " " + Flag(ok2, b) + " " + Flag(ok3, c) + " " + Flag(ok4, d);
        }},
       {"rename", [](const std::string& r) {
@@ -296,7 +304,7 @@ const std::vector<Step>& Script() {
          bool ok3 = fs::SetCurrentDirectory(r + "/Data/b.txt", &c);
          fs::ReplacingFile program;
          int e = -1;
-         program.Begin(r + "/Data/run", &e);
+         program.Begin(r + "/Data/run", fs::Target::kAsGiven, &e);
          program.SetMode(0755);
          program.Write("#!/bin/sh\n");
          program.Commit(&e);
@@ -309,7 +317,7 @@ const std::vector<Step>& Script() {
        }},
       {"relative names from the current folder", [](const std::string& r) {
          int e = -1;
-         bool ok = fs::WriteFileAtomic("Rel.txt", "relative", &e);
+         bool ok = fs::WriteFileAtomic("Rel.txt", "relative", fs::Target::kAsGiven, &e);
          return Flag(ok, e) + " " + fs::Resolve("rel.TXT") + " " + Read("./rel.txt") + " " +
                 Read(r + "/Data/Rel.txt") + " " + Listing(fs::ListDirectory("")) + " " +
                 std::to_string(fs::CurrentDirectory() == r + "/Data");
@@ -318,7 +326,7 @@ const std::vector<Step>& Script() {
          // Refused unless we are root, who may write anyway: alike both ways.
          fs::ReplacingFile file;
          int e = -1;
-         bool ok = file.Begin(r + "/Data/Locked.txt", &e);
+         bool ok = file.Begin(r + "/Data/Locked.txt", fs::Target::kAsGiven, &e);
          file.SetMode(0444);
          ok = ok && file.Write("locked", &e) && file.Commit(&e);
          std::string out = Flag(ok, e) + " " + Written(r + "/Data/locked.txt") + " " + Replaced(r + "/Data/Locked.txt");
@@ -350,7 +358,7 @@ TEST(MemorySystemTest, TheFileLayerGivesTheSameResultsAsOverTheDisk) {
   char tmpl[] = "/tmp/quavlet-memfs-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
   const std::string root = std::string(tmpl) + "/Home Ω #1";
-  ASSERT_TRUE(fs::MakeDirectories(root));
+  ASSERT_TRUE(fs::MakeDirectories(root, fs::Target::kAsGiven));
   const std::string before = fs::CurrentDirectory();
   const auto onDisk = RunScript(root, [](const std::string& dir) { ASSERT_EQ(::chdir(dir.c_str()), 0); });
   ASSERT_EQ(::chdir(before.c_str()), 0);
@@ -360,7 +368,7 @@ TEST(MemorySystemTest, TheFileLayerGivesTheSameResultsAsOverTheDisk) {
   {
     platform::fs::testing::MemorySystem memory;
     fs::UseSystem(&memory);
-    EXPECT_TRUE(fs::MakeDirectories(root));
+    EXPECT_TRUE(fs::MakeDirectories(root, fs::Target::kAsGiven));
     inMemory = RunScript(root, [&](const std::string& dir) { ASSERT_TRUE(memory.SetCurrentDirectory(dir)); });
     fs::UseSystem(nullptr);
   }

@@ -472,7 +472,7 @@ class ScriptFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = ::testing::TempDir() + "setup_script_test";
-    platform::fs::MakeDirectories(dir_);
+    platform::fs::MakeDirectories(dir_, platform::fs::Target::kAsGiven);
     setenv("QUAVLET_WINDIR", "/win", 1);
   }
   std::string Write(const std::string& name, const std::string& text) {

@@ -91,7 +91,7 @@ class Layout : public ::testing::Test {
     root_ = pattern;
     product_ = root_ + "/product";
     out_ = root_ + "/diskettes";
-    fs::MakeDirectories(product_ + "/phrases");
+    fs::MakeDirectories(product_ + "/phrases", fs::Target::kAsGiven);
     // The product: a help text that compresses well, a program with debug
     // information (a small one built for the test stands in for it), a
     // data file that does not compress and fills most of a diskette, a
@@ -378,7 +378,8 @@ TEST_F(Layout, TheBuildsDiskettesInstalledByTheirScriptRun) {
   ASSERT_EQ(setup::ParseSetupScript(text, {"/w", "/w/system", root_}, script), setup::kReadOk);
 
   std::string inst = root_ + "/installed";
-  for (const setup::DirEntry& d : script.dirs) ASSERT_TRUE(fs::MakeDirectories(inst + "/" + d.subdir));
+  for (const setup::DirEntry& d : script.dirs)
+    ASSERT_TRUE(fs::MakeDirectories(inst + "/" + d.subdir, fs::Target::kAsGiven));
   int copied = 0;
   for (const setup::FileEntry& f : script.files) {
     const std::string& subdir = script.dirs[setup::FindDir(script, f.dirNumber)].subdir;

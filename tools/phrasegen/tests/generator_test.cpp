@@ -256,7 +256,7 @@ TEST(Generator, DropsPhrasesWhoseDescriptionIsGone) {
   char dir[] = "/tmp/phrasegen-c-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string out = std::string(dir) + "/db";
-  fs::MakeDirectories(out);
+  fs::MakeDirectories(out, fs::Target::kAsGiven);
   fs::WriteFile(out + "/gtold.mid", "old");
   fs::WriteFile(out + "/readme.txt", "kept");
   const std::string desc = std::string(dir) + "/a.phr";
