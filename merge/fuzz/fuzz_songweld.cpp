@@ -57,7 +57,10 @@ void CheckDecoders(std::string_view bytes) {
 const std::string& PhraseName(std::size_t k) {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < songweld::fuzzing::kMaxPhraseFiles; ++i) out.push_back("p" + std::to_string(i) + ".mid");
+    for (std::size_t i = 0; i < songweld::fuzzing::kMaxPhraseFiles; ++i) {
+      const std::string number = std::to_string(i);
+      out.push_back("p" + number + ".mid");
+    }
     return out;
   }();
   return names.at(k);

@@ -42,9 +42,7 @@ class RunScope {
  public:
   RunScope(const std::string& helpPath, bool japanese, const std::string& viewer) {
     InstallSetupHelpKeyFilter();
-    platform::help::HelpOptions help;
-    help.language = japanese ? "ja" : "en";
-    help.viewerPath = viewer;
+    const platform::help::HelpOptions help{japanese ? "ja" : "en", viewer};
     SetSetupHelpOpener([helpPath, help](QWidget*) {
       platform::help::WinHelp(helpPath, platform::help::kHelpIndex, 0, help);
     });

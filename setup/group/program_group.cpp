@@ -38,7 +38,7 @@ bool IsHelpFile(std::string_view name) {
 // quotes, which Program Manager reads as one argument.
 std::string CommandArgument(std::string_view arg) {
   if (arg.find_first_of(",)]") != std::string_view::npos && arg.find('"') == std::string_view::npos)
-    return "\"" + std::string(arg) + "\"";
+    return std::string(1, '"').append(arg).append(1, '"');
   return std::string(arg);
 }
 

@@ -102,7 +102,7 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
 bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress) {
   PointerView& pointer = *state.views.pointer;
   const ErrorReporter reporter = state.Reporter();
-  const std::string inParentheses = "(" + std::string(name) + ")";
+  const std::string inParentheses = InParentheses(name);
   try {
     if (fs::ExistsAsGiven(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);

@@ -137,8 +137,7 @@ FileCommands::FileCommands(FrmMain& window, core::CoreState& state, core::Merged
                            DocumentEngine& engine, QObject* parent)
     : QObject(parent), w_(window), s_(state), range_(range), engine_(engine) {
   Help = [this](const std::string& file, unsigned command, std::uint32_t data, const std::string& key) {
-    platform::help::HelpOptions options;
-    options.language = s_.texts.language == core::Language::Japanese ? "ja" : "en";
+    const platform::help::HelpOptions options{s_.texts.language == core::Language::Japanese ? "ja" : "en", {}};
     if (command == platform::help::kHelpKey || command == platform::help::kHelpPartialKey)
       return platform::help::WinHelp(file, command, key, options);
     return platform::help::WinHelp(file, command, data, options);

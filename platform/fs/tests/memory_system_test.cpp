@@ -25,6 +25,12 @@ namespace {
 
 std::string Flag(bool ok, int error) { return std::string(ok ? "ok" : "failed") + " " + std::to_string(error); }
 
+// `more` after `out`, a blank between.
+void Add(std::string& out, const std::string& more) {
+  out += ' ';
+  out += more;
+}
+
 std::string Size(const std::optional<std::uint64_t>& size) { return size ? std::to_string(*size) : "none"; }
 
 std::string Listing(const std::vector<fs::DirEntry>& entries) {
@@ -123,12 +129,12 @@ const std::vector<Step>& Script() {
          std::string out = Flag(ok, e) + " target " + file.target();
          file.SetMode(0640);
          ok = file.Write("second", &e) && file.Commit(&e);
-         out += " " + Flag(ok, e);
+         Add(out, Flag(ok, e));
          fs::ReplacingFile again;
          ok = again.Begin(r + "/Data/Song.qvl", fs::Target::kAsGiven, &e);
          char mode[8];
          std::snprintf(mode, sizeof mode, "%o", again.mode());
-         out += " " + Flag(ok, e) + " mode " + mode;
+         Add(out, Flag(ok, e) + " mode " + mode);
          ok = again.Write("third", &e) && again.Commit(&e);
          return out + " " + Flag(ok, e) + " " + Read(r + "/Data/Song.qvl");
        }},
@@ -167,7 +173,7 @@ const std::vector<Step>& Script() {
          bool ok = file.Open(r + "/Data/Notes.txt", fs::File::Mode::kWrite, &e);
          std::string out = Flag(ok, e);
          ok = file.Write("one\r\ntwo\n", &e) && file.Close(&e);
-         out += " " + Flag(ok, e);
+         Add(out, Flag(ok, e));
          ok = file.Open(r + "/data/notes.TXT", fs::File::Mode::kAppend, &e) && file.Write("three", &e) && file.Close(&e);
          return out + " " + Flag(ok, e) + " " + Lines(r + "/Data/Notes.txt");
        }},
@@ -205,7 +211,7 @@ const std::vector<Step>& Script() {
          std::size_t n = file.Read(buffer, sizeof buffer);
          std::string out = Flag(ok, e) + " " + file.path() + " " + std::to_string(size) + " " + std::string(buffer, n);
          ok = file.OpenRegularForRead(r + "/Data/Phrase", &size, &e);
-         out += " " + Flag(ok, e);
+         Add(out, Flag(ok, e));
          ok = file.OpenRegularForRead(r + "/Data/gone.mid", &size, &e);
          return out + " " + Flag(ok, e);
        }},
@@ -274,11 +280,11 @@ const std::vector<Step>& Script() {
          std::string pattern = r + "/Data/work-XXXXXX";
          int e = -1;
          std::string out = Flag(fs::MakeUniqueDirectory(pattern, &e), e);
-         out += " " + std::to_string(fs::IsDirectory(pattern)) + std::to_string(pattern.size() == r.size() + 17) +
-                std::to_string(pattern.ends_with("XXXXXX"));
-         out += " " + std::to_string(fs::RemoveDirectory(pattern));
+         Add(out, std::to_string(fs::IsDirectory(pattern)) + std::to_string(pattern.size() == r.size() + 17) +
+                      std::to_string(pattern.ends_with("XXXXXX")));
+         Add(out, std::to_string(fs::RemoveDirectory(pattern)));
          std::string bad = r + "/Data/work";
-         out += " " + Flag(fs::MakeUniqueDirectory(bad, &e), e);
+         Add(out, Flag(fs::MakeUniqueDirectory(bad, &e), e));
          return out + " " + std::to_string(fs::CanWriteInto(r + "/Data")) + std::to_string(fs::CanWriteInto(r + "/None"));
        }},
       {"modification time", [](const std::string& r) {

@@ -509,7 +509,9 @@ TEST_F(ScriptFile, TextIsCutAfter26141Bytes) {
   std::string text = "[Dirs]\r\n";
   const std::size_t target = kScriptTextLimit - 2;
   while (target - text.size() > 100) text += ";" + std::string(60, 'p') + "\r\n";
-  text += ";" + std::string(target - text.size() - 3, 'p') + "\r\n";
+  text += ';';
+  text.append(target - text.size() - 2, 'p');
+  text += "\r\n";
   text += "1=ABCDEF\r\n[End]\r\n";
   ASSERT_EQ(text.find("1=ABCDEF"), kScriptTextLimit - 2);
   ASSERT_EQ(ReadSetupScript(Write("LONG.INF", text)), kReadOk);

@@ -237,7 +237,8 @@ class InstallTest : public QObject {
     ::close(ready[0]);
     if (number.find('\n') == std::string::npos)
       QFAIL(("the virtual X server (Xvfb) did not start: " + Read(log)).c_str());
-    const std::string display = ":" + number.substr(0, number.find('\n'));
+    number.resize(number.find('\n'));
+    const std::string display = ":" + number;
     auto xdotool = [&](std::vector<std::string> args) {
       std::vector<std::string> argv{"timeout", "60", "env", "DISPLAY=" + display, "xdotool"};
       argv.insert(argv.end(), args.begin(), args.end());

@@ -207,11 +207,13 @@ int Generate(const std::string& out) {
                         " --out " + ShellQuote(out + "/phrases") + " --reset " + ShellQuote(out + "/kt_reset.mid");
   std::string songs = phrasegen + " songs --prefix phrases/ --out " + ShellQuote(out + "/qvldata");
   for (const fs::DirEntry& e : fs::ListDirectory(src + "/phrases", "*.phr")) {
-    command += " " + ShellQuote(src + "/phrases/" + e.name);
-    songs += " " + ShellQuote(src + "/phrases/" + e.name);
+    const std::string phrase = ShellQuote(src + "/phrases/" + e.name);
+    command += " " + phrase;
+    songs += " " + phrase;
   }
   for (const fs::DirEntry& e : fs::ListDirectory(src + "/songs", "*.song")) {
-    songs += " " + ShellQuote(src + "/songs/" + e.name);
+    const std::string song = ShellQuote(src + "/songs/" + e.name);
+    songs += " " + song;
   }
   if (std::system((command + " >/dev/null").c_str()) != 0) return 1;
   return std::system((songs + " >/dev/null").c_str());
