@@ -92,30 +92,41 @@ PathKind KindOf(const internal::Found& found) {
   return PathKind::kOther;
 }
 
-// Looks at what `fd` opened: kErrNone when it may be used as a file, else
-// the error number, and the descriptor is closed.
+// Every file is opened without waiting (O_NONBLOCK), which a regular file
+// does not notice: a pipe with nobody at its other end, or a device, would
+// otherwise hold the program in open(2) before it could look at what it
+// opened.
+constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC;
+
+// Looks at what `fd` opened: kErrNone for a regular file, else the error
+// number (kErrPathFileAccess for a folder, a pipe or a device), and the
+// descriptor is closed.
 int CheckOpened(int fd, struct stat& status) {
   int number = kErrNone;
   if (CurrentSystem().Fstat(fd, &status) != 0) number = ErrorNumberFromErrno(errno);
-  else if (S_ISDIR(status.st_mode)) number = kErrPathFileAccess;
+  else if (!S_ISREG(status.st_mode)) number = kErrPathFileAccess;
   if (number != kErrNone) CurrentSystem().Close(fd);
   return number;
 }
 
-// Opens a file to read it: the path as written, which spares resolving it
-// for the usual file that is there, else the resolved path. Folders are
-// refused (kErrPathFileAccess). The descriptor, with `opened` the path
-// used and `status` what it is, or -1 with *error set.
-int OpenToRead(std::string_view path, int flags, std::string& opened, struct stat& status, int* error) {
+// The error number of a failed open(2) of `path`; a pipe nobody reads, or
+// a device that is not there, is no file to write (ENXIO).
+int OpenError(const std::string& path, int err) { return err == ENXIO ? kErrPathFileAccess : ErrorFor(path, err); }
+
+// Opens a regular file to read it: the path as written, which spares
+// resolving it for the usual file that is there, else the resolved path.
+// The descriptor, with `opened` the path used and `status` what it is, or
+// -1 with *error set.
+int OpenToRead(std::string_view path, std::string& opened, struct stat& status, int* error) {
   System& system = CurrentSystem();
   opened = ToNative(path);
-  int fd = system.Open(opened.c_str(), flags);
+  int fd = system.Open(opened.c_str(), O_RDONLY | kOpenFlags);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     opened = Resolve(opened);
-    fd = system.Open(opened.c_str(), flags);
+    fd = system.Open(opened.c_str(), O_RDONLY | kOpenFlags);
   }
   if (fd < 0) {
-    SetError(error, ErrorFor(opened, errno));
+    SetError(error, OpenError(opened, errno));
     return -1;
   }
   const int number = CheckOpened(fd, status);
@@ -154,11 +165,11 @@ bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, 
   out.clear();
   std::string opened;
   struct stat status;
-  const int fd = OpenToRead(path, O_RDONLY | O_CLOEXEC, opened, status, error);
+  const int fd = OpenToRead(path, opened, status, error);
   if (fd < 0) return false;
-  // What the file holds when it is opened is read into place; whatever
-  // follows (a file that grew meanwhile, a pipe) in pieces.
-  std::size_t expected = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+  // What the file holds when it is opened is read into place; whatever it
+  // grew by meanwhile, in pieces.
+  const auto expected = static_cast<std::size_t>(status.st_size);
   try {
     out.resize(std::min(limit, expected));
   } catch (const std::bad_alloc&) {
@@ -217,9 +228,14 @@ bool internal::WriteAll(int fd, std::string_view data, int* error) {
 
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
   const std::string real = ToNative(path);
-  const int fd = CurrentSystem().Open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = CurrentSystem().Open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags, 0666);
   if (fd < 0) {
-    SetError(error, ErrorFor(real, errno));
+    SetError(error, OpenError(real, errno));
+    return false;
+  }
+  struct stat status;
+  if (const int number = CheckOpened(fd, status); number != kErrNone) {
+    SetError(error, number);
     return false;
   }
   bool ok = internal::WriteAll(fd, data, error);
@@ -265,9 +281,9 @@ bool File::Open(std::string_view path, Mode mode, int* error) {
     case Mode::kReadWrite: flags = O_RDWR; m = "r+b"; break;
   }
   System& system = CurrentSystem();
-  int fd = system.Open(path_.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = system.Open(path_.c_str(), flags | kOpenFlags, 0666);
   if (fd < 0) {
-    SetError(error, ErrorFor(path_, errno));
+    SetError(error, OpenError(path_, errno));
     return false;
   }
   struct stat st;
@@ -289,13 +305,8 @@ bool File::Open(std::string_view path, Mode mode, int* error) {
 bool File::OpenRegularForRead(std::string_view path, std::uint64_t* size, int* error) {
   Close();
   struct stat st;
-  const int fd = OpenToRead(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, path_, st, error);
+  const int fd = OpenToRead(path, path_, st, error);
   if (fd < 0) return false;
-  if (!S_ISREG(st.st_mode)) {
-    CurrentSystem().Close(fd);
-    SetError(error, kErrPathFileAccess);
-    return false;
-  }
   file_ = CurrentSystem().Fdopen(fd, "rb");
   if (!file_) {
     int err = errno;

@@ -82,6 +82,10 @@ bool IsExecutable(std::string_view path);
 // Size in bytes, or nullopt when it is not a file.
 std::optional<std::uint64_t> FileSize(std::string_view path);
 
+// Every function here that opens a file by name opens regular files only:
+// a folder, a pipe or a device is refused with kErrPathFileAccess, at
+// once (a pipe is never waited for).
+//
 // Reads a whole file. Non-throwing form: returns false and sets *error.
 bool ReadFile(std::string_view path, std::string& out, int* error = nullptr);
 std::string ReadFileOrThrow(std::string_view path);

@@ -200,7 +200,8 @@ bool ReplacingFile::Commit(int* error) {
 }
 
 bool FlushToDisk(std::string_view path, int* error) {
-  int fd = CurrentSystem().Open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a pipe under that name is not held open for a writer.
+  int fd = CurrentSystem().Open(Resolve(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fail(error, ErrorNumberFromErrno(errno));
   bool ok = CurrentSystem().Fsync(fd) == 0;
   int err = errno;

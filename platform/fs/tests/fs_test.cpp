@@ -272,6 +272,66 @@ TEST_F(FsTest, AtomicWriteRefusesWhatIsNoRegularFile) {
   EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
 }
 
+TEST_F(FsTest, EveryOpenByNameRefusesAPipeAtOnce) {
+  // Nobody is at the pipe's other end: an open(2) that waits would wait
+  // for ever. The watchdog ends the test instead.
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  ::alarm(10);
+  using Open = std::function<bool(const std::string&, int*)>;
+  struct Case {
+    const char* what;
+    Open open;
+  };
+  auto withFile = [](fs::File::Mode mode) {
+    return [mode](const std::string& p, int* e) {
+      fs::File file;
+      return file.Open(p, mode, e);
+    };
+  };
+  const Case cases[] = {
+      {"whole read", [](const std::string& p, int* e) {
+         std::string out;
+         return fs::ReadFile(p, out, e);
+       }},
+      {"read of a prefix", [](const std::string& p, int* e) {
+         std::string out;
+         return fs::ReadFilePrefix(p, 4, out, e);
+       }},
+      {"regular file to read", [](const std::string& p, int* e) {
+         fs::File file;
+         return file.OpenRegularForRead(p, nullptr, e);
+       }},
+      {"stream to read", withFile(fs::File::Mode::kRead)},
+      {"stream to write", withFile(fs::File::Mode::kWrite)},
+      {"stream to append", withFile(fs::File::Mode::kAppend)},
+      {"stream to read and write", withFile(fs::File::Mode::kReadWrite)},
+      {"write in place", [](const std::string& p, int* e) { return fs::WriteFile(p, "x", e); }},
+      {"copy from it", [this](const std::string& p, int* e) { return fs::CopyFile(p, Path("copy"), e); }},
+      {"flush", [](const std::string& p, int* e) { return fs::FlushToDisk(p, e); }},
+  };
+  for (const Case& c : cases) {
+    // Every one but the write in place, which makes the name given, finds
+    // the pipe under another case too.
+    const bool asGiven = std::string_view(c.what) == "write in place";
+    for (const char* name : {"pipe", "PIPE"}) {
+      if (asGiven && name[0] == 'P') continue;
+      int error = -1;
+      EXPECT_FALSE(c.open(Path(name), &error)) << c.what << " " << name;
+      if (std::string_view(c.what) != "flush") {
+        EXPECT_EQ(error, fs::kErrPathFileAccess) << c.what << " " << name;
+      }
+    }
+  }
+  ::alarm(0);
+  EXPECT_TRUE(S_ISFIFO(ModeOf(Path("pipe"))));
+  EXPECT_FALSE(fs::Exists(Path("copy")));
+  // A device is no file to read either.
+  std::string out;
+  int error = -1;
+  EXPECT_FALSE(fs::ReadFile("/dev/zero", out, &error));
+  EXPECT_EQ(error, fs::kErrPathFileAccess);
+}
+
 TEST_F(FsTest, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
   for (mode_t mode : {0600, 0640, 0604, 0755}) {
     Touch("doc.qvl", "old");

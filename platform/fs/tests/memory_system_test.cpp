@@ -413,18 +413,21 @@ TEST(MemorySystemTest, StreamsSeekReadAndWriteTheFileInMemory) {
 // promises that a failed call leaves it alone.
 class FailingFstat : public platform::fs::testing::MemorySystem {
  public:
-  int Fstat(int, struct stat* status) override {
+  int Fstat(int fd, struct stat* status) override {
+    if (!failing) return MemorySystem::Fstat(fd, status);
     std::memset(status, 0, sizeof *status);
     status->st_mode = S_IFDIR | 0755;
     errno = EIO;
     return -1;
   }
+  bool failing = false;
 };
 
 TEST(MemorySystemTest, AFileThatCannotBeLookedAtOnceOpenIsAnIoError) {
   FailingFstat memory;
   fs::UseSystem(&memory);
   ASSERT_TRUE(fs::WriteFile("/song.qvl", "text"));
+  memory.failing = true;
   std::string out;
   int error = -1;
   EXPECT_FALSE(fs::ReadFile("/song.qvl", out, &error));
