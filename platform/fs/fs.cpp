@@ -98,43 +98,45 @@ PathKind KindOf(const internal::Found& found) {
 // opened.
 constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC;
 
-// Looks at what `fd` opened: kErrNone for a regular file, else the error
-// number (kErrPathFileAccess for a folder, a pipe or a device), and the
-// descriptor is closed.
-int CheckOpened(int fd, struct stat& status) {
+// Looks at what `fd` opened: `fd` for a regular file, else -1 with *error
+// set (kErrPathFileAccess for a folder, a pipe or a device) and the
+// descriptor closed.
+int KeepRegular(int fd, struct stat& status, int* error) {
   int number = kErrNone;
   if (CurrentSystem().Fstat(fd, &status) != 0) number = ErrorNumberFromErrno(errno);
   else if (!S_ISREG(status.st_mode)) number = kErrPathFileAccess;
-  if (number != kErrNone) CurrentSystem().Close(fd);
-  return number;
+  if (number == kErrNone) return fd;
+  CurrentSystem().Close(fd);
+  SetError(error, number);
+  return -1;
 }
 
 // The error number of a failed open(2) of `path`; a pipe nobody reads, or
 // a device that is not there, is no file to write (ENXIO).
 int OpenError(const std::string& path, int err) { return err == ENXIO ? kErrPathFileAccess : ErrorFor(path, err); }
 
+// Opens the regular file `real` with `flags` (0666 where it is made): the
+// descriptor, with `status` what it is, or -1 with *error set.
+int OpenRegular(const std::string& real, int flags, struct stat& status, int* error) {
+  const int fd = CurrentSystem().Open(real.c_str(), flags | kOpenFlags, 0666);
+  if (fd >= 0) return KeepRegular(fd, status, error);
+  SetError(error, OpenError(real, errno));
+  return -1;
+}
+
 // Opens a regular file to read it: the path as written, which spares
-// resolving it for the usual file that is there, else the resolved path.
-// The descriptor, with `opened` the path used and `status` what it is, or
-// -1 with *error set.
+// resolving it for the usual file that is there, else the resolved path
+// (`opened` says which).
 int OpenToRead(std::string_view path, std::string& opened, struct stat& status, int* error) {
-  System& system = CurrentSystem();
   opened = ToNative(path);
-  int fd = system.Open(opened.c_str(), O_RDONLY | kOpenFlags);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    opened = Resolve(opened);
-    fd = system.Open(opened.c_str(), O_RDONLY | kOpenFlags);
-  }
-  if (fd < 0) {
+  const int fd = CurrentSystem().Open(opened.c_str(), O_RDONLY | kOpenFlags);
+  if (fd >= 0) return KeepRegular(fd, status, error);
+  if (errno != ENOENT && errno != ENOTDIR) {
     SetError(error, OpenError(opened, errno));
     return -1;
   }
-  const int number = CheckOpened(fd, status);
-  if (number != kErrNone) {
-    SetError(error, number);
-    return -1;
-  }
-  return fd;
+  opened = Resolve(opened);
+  return OpenRegular(opened, O_RDONLY, status, error);
 }
 
 }  // namespace
@@ -227,17 +229,9 @@ bool internal::WriteAll(int fd, std::string_view data, int* error) {
 }
 
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
-  const std::string real = ToNative(path);
-  const int fd = CurrentSystem().Open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags, 0666);
-  if (fd < 0) {
-    SetError(error, OpenError(real, errno));
-    return false;
-  }
   struct stat status;
-  if (const int number = CheckOpened(fd, status); number != kErrNone) {
-    SetError(error, number);
-    return false;
-  }
+  const int fd = OpenRegular(ToNative(path), O_WRONLY | O_CREAT | O_TRUNC, status, error);
+  if (fd < 0) return false;
   bool ok = internal::WriteAll(fd, data, error);
   if (CurrentSystem().Close(fd) != 0 && ok) {
     SetError(error, ErrorNumberFromErrno(errno));
@@ -281,16 +275,9 @@ bool File::Open(std::string_view path, Mode mode, int* error) {
     case Mode::kReadWrite: flags = O_RDWR; m = "r+b"; break;
   }
   System& system = CurrentSystem();
-  int fd = system.Open(path_.c_str(), flags | kOpenFlags, 0666);
-  if (fd < 0) {
-    SetError(error, OpenError(path_, errno));
-    return false;
-  }
   struct stat st;
-  if (const int number = CheckOpened(fd, st); number != kErrNone) {
-    SetError(error, number);
-    return false;
-  }
+  const int fd = OpenRegular(path_, flags, st, error);
+  if (fd < 0) return false;
   file_ = system.Fdopen(fd, m);
   if (!file_) {
     int err = errno;
