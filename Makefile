@@ -1,7 +1,10 @@
 # Two entry points for a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, and starts the composer
 #   make test  installs what is missing, builds, and runs every test:
-#              the normal build, the sanitizer build and the fuzzers
+#              the normal build, the sanitizer build and the fuzzers; it
+#              also builds the Release configuration packagers build
+#              (warnings are errors there too; its tests are the normal
+#              build's and are not run again)
 #   make deb   installs what is missing, builds, and makes the Debian package
 # and, not part of make test:
 #   make fuzz-long  runs every fuzz target for FUZZ_LONG_SECONDS (default
@@ -11,6 +14,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_LONG_SECONDS ?= 600
@@ -18,7 +22,7 @@ FUZZ_LONG_JOBS ?= 6
 FUZZ_RUNS ?=
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test deb deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz-long clean
+.PHONY: run test deb deps build build-asan build-release build-fuzz test-normal test-asan test-fuzz fuzz-long clean
 
 deps:
 	@tools/install-deps
@@ -30,6 +34,10 @@ build: deps
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQUAVLET_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+build-release: deps
+	cmake -S . -B $(RELEASE_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 build-fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -56,7 +64,7 @@ test-fuzz: build-fuzz build-asan
 fuzz-long: build-fuzz build-asan
 	FUZZ_RECHECK=$(ASAN_BUILD) FUZZ_JOBS=$(FUZZ_LONG_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_LONG_SECONDS)
 
-test: test-normal test-asan test-fuzz
+test: test-normal test-asan test-fuzz build-release
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

@@ -146,10 +146,7 @@ void Composer::StartUp(const std::string& commandLineDocument, const std::string
   Step("palette");
   // 7. The start-up document.
   bool opened = false;
-  if (!commandLineDocument.empty()) {
-    files->CurrentFile = commandLineDocument;
-    opened = engines_.documents->OpenFile(files->CurrentFile);
-  }
+  if (!commandLineDocument.empty()) opened = files->OpenDocument(commandLineDocument);
   // A document that could not be opened leaves a new untitled one.
   if (!opened) {
     files->CurrentFile = files->FirstFreeUntitledName();

@@ -1,6 +1,5 @@
 // songweld SONGFILE: merges the phrase files a song file names into one
 // Standard MIDI File, which replaces the song file.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -54,10 +53,9 @@ int main(int argc, char** argv) {
   // from there; if that folder cannot be entered, the library reports the
   // song file itself as missing.
   std::string song = argv[1];
-  std::string folder = platform::fs::DirName(song);
-  if (!folder.empty() && !platform::fs::BaseName(song).empty() &&
-      ::chdir(platform::fs::Resolve(folder).c_str()) == 0)
-    song = platform::fs::BaseName(song);
+  std::string folder = platform::fs::FolderOf(song);
+  if (!folder.empty() && !platform::fs::EntryName(song).empty() && platform::fs::SetCurrentDirectory(folder))
+    song = platform::fs::EntryName(song);
 
   // A Standard MIDI File is already a result, perhaps of an earlier run:
   // merged again it would become an empty song.

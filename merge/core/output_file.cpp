@@ -40,7 +40,7 @@ int WriteOutputFile(FileRecord& output) {
   int error = 0;
   fs::ReplacingFile file;
   file.SetFlushToDisk(false);
-  if (file.Begin(output.path, &error) &&
+  if (file.Begin(output.path, fs::Target::kAsFound, &error) &&
       file.Write(std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(output.position)),
                  &error) &&
       file.Commit(&error))

@@ -62,7 +62,10 @@ void CheckDecoders(std::string_view bytes) {
 const std::string& PhraseName(std::size_t k) {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < songweld::fuzzing::kMaxPhraseFiles; ++i) out.push_back("p" + std::to_string(i) + ".mid");
+    for (std::size_t i = 0; i < songweld::fuzzing::kMaxPhraseFiles; ++i) {
+      const std::string number = std::to_string(i);
+      out.push_back("p" + number + ".mid");
+    }
     return out;
   }();
   return names.at(k);
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Kept to the very end: nothing may reach a tree already gone.
   auto* memory = new platform::fs::testing::MemorySystem;
   platform::fs::UseSystem(memory);
-  if (!platform::fs::MakeDirectory("/songweld-fuzz") || !memory->SetCurrentDirectory("/songweld-fuzz"))
+  if (!platform::fs::MakeDirectory("/songweld-fuzz", platform::fs::Target::kAsGiven) ||
+      !memory->SetCurrentDirectory("/songweld-fuzz"))
     Fail("cannot make a scratch folder");
   return 0;
 }

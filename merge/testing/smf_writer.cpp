@@ -70,7 +70,14 @@ std::string Smf(int format, int division, const std::vector<Track>& tracks) {
 }
 
 std::string Entry(int channel, int step, std::string_view name) {
-  return "#" + std::to_string(channel) + " " + std::to_string(step) + " " + std::string(name) + "\n";
+  std::string line = "#";
+  line += std::to_string(channel);
+  line += ' ';
+  line += std::to_string(step);
+  line += ' ';
+  line += name;
+  line += '\n';
+  return line;
 }
 
 }  // namespace songweld::testing

@@ -48,6 +48,21 @@ TEST(Command, FailurePrintsTheMessageAndExitsNonZero) {
   EXPECT_EQ(out, "songweld: File '/no/such/folder/x.sng' Not Found. (-101)\n");
 }
 
+TEST(Command, APipeIsRefusedAtOnce) {
+  // Nobody writes into the pipe: a program that opened it to read would
+  // wait there for ever. The watchdog ends such a run (exit status 124).
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.PathOf("song.sng").c_str(), 0644), 0);
+  std::string out;
+  EXPECT_EQ(RunCommand("timeout 10 " + Songweld() + " " + ShellQuote(dir.PathOf("song.sng")), &out), 1);
+  EXPECT_EQ(out, "songweld: File 'song.sng' Not Found. (-101)\n");
+  // A phrase file that is a pipe is refused the same way.
+  ASSERT_EQ(::mkfifo(dir.PathOf("bass.mid").c_str(), 0644), 0);
+  dir.Write("other.sng", Entry(1, 0, "bass.mid"));
+  EXPECT_EQ(RunCommand("timeout 10 " + Songweld() + " " + ShellQuote(dir.PathOf("other.sng")), &out), 1);
+  EXPECT_EQ(out, "songweld: File 'bass.mid' Not Found. (-101)\n");
+}
+
 TEST(Command, RelativePhraseNamesAreTakenBesideTheSongFile) {
   TempDir dir;
   dir.Write("songs/phrases/bass.mid", test::Phrase(Track().Event(0, {0x90, 40, 90}).EndOfTrack()));

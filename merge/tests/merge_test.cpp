@@ -173,7 +173,8 @@ std::string OrderSong(const TempDir& dir, std::uint32_t t0, std::uint32_t t1, st
     t.Event(times[k], {0x90, k, 1});
     if (k == 2) t.Event(960 - times[k], {0x90, 10 + k, 1});
     t.EndOfTrack();
-    std::string name = "o" + std::to_string(k) + ".mid";
+    const std::string number = std::to_string(k);
+    const std::string name = "o" + number + ".mid";
     dir.Write(name, Phrase(t));
     song += Entry(-1, 0, dir.PathOf(name));
   }

@@ -96,7 +96,8 @@ void RandomSong(std::mt19937& random, TempDir& dir, bool faults, std::vector<std
       }
     }
     if (!cut) t.EndOfTrack();
-    paths.push_back(dir.Write("p" + std::to_string(k) + ".mid", Phrase(t)));
+    const std::string number = std::to_string(k);
+    paths.push_back(dir.Write("p" + number + ".mid", Phrase(t)));
     // Many equal starts; with faults, a phrase may also start before 0,
     // as a song file may ask (its first event then cannot be written).
     const std::int32_t lowest = faults && random() % 8 == 0 ? -1 : 0;

@@ -14,7 +14,8 @@
 #include <utime.h>
 
 #include "platform/fs/system.h"
-#include "platform/fs/write_all.h"
+#include "platform/fs/internal/lookup.h"
+#include "platform/fs/internal/write_all.h"
 #include "platform/text/ascii.h"
 
 namespace platform::fs {
@@ -22,23 +23,8 @@ namespace platform::fs {
 namespace {
 
 using platform::text::AsciiLower;
-using platform::text::EqualsIgnoringAsciiCase;
 
 bool StatPath(const std::string& path, struct stat& st) { return CurrentSystem().Stat(path.c_str(), &st) == 0; }
-
-bool ExistsExact(const std::string& path) {
-  struct stat st;
-  return StatPath(path, st);
-}
-
-// Names in `dir` (or the current directory when empty), sorted.
-std::vector<std::string> SortedNames(const std::string& dir) {
-  std::vector<std::string> names;
-  // A listing that fails half way keeps the names read so far.
-  (void)CurrentSystem().ListNames(dir.empty() ? "." : dir.c_str(), names);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void SetError(int* error, int value) {
   if (error) *error = value;
@@ -46,7 +32,7 @@ void SetError(int* error, int value) {
 
 int ErrorFor(const std::string& path, int err) {
   if (err == ENOENT) {
-    std::string dir = DirName(path);
+    std::string dir = FolderOf(path);
     if (!dir.empty() && !IsDirectory(dir)) return kErrPathNotFound;
     return kErrFileNotFound;
   }
@@ -89,285 +75,126 @@ void ThrowErrno(std::string_view path, int err) {
 
 std::string ToNative(std::string_view path) {
   std::string out(path);
-  // Backslashes are few: each is found with memchr.
-  char* p = out.data();
-  char* const end = p + out.size();
-  while ((p = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)))) != nullptr) *p++ = '/';
+  std::replace(out.begin(), out.end(), '\\', '/');
   return out;
 }
 
 bool IsAbsolute(std::string_view path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
 
-namespace {
-
-// Resolve, and in *status what the path names when it exists exactly as
-// written (*found true): the callers that look at it next need no second
-// look. *missing says that the result is known to name nothing.
-std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found, bool* missing);
-
-}  // namespace
-
-std::string Resolve(std::string_view path) {
-  struct stat st;
-  bool found = false;
-  bool missing = false;
-  return ResolveAndStat(path, &st, &found, &missing);
-}
+std::string Resolve(std::string_view path) { return internal::LookUp(path).path; }
 
 namespace {
 
-// The first name in `dir` (sorted order) that equals `part` ignoring
-// ASCII case, or "" when there is none.
-std::string FirstMatchIgnoringCase(const std::string& dir, std::string_view part) {
-  // Resolving a path lists a folder for each name not found as written:
-  // the list of names is kept between calls (emptied after each), so that
-  // its room is not allocated each time.
-  thread_local std::vector<std::string> names;
-  names.clear();
-  // A listing that fails half way keeps the names read so far.
-  (void)CurrentSystem().ListNames(dir.empty() ? "." : dir.c_str(), names);
-  const std::string* match = nullptr;
-  for (const std::string& name : names)
-    if (EqualsIgnoringAsciiCase(name, part) && (match == nullptr || name < *match)) match = &name;
-  std::string found = match ? *match : std::string();
-  names.clear();
-  return found;
-}
-
-// Appends `name` to `base` with one slash between them.
-void AppendPart(std::string& base, std::string_view name) {
-  if (!base.empty() && base.back() != '/') base += '/';
-  base.append(name);
-}
-
-// A path in the native spelling, NUL-terminated, for one call into the
-// system: on the stack unless it is long, so that looking up a path that
-// exists as written costs no allocation.
-class NativePath {
- public:
-  explicit NativePath(std::string_view path) {
-    char* out = small_;
-    if (path.size() >= sizeof small_) {
-      large_.resize(path.size());
-      out = large_.data();
-    }
-    if (!path.empty()) std::memcpy(out, path.data(), path.size());
-    out[path.size()] = '\0';
-    char* const end = out + path.size();
-    for (char* p = out; (p = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)))) != nullptr;)
-      *p++ = '/';
-    text_ = out;
-    size_ = path.size();
-  }
-  NativePath(const NativePath&) = delete;
-  NativePath& operator=(const NativePath&) = delete;
-  const char* c_str() const { return text_; }
-  bool empty() const { return size_ == 0; }
-
- private:
-  char small_[256];
-  std::string large_;
-  const char* text_ = nullptr;
-  std::size_t size_ = 0;
-};
-
-// The resolution of a native path that does not exist as written.
-// *missing is set when a name on the way exists in no spelling, so that
-// the result names nothing either.
-std::string ResolveNotAsWritten(std::string native, bool* missing);
-
-std::string ResolveAndStat(std::string_view path, struct stat* status, bool* found, bool* missing) {
-  std::string native = ToNative(path);
-  *found = !native.empty() && StatPath(native, *status);
-  *missing = native.empty();
-  if (native.empty() || *found) return native;
-  return ResolveNotAsWritten(std::move(native), missing);
-}
-
-std::string ResolveNotAsWritten(std::string native, bool* missing) {
-  *missing = false;
-  const bool absolute = IsAbsolute(native);
-  std::string base = absolute ? "/" : "";
-  base.reserve(native.size() + 1);
-  std::size_t pos = absolute ? 1 : 0;
-  // Most paths that do not exist as written miss only their last name. When
-  // the folder before it exists as written, the system has looked up every
-  // name on the way to it, so each of them exists as written too: they are
-  // taken as they stand, and only the last name is looked for.
-  std::size_t lastEnd = native.size();
-  while (lastEnd > pos && native[lastEnd - 1] == '/') --lastEnd;
-  const std::size_t lastSlash = lastEnd > pos ? native.rfind('/', lastEnd - 1) : std::string::npos;
-  // Whether the folder was found as written: then a last name that adds up
-  // to the path as written is known not to exist as written.
-  bool folderAsWritten = false;
-  if (lastSlash != std::string::npos && lastSlash >= pos) {
-    struct stat folder;
-    if (CurrentSystem().Stat(NativePath(std::string_view(native).substr(0, lastSlash + 1)).c_str(), &folder) == 0) {
-      for (std::size_t at = pos; at <= lastSlash;) {
-        std::size_t next = native.find('/', at);
-        if (next > at) AppendPart(base, std::string_view(native).substr(at, next - at));
-        at = next + 1;
-      }
-      pos = lastSlash + 1;
-      folderAsWritten = true;
-    }
-  }
-  while (pos <= native.size()) {
-    std::size_t next = native.find('/', pos);
-    if (next == std::string::npos) next = native.size();
-    const std::string_view part = std::string_view(native).substr(pos, next - pos);
-    bool last = next >= native.size();
-    if (!part.empty()) {
-      const std::size_t kept = base.size();
-      AppendPart(base, part);
-      const bool knownMissing = folderAsWritten && last && base == native;
-      if (part != "." && part != ".." && (knownMissing || !ExistsExact(base))) {
-        base.resize(kept);
-        std::string match = FirstMatchIgnoringCase(base, part);
-        if (match.empty()) {
-          // Nothing by that name: keep the rest as written.
-          AppendPart(base, std::string_view(native).substr(pos));
-          *missing = true;
-          return base;
-        }
-        AppendPart(base, match);
-      }
-    }
-    if (last) break;
-    pos = next + 1;
-  }
-  if (!native.empty() && native.back() == '/' && (base.empty() || base.back() != '/')) base += '/';
-  return base;
-}
-
-// The status of what `path` names once resolved.
-bool StatResolved(std::string_view path, struct stat& st) {
-  {
-    const NativePath native(path);
-    if (native.empty()) return false;
-    if (CurrentSystem().Stat(native.c_str(), &st) == 0) return true;
-  }
-  bool missing = false;
-  const std::string real = ResolveNotAsWritten(ToNative(path), &missing);
-  return !missing && StatPath(real, st);
-}
-
-PathKind KindOf(const struct stat& st) {
-  if (S_ISREG(st.st_mode)) return PathKind::kFile;
-  if (S_ISDIR(st.st_mode)) return PathKind::kDirectory;
+PathKind KindOf(const internal::Found& found) {
+  if (!found.exists) return PathKind::kNone;
+  if (S_ISREG(found.status.st_mode)) return PathKind::kFile;
+  if (S_ISDIR(found.status.st_mode)) return PathKind::kDirectory;
   return PathKind::kOther;
 }
 
-// Opens the path as written with `flags`, which spares resolving it for
-// the usual file that is there; when it names nothing, opens the resolved
-// path with `flagsResolved` (mode 0666 where they create). -1 and *error
-// set on failure.
-int OpenAsWrittenOrResolved(std::string_view path, int flags, int flagsResolved, int* error) {
-  int fd = CurrentSystem().Open(NativePath(path).c_str(), flags);
-  if (fd >= 0) return fd;
-  int err = errno;
-  std::string real = ToNative(path);
-  if (err == ENOENT || err == ENOTDIR) {
-    real = Resolve(real);
-    fd = CurrentSystem().Open(real.c_str(), flagsResolved, 0666);
-    if (fd >= 0) return fd;
-    err = errno;
-  }
-  SetError(error, ErrorFor(real, err));
+// Every file is opened without waiting (O_NONBLOCK), which a regular file
+// does not notice: a pipe with nobody at its other end, or a device, would
+// otherwise hold the program in open(2) before it could look at what it
+// opened.
+constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC;
+
+// Looks at what `fd` opened: `fd` for a regular file, else -1 with *error
+// set (kErrPathFileAccess for a folder, a pipe or a device) and the
+// descriptor closed.
+int KeepRegular(int fd, struct stat& status, int* error) {
+  int number = kErrNone;
+  if (CurrentSystem().Fstat(fd, &status) != 0) number = ErrorNumberFromErrno(errno);
+  else if (!S_ISREG(status.st_mode)) number = kErrPathFileAccess;
+  if (number == kErrNone) return fd;
+  CurrentSystem().Close(fd);
+  SetError(error, number);
   return -1;
+}
+
+// The error number of a failed open(2) of `path`; a pipe nobody reads, or
+// a device that is not there, is no file to write (ENXIO).
+int OpenError(const std::string& path, int err) { return err == ENXIO ? kErrPathFileAccess : ErrorFor(path, err); }
+
+// Opens the regular file `real` with `flags` (0666 where it is made): the
+// descriptor, with `status` what it is, or -1 with *error set.
+int OpenRegular(const std::string& real, int flags, struct stat& status, int* error) {
+  const int fd = CurrentSystem().Open(real.c_str(), flags | kOpenFlags, 0666);
+  if (fd >= 0) return KeepRegular(fd, status, error);
+  SetError(error, OpenError(real, errno));
+  return -1;
+}
+
+// Opens a regular file to read it: the path as written, which spares
+// resolving it for the usual file that is there, else the resolved path
+// (`opened` says which).
+int OpenToRead(std::string_view path, std::string& opened, struct stat& status, int* error) {
+  opened = ToNative(path);
+  const int fd = CurrentSystem().Open(opened.c_str(), O_RDONLY | kOpenFlags);
+  if (fd >= 0) return KeepRegular(fd, status, error);
+  if (errno != ENOENT && errno != ENOTDIR) {
+    SetError(error, OpenError(opened, errno));
+    return -1;
+  }
+  opened = Resolve(opened);
+  return OpenRegular(opened, O_RDONLY, status, error);
 }
 
 }  // namespace
 
 PathKind ResolveKind(std::string_view path, std::string& resolved) {
-  struct stat st;
-  bool found = false;
-  bool missing = false;
-  resolved = ResolveAndStat(path, &st, &found, &missing);
-  if (!found && (missing || !StatPath(resolved, st))) return PathKind::kNone;
-  return KindOf(st);
+  internal::Found found = internal::LookUp(path);
+  resolved = std::move(found.path);
+  return KindOf(found);
 }
 
-bool Exists(std::string_view path) {
-  struct stat st;
-  return StatResolved(path, st);
-}
+bool Exists(std::string_view path) { return internal::LookUp(path).exists; }
+bool ExistsAsGiven(std::string_view path) { return internal::LookUpAs(path, Target::kAsGiven).exists; }
+bool IsFile(std::string_view path) { return KindOf(internal::LookUp(path)) == PathKind::kFile; }
+bool IsDirectory(std::string_view path) { return KindOf(internal::LookUp(path)) == PathKind::kDirectory; }
 
-bool IsFile(std::string_view path) {
-  struct stat st;
-  return StatResolved(path, st) && S_ISREG(st.st_mode);
-}
-
-bool IsDirectory(std::string_view path) {
-  struct stat st;
-  return StatResolved(path, st) && S_ISDIR(st.st_mode);
+bool IsExecutable(std::string_view path) {
+  const internal::Found found = internal::LookUp(path);
+  return KindOf(found) == PathKind::kFile && CurrentSystem().Access(found.path.c_str(), X_OK) == 0;
 }
 
 std::optional<std::uint64_t> FileSize(std::string_view path) {
-  struct stat st;
-  if (!StatResolved(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
+  const internal::Found found = internal::LookUp(path);
+  if (KindOf(found) != PathKind::kFile) return std::nullopt;
+  return static_cast<std::uint64_t>(found.status.st_size);
 }
 
 bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out, int* error) {
   out.clear();
-  const int fd = OpenAsWrittenOrResolved(path, O_RDONLY | O_CLOEXEC, O_RDONLY | O_CLOEXEC, error);
+  std::string opened;
+  struct stat status;
+  const int fd = OpenToRead(path, opened, status, error);
   if (fd < 0) return false;
-  struct stat st;
-  if (CurrentSystem().Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    CurrentSystem().Close(fd);
-    SetError(error, ErrorNumberFromErrno(err));
-    return false;
-  }
-  std::size_t want = limit;
-  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) < want)
-    want = static_cast<std::size_t>(st.st_size);
+  // What the file holds when it is opened is read into place; whatever it
+  // grew by meanwhile, in pieces.
+  const auto expected = static_cast<std::size_t>(status.st_size);
   try {
-    out.resize(want);
+    out.resize(std::min(limit, expected));
   } catch (const std::bad_alloc&) {
     CurrentSystem().Close(fd);
     SetError(error, kErrOutOfMemory);
     return false;
   }
   std::size_t got = 0;
-  // Whether the end of the file has been looked for past the size it had.
-  bool probed = !S_ISREG(st.st_mode);
   while (got < limit) {
-    if (got == out.size() && !probed) {
-      // All the file had is read: one small read says whether that is
-      // its end, without growing `out` (which would fill the new room).
-      probed = true;
-      char probe[512];
-      ssize_t n = CurrentSystem().Read(fd, probe, std::min(sizeof probe, limit - got));
-      if (n < 0 && errno == EINTR) {
-        probed = false;
-        continue;
-      }
-      if (n < 0) {
-        int err = errno;
-        CurrentSystem().Close(fd);
-        SetError(error, ErrorNumberFromErrno(err));
-        return false;
-      }
-      if (n == 0) break;
-      out.append(probe, static_cast<std::size_t>(n));
-      got += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (got == out.size()) {
-      // The file grew, or its size is unknown (a pipe): read on in chunks.
-      out.resize(std::min(limit, std::max<std::size_t>(out.size() * 2, 4096)));
-    }
-    ssize_t n = CurrentSystem().Read(fd, out.data() + got, out.size() - got);
+    char piece[4096];
+    const bool inPlace = got < out.size();
+    char* to = inPlace ? out.data() + got : piece;
+    const std::size_t room = inPlace ? out.size() - got : std::min(sizeof piece, limit - got);
+    const ssize_t n = CurrentSystem().Read(fd, to, room);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
+      const int err = errno;
       CurrentSystem().Close(fd);
       SetError(error, ErrorNumberFromErrno(err));
       return false;
     }
     if (n == 0) break;
+    if (!inPlace) out.append(piece, static_cast<std::size_t>(n));
     got += static_cast<std::size_t>(n);
   }
   CurrentSystem().Close(fd);
@@ -387,7 +214,7 @@ std::string ReadFileOrThrow(std::string_view path) {
   return out;
 }
 
-bool WriteAll(int fd, std::string_view data, int* error) {
+bool internal::WriteAll(int fd, std::string_view data, int* error) {
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t n = CurrentSystem().Write(fd, data.data() + done, data.size() - done);
@@ -402,12 +229,10 @@ bool WriteAll(int fd, std::string_view data, int* error) {
 }
 
 bool WriteFile(std::string_view path, std::string_view data, int* error) {
-  // A file there as written is opened as it stands; only otherwise is the
-  // path resolved (it may exist in another spelling) and the file made.
-  const int fd = OpenAsWrittenOrResolved(path, O_WRONLY | O_TRUNC | O_CLOEXEC,
-                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, error);
+  struct stat status;
+  const int fd = OpenRegular(ToNative(path), O_WRONLY | O_CREAT | O_TRUNC, status, error);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, error);
+  bool ok = internal::WriteAll(fd, data, error);
   if (CurrentSystem().Close(fd) != 0 && ok) {
     SetError(error, ErrorNumberFromErrno(errno));
     ok = false;
@@ -436,9 +261,9 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-bool File::Open(std::string_view path, Mode mode, int* error) {
+bool File::Open(std::string_view path, Mode mode, Target target, int* error) {
   Close();
-  path_ = Resolve(path);
+  path_ = target == Target::kAsGiven ? std::string(path) : Resolve(path);
   // What fopen does for "rb", "wb", "ab" and "r+b" (with "e"), in two steps
   // so that the descriptor can be looked at before it gets its stream.
   int flags = O_RDONLY;
@@ -450,17 +275,9 @@ bool File::Open(std::string_view path, Mode mode, int* error) {
     case Mode::kReadWrite: flags = O_RDWR; m = "r+b"; break;
   }
   System& system = CurrentSystem();
-  int fd = system.Open(path_.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetError(error, ErrorFor(path_, errno));
-    return false;
-  }
   struct stat st;
-  if (system.Fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    system.Close(fd);
-    SetError(error, kErrPathFileAccess);
-    return false;
-  }
+  const int fd = OpenRegular(path_, flags, st, error);
+  if (fd < 0) return false;
   file_ = system.Fdopen(fd, m);
   if (!file_) {
     int err = errno;
@@ -474,22 +291,9 @@ bool File::Open(std::string_view path, Mode mode, int* error) {
 
 bool File::OpenRegularForRead(std::string_view path, std::uint64_t* size, int* error) {
   Close();
-  path_ = ToNative(path);
-  int fd = CurrentSystem().Open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    path_ = Resolve(path_);
-    fd = CurrentSystem().Open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  }
-  if (fd < 0) {
-    SetError(error, ErrorFor(path_, errno));
-    return false;
-  }
   struct stat st;
-  if (CurrentSystem().Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    CurrentSystem().Close(fd);
-    SetError(error, kErrPathFileAccess);
-    return false;
-  }
+  const int fd = OpenToRead(path, path_, st, error);
+  if (fd < 0) return false;
   file_ = CurrentSystem().Fdopen(fd, "rb");
   if (!file_) {
     int err = errno;
@@ -581,24 +385,30 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 
 std::vector<DirEntry> ListDirectory(std::string_view dir, std::string_view pattern) {
   std::vector<DirEntry> out;
-  std::string real = Resolve(dir);
-  for (const std::string& name : SortedNames(real)) {
+  const std::string real = Resolve(dir);
+  std::vector<std::string> names;
+  // A listing that fails half way keeps the names read so far.
+  (void)CurrentSystem().ListNames(real.empty() ? "." : real.c_str(), names);
+  std::sort(names.begin(), names.end());
+  for (std::string& name : names) {
     if (!MatchesPattern(name, pattern)) continue;
     DirEntry e;
-    e.name = name;
     struct stat st;
-    std::string full = real.empty() ? name : Join(real, name);
-    if (StatPath(full, st)) {
+    if (StatPath(PathIn(real, name), st)) {
       e.isDirectory = S_ISDIR(st.st_mode);
       e.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
+    e.name = std::move(name);
     out.push_back(std::move(e));
   }
   return out;
 }
 
-bool MakeDirectory(std::string_view path, int* error) {
-  std::string real = Resolve(path);
+namespace {
+
+// Makes the folder `real` names (a resolved path); a folder already there
+// is fine.
+bool MakeFolder(const std::string& real, int* error) {
   if (CurrentSystem().Mkdir(real.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(real))) {
     SetError(error, kErrNone);
     return true;
@@ -607,20 +417,31 @@ bool MakeDirectory(std::string_view path, int* error) {
   return false;
 }
 
-bool MakeDirectories(std::string_view path, int* error) {
-  std::string real = Resolve(path);
-  while (real.size() > 1 && real.back() == '/') real.pop_back();
-  if (real.empty() || IsDirectory(real)) {
+}  // namespace
+
+bool MakeDirectory(std::string_view path, Target target, int* error) {
+  return MakeFolder(internal::LookUpAs(path, target).path, error);
+}
+
+bool MakeDirectories(std::string_view path, Target target, int* error) {
+  const internal::Found found = internal::LookUpAs(path, target);
+  if (KindOf(found) == PathKind::kDirectory) {
     SetError(error, kErrNone);
     return true;
   }
-  std::string parent = DirName(real);
-  if (!parent.empty() && parent != real && !MakeDirectories(parent, error)) return false;
-  return MakeDirectory(real, error);
+  std::string real = found.path;
+  while (real.size() > 1 && real.back() == '/') real.pop_back();
+  if (real.empty()) {
+    SetError(error, kErrNone);
+    return true;
+  }
+  const std::string parent = FolderOf(real);
+  if (!parent.empty() && parent != real && !MakeDirectories(parent, target, error)) return false;
+  return MakeFolder(real, error);
 }
 
 bool RemoveFile(std::string_view path, int* error) {
-  std::string real = Resolve(path);
+  const std::string real = ToNative(path);
   if (CurrentSystem().Unlink(real.c_str()) == 0) {
     SetError(error, kErrNone);
     return true;
@@ -653,7 +474,7 @@ bool CanWriteInto(std::string_view dir) {
 }
 
 bool RenameFile(std::string_view from, std::string_view to, int* error) {
-  std::string a = Resolve(from), b = Resolve(to);
+  const std::string a = Resolve(from), b = ToNative(to);
   if (CurrentSystem().Rename(a.c_str(), b.c_str()) == 0) {
     SetError(error, kErrNone);
     return true;
@@ -665,13 +486,13 @@ bool RenameFile(std::string_view from, std::string_view to, int* error) {
 bool CopyFile(std::string_view from, std::string_view to, int* error) {
   std::string data;
   if (!ReadFile(from, data, error)) return false;
-  return WriteFileAtomic(to, data, error);
+  return WriteFileAtomic(to, data, Target::kAsGiven, error);
 }
 
 std::optional<std::time_t> ModificationTime(std::string_view path) {
-  struct stat st;
-  if (!StatResolved(path, st)) return std::nullopt;
-  return st.st_mtime;
+  const internal::Found found = internal::LookUp(path);
+  if (!found.exists) return std::nullopt;
+  return found.status.st_mtime;
 }
 
 bool SetModificationTime(std::string_view path, std::time_t when, int* error) {
@@ -692,15 +513,14 @@ namespace {
 // The path itself when it is a directory, else its nearest existing
 // parent (the current directory for a relative path that has none).
 std::string NearestExistingDirectory(std::string_view path) {
-  std::string p = Resolve(path);
-  if (p.empty()) p = ".";
-  while (!IsDirectory(p)) {
-    std::string parent = DirName(p);
-    if (parent.empty()) return IsAbsolute(p) ? "/" : ".";
-    if (parent == p) break;
-    p = parent;
+  internal::Found found = internal::LookUp(path.empty() ? std::string_view(".") : path);
+  while (KindOf(found) != PathKind::kDirectory) {
+    std::string parent = FolderOf(found.path);
+    if (parent.empty()) return IsAbsolute(found.path) ? "/" : ".";
+    if (parent == found.path) break;
+    found = internal::LookUp(parent);
   }
-  return p;
+  return found.path;
 }
 
 bool IsAtOrBelow(std::string_view path, std::string_view dir) {
@@ -740,7 +560,7 @@ std::string MountPoint(std::string_view path) {
   struct stat here;
   if (!StatPath(p, here)) return {};
   while (p != "/") {
-    std::string parent = DirName(p);
+    std::string parent = FolderOf(p);
     struct stat up;
     if (!StatPath(parent, up) || up.st_dev != here.st_dev) break;
     p = parent;
@@ -757,11 +577,21 @@ std::string CurrentDirectory() {
   return buf.data();
 }
 
+bool SetCurrentDirectory(std::string_view path, int* error) {
+  const std::string real = Resolve(path);
+  if (real.empty() || CurrentSystem().Chdir(real.c_str()) != 0) {
+    SetError(error, real.empty() || errno == ENOENT ? kErrPathNotFound : ErrorNumberFromErrno(errno));
+    return false;
+  }
+  SetError(error, kErrNone);
+  return true;
+}
+
 std::string ExecutableDirectory() {
   std::vector<char> buf(4096);
-  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  ssize_t n = CurrentSystem().Readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   if (n <= 0) return CurrentDirectory();
-  return DirName(std::string(buf.data(), static_cast<std::size_t>(n)));
+  return FolderOf(std::string_view(buf.data(), static_cast<std::size_t>(n)));
 }
 
 std::string HomeDirectory() {
@@ -770,26 +600,23 @@ std::string HomeDirectory() {
   return "/";
 }
 
-std::string Join(std::string_view dir, std::string_view name) {
+std::string PathIn(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
-  // Room for the whole path at once, so that it is allocated once.
-  std::string out;
-  out.reserve(dir.size() + 1 + name.size());
-  out.assign(dir);
-  if (out.back() != '/' && out.back() != '\\') out.push_back('/');
-  out.append(name);
+  std::string out(dir);
+  if (out.back() != '/' && out.back() != '\\') out += '/';
+  out += name;
   return out;
 }
 
-std::string DirName(std::string_view path) {
-  std::size_t pos = path.find_last_of("/\\");
+std::string FolderOf(std::string_view path) {
+  const std::size_t pos = path.find_last_of("/\\");
   if (pos == std::string_view::npos) return "";
   if (pos == 0) return "/";
   return std::string(path.substr(0, pos));
 }
 
-std::string BaseName(std::string_view path) {
-  std::size_t pos = path.find_last_of("/\\");
+std::string EntryName(std::string_view path) {
+  const std::size_t pos = path.find_last_of("/\\");
   return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
 }
 

@@ -3,8 +3,10 @@
 // Paths may use '/' or '\' between directories; names are matched
 // case-insensitively when the exact spelling does not exist (first match in
 // sorted order, component by component), so documents and scripts written
-// for a case-insensitive file system open here. Failures carry the classic
-// run-time error numbers (53 file not found, 76 path not found, ...).
+// for a case-insensitive file system open here. That is for reading, and
+// for rewriting a file found that way; every write says which file it
+// means (Target). Failures carry the classic run-time error numbers (53
+// file not found, 76 path not found, ...).
 #pragma once
 
 #include <cstdint>
@@ -67,13 +69,23 @@ enum class PathKind { kNone, kFile, kDirectory, kOther };
 PathKind ResolveKind(std::string_view path, std::string& resolved);
 
 bool Exists(std::string_view path);
+// Whether something is there under exactly this name, with no name of
+// another case taken for it: for names the user chose and names the
+// programs make, where a name in another case is another file.
+bool ExistsAsGiven(std::string_view path);
 bool IsFile(std::string_view path);
 bool IsDirectory(std::string_view path);
 bool IsAbsolute(std::string_view path);
+// A regular file that we may run.
+bool IsExecutable(std::string_view path);
 
 // Size in bytes, or nullopt when it is not a file.
 std::optional<std::uint64_t> FileSize(std::string_view path);
 
+// Every function here that opens a file by name opens regular files only:
+// a folder, a pipe or a device is refused with kErrPathFileAccess, at
+// once (a pipe is never waited for).
+//
 // Reads a whole file. Non-throwing form: returns false and sets *error.
 bool ReadFile(std::string_view path, std::string& out, int* error = nullptr);
 std::string ReadFileOrThrow(std::string_view path);
@@ -82,20 +94,34 @@ std::string ReadFileOrThrow(std::string_view path);
 bool ReadFilePrefix(std::string_view path, std::size_t limit, std::string& out,
                     int* error = nullptr);
 
-// Writes a whole file in place (truncating). Prefer WriteFileAtomic.
+// Which file a write makes or replaces.
+enum class Target {
+  // Exactly the name given: a name the user typed or picked, or one the
+  // programs make themselves. A file whose name differs only in case is
+  // another file and is left alone; the new one is made beside it.
+  kAsGiven,
+  // The file a read of the same path finds (Resolve): for rewriting a
+  // file that may have been found under another case, such as a settings
+  // file, WIN.INI or a group written on Windows.
+  kAsFound,
+};
+
+// Writes a whole file in place (truncating), under exactly the name given.
+// For work files; what is kept goes through WriteFileAtomic.
 bool WriteFile(std::string_view path, std::string_view data, int* error = nullptr);
 
 // Writes a file so that it is either the old or the complete new content,
 // never anything in between: a temporary file beside it, flushed to disk,
 // then renamed over it. The rules of ReplacingFile apply.
-bool WriteFileAtomic(std::string_view path, std::string_view data, int* error = nullptr);
-void WriteFileAtomicOrThrow(std::string_view path, std::string_view data);
+bool WriteFileAtomic(std::string_view path, std::string_view data, Target target, int* error = nullptr);
+void WriteFileAtomicOrThrow(std::string_view path, std::string_view data, Target target);
 
 // Replaces one file as a whole; every file the programs save goes through
 // it (WriteFileAtomic is the short form for content held in memory).
 //
-// Begin finds the file a path names: a symbolic link is followed to the
-// file it points at, and a link to nothing names the file to make. A
+// Begin finds the file a path names (as given, or as a read finds it): a
+// symbolic link is followed to the file it points at, and a link to
+// nothing names the file to make. A
 // target that exists must be a regular file (else kErrPathFileAccess) that
 // may be written (else kErrPermissionDenied); its folder must let a file
 // be made (kErrPermissionDenied, or kErrPathNotFound when it is missing).
@@ -115,7 +141,7 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  bool Begin(std::string_view path, int* error = nullptr);
+  bool Begin(std::string_view path, Target target, int* error = nullptr);
   // The file that will be replaced, and where its new content is made.
   const std::string& target() const { return target_; }
   const std::string& temporary() const { return temporary_; }
@@ -160,11 +186,17 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens through Resolve(); kWrite creates or truncates.
-  bool Open(std::string_view path, Mode mode, int* error = nullptr);
+  // Opens the file Resolve() finds, in every mode: for reading, and for
+  // changing a file found that way (kWrite creates or truncates it).
+  bool Open(std::string_view path, Mode mode, int* error = nullptr) {
+    return Open(path, mode, Target::kAsFound, error);
+  }
+  // The same, with the file named as `target` says: kAsGiven makes or
+  // truncates exactly the name given (a file the user named).
+  bool Open(std::string_view path, Mode mode, Target target, int* error = nullptr);
   // Opens an existing regular file for reading and gives its size. Never
   // waits: a pipe, device or folder is refused (kErrPathFileAccess). The
-  // exact path is tried first and resolved only when it does not exist, and
+  // path as written is opened, and resolved only when it names nothing;
   // reads are unbuffered, so reading a small file whole costs the fewest
   // system calls.
   bool OpenRegularForRead(std::string_view path, std::uint64_t* size, int* error = nullptr);
@@ -207,9 +239,10 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 std::vector<DirEntry> ListDirectory(std::string_view dir, std::string_view pattern = "*");
 
 // Creates one directory (the parent must exist). True when it exists after.
-bool MakeDirectory(std::string_view path, int* error = nullptr);
+bool MakeDirectory(std::string_view path, Target target, int* error = nullptr);
 // Creates a directory and every missing parent.
-bool MakeDirectories(std::string_view path, int* error = nullptr);
+bool MakeDirectories(std::string_view path, Target target, int* error = nullptr);
+// Removes the file of exactly this name.
 bool RemoveFile(std::string_view path, int* error = nullptr);
 // Removes an empty directory (the exact path: a folder that is gone is
 // not looked for under another case).
@@ -219,7 +252,10 @@ bool RemoveDirectory(std::string_view path, int* error = nullptr);
 bool MakeUniqueDirectory(std::string& pattern, int* error = nullptr);
 // Whether we may make and remove files in the directory (the exact path).
 bool CanWriteInto(std::string_view dir);
+// Renames the file `from` names (as a read finds it) to exactly `to`.
 bool RenameFile(std::string_view from, std::string_view to, int* error = nullptr);
+// Copies the file `from` names (as a read finds it) to exactly `to`,
+// replacing it whole.
 bool CopyFile(std::string_view from, std::string_view to, int* error = nullptr);
 
 // Modification time (seconds since the epoch).
@@ -237,16 +273,26 @@ std::optional<std::uint64_t> FreeSpace(std::string_view path);
 std::string MountPoint(std::string_view path);
 
 std::string CurrentDirectory();
+// Makes the folder `path` resolves to the current directory.
+bool SetCurrentDirectory(std::string_view path, int* error = nullptr);
 // The directory of the running executable.
 std::string ExecutableDirectory();
 // $HOME, or the password database's home directory.
 std::string HomeDirectory();
 
-// Joins with '/' unless `dir` already ends with a separator or is empty.
-std::string Join(std::string_view dir, std::string_view name);
-// Directory part (without the trailing separator) and name part, split at
-// the last '/' or '\'.
-std::string DirName(std::string_view path);
-std::string BaseName(std::string_view path);
+// Paths as the file system sees them. (The composer's JoinPath, ParentPath
+// and BaseName follow rules of their own; these are the file layer's.)
+//
+// The path of `name` inside the folder `dir`: one '/' between them unless
+// `dir` already ends with '/' or '\'; an empty `dir` is the current
+// folder, so the result is `name` itself.
+std::string PathIn(std::string_view dir, std::string_view name);
+// The folder a path's last name is in: the text before the last '/' or
+// '\', "/" for a name right under the root, empty when there is no
+// separator.
+std::string FolderOf(std::string_view path);
+// The last name of a path, extension and all: the text after the last
+// '/' or '\' (empty when the path ends with one).
+std::string EntryName(std::string_view path);
 
 }  // namespace platform::fs

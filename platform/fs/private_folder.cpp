@@ -29,7 +29,7 @@ void RemoveFolderAndFiles(const std::string& folder) {
   std::vector<std::string> names;
   system.ListNames(folder.c_str(), names);
   for (const std::string& name : names) {
-    const std::string path = Join(folder, name);
+    const std::string path = PathIn(folder, name);
     struct stat st;
     if (system.Lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) system.Unlink(path.c_str());
   }
@@ -49,7 +49,7 @@ void RemoveAbandonedPrivateFolders(std::string_view base) {
   for (const std::string& name : names) {
     long pid = 0;
     if (!IsPrivateFolderName(name, &pid) || pid == self || IsProcessRunning(pid)) continue;
-    const std::string path = Join(dir, name);
+    const std::string path = PathIn(dir, name);
     struct stat st;
     if (system.Lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
     // Held: a process of another process id space (a container sharing the
@@ -81,7 +81,7 @@ bool PrivateFolder::Make(std::string_view base, int* error) {
     return false;
   }
   RemoveAbandonedPrivateFolders(dir);
-  std::string pattern = Join(dir, std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX");
+  std::string pattern = PathIn(dir, std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX");
   int number = kErrNone;
   if (!MakeUniqueDirectory(pattern, &number)) {
     SetError(error, number == kErrFileNotFound ? kErrPathNotFound : number);

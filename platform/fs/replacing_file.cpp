@@ -12,7 +12,8 @@
 #include "platform/fs/fs.h"
 #include "platform/fs/process_names.h"
 #include "platform/fs/system.h"
-#include "platform/fs/write_all.h"
+#include "platform/fs/internal/lookup.h"
+#include "platform/fs/internal/write_all.h"
 
 namespace platform::fs {
 
@@ -36,7 +37,7 @@ int FollowLinks(std::string path, std::string& out, struct stat& st, bool& exist
     if (CurrentSystem().Lstat(path.c_str(), &st) != 0) {
       if (errno != ENOENT) return errno == ENOTDIR ? kErrPathNotFound : ErrorNumberFromErrno(errno);
       // Nothing there: this is the file to make, in a folder that must exist.
-      const std::string dir = DirName(path);
+      const std::string dir = FolderOf(path);
       struct stat dirStatus;
       if (!dir.empty() && (CurrentSystem().Stat(dir.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)))
         return kErrPathNotFound;
@@ -54,7 +55,7 @@ int FollowLinks(std::string path, std::string& out, struct stat& st, bool& exist
     if (n < 0) return ErrorNumberFromErrno(errno);
     if (static_cast<std::size_t>(n) >= link.size() - 1) return kErrPathFileAccess;  // changed meanwhile
     std::string to(link.data(), static_cast<std::size_t>(n));
-    path = (!to.empty() && to[0] == '/') ? to : Join(DirName(path), to);
+    path = (!to.empty() && to[0] == '/') ? to : PathIn(FolderOf(path), to);
   }
   return kErrPathFileAccess;  // a loop of links
 }
@@ -86,7 +87,7 @@ void RemoveStaleTemporaries(const std::string& dir) {
     stale.push_back(std::move(name));
   }
   for (const std::string& name : stale) {
-    const std::string path = Join(dir, name);
+    const std::string path = PathIn(dir, name);
     struct stat st;
     if (CurrentSystem().Lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
       CurrentSystem().Unlink(path.c_str());
@@ -108,11 +109,11 @@ void ReplacingFile::Abandon() {
   temporary_.clear();
 }
 
-bool ReplacingFile::Begin(std::string_view path, int* error) {
+bool ReplacingFile::Begin(std::string_view path, Target target, int* error) {
   Abandon();
   target_.clear();
-  const std::string real = Resolve(path);
-  if (BaseName(real).empty()) return Fail(error, kErrBadFileName);
+  const std::string real = internal::LookUpAs(path, target).path;
+  if (EntryName(real).empty()) return Fail(error, kErrBadFileName);
 
   struct stat st;
   int number = FollowLinks(real, target_, st, existed_);
@@ -126,9 +127,9 @@ bool ReplacingFile::Begin(std::string_view path, int* error) {
     group_ = st.st_gid;
   }
 
-  const std::string dir = DirName(target_);
+  const std::string dir = FolderOf(target_);
   RemoveStaleTemporaries(dir);
-  const std::string stem = Join(dir, std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-");
+  const std::string stem = PathIn(dir, std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-");
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     std::string candidate = stem + RandomLetters() + std::string(kTemporarySuffix);
     // While it is written, the new content of an existing file is for its
@@ -156,7 +157,7 @@ bool ReplacingFile::Begin(std::string_view path, int* error) {
 
 bool ReplacingFile::Write(std::string_view data, int* error) {
   if (fd_ < 0) return Fail(error, kErrIoError);
-  return WriteAll(fd_, data, error);
+  return internal::WriteAll(fd_, data, error);
 }
 
 bool ReplacingFile::Commit(int* error) {
@@ -189,7 +190,8 @@ bool ReplacingFile::Commit(int* error) {
 }
 
 bool FlushToDisk(std::string_view path, int* error) {
-  int fd = CurrentSystem().Open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a pipe under that name is not held open for a writer.
+  int fd = CurrentSystem().Open(Resolve(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fail(error, ErrorNumberFromErrno(errno));
   bool ok = CurrentSystem().Fsync(fd) == 0;
   int err = errno;
@@ -199,14 +201,14 @@ bool FlushToDisk(std::string_view path, int* error) {
   return true;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view data, int* error) {
+bool WriteFileAtomic(std::string_view path, std::string_view data, Target target, int* error) {
   ReplacingFile file;
-  return file.Begin(path, error) && file.Write(data, error) && file.Commit(error);
+  return file.Begin(path, target, error) && file.Write(data, error) && file.Commit(error);
 }
 
-void WriteFileAtomicOrThrow(std::string_view path, std::string_view data) {
+void WriteFileAtomicOrThrow(std::string_view path, std::string_view data, Target target) {
   int error = 0;
-  if (!WriteFileAtomic(path, data, &error)) throw Error(error, std::string(path));
+  if (!WriteFileAtomic(path, data, target, &error)) throw Error(error, std::string(path));
 }
 
 }  // namespace platform::fs

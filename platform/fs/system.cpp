@@ -66,5 +66,6 @@ char* System::Mkdtemp(char* pattern) { return ::mkdtemp(pattern); }
 int System::Unlink(const char* path) { return ::unlink(path); }
 int System::Rename(const char* from, const char* to) { return ::rename(from, to); }
 char* System::Getcwd(char* buffer, std::size_t size) { return ::getcwd(buffer, size); }
+int System::Chdir(const char* path) { return ::chdir(path); }
 
 }  // namespace platform::fs

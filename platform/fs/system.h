@@ -2,12 +2,19 @@
 // call platform::fs makes, with the contract of the POSIX call it stands
 // for (the same return value, errno set the same way on failure).
 //
-// Every file operation of the programs goes through CurrentSystem(), which
-// is the real operating system unless a test put another in its place
-// (platform/fs/testing/memory_system.h keeps a whole file tree in memory).
-// So everything the layer itself decides (resolving names ignoring case,
-// the checks and temporaries of ReplacingFile, the error numbers) runs the
-// same over either.
+// Every file the programs read or write, and every folder they look in,
+// goes through CurrentSystem(), which is the real operating system unless
+// a test put another in its place (platform/fs/testing/memory_system.h
+// keeps a whole file tree in memory). So everything the layer itself
+// decides (resolving names ignoring case, the checks and temporaries of
+// ReplacingFile, the error numbers) runs the same over either.
+//
+// What goes around it, and why: the sockets of platform/dde and the
+// private runtime folder that holds them (a conversation with another
+// process, not a file); the installer's instance lock (a lock another
+// process must see is the kernel's); the help channel's canonical name of
+// a help file (std::filesystem, a name to compare, never opened there);
+// and the build's own tools under tools/.
 #pragma once
 
 #include <sys/stat.h>
@@ -60,6 +67,7 @@ class System {
   virtual int Unlink(const char* path);
   virtual int Rename(const char* from, const char* to);
   virtual char* Getcwd(char* buffer, std::size_t size);
+  virtual int Chdir(const char* path);
 };
 
 namespace internal {

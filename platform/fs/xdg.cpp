@@ -17,7 +17,7 @@ std::string AbsoluteEnv(const char* name) {
 
 std::string EnvOrHome(const char* name, std::string_view belowHome) {
   std::string value = AbsoluteEnv(name);
-  return value.empty() ? Join(HomeDirectory(), belowHome) : value;
+  return value.empty() ? PathIn(HomeDirectory(), belowHome) : value;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ std::string UserDirInText(std::string_view text, std::string_view key, std::stri
       std::string_view rest = value.substr(5);
       if (!rest.empty() && rest.front() != '/') return {};
       while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-      return rest.empty() ? std::string(home) : Join(home, rest);
+      return rest.empty() ? std::string(home) : PathIn(home, rest);
     }
     if (!value.empty() && value.front() == '/') return std::string(value);
     return {};
@@ -52,11 +52,11 @@ std::string XdgRuntimeDir() { return AbsoluteEnv("XDG_RUNTIME_DIR"); }
 
 std::string XdgMusicDir() {
   std::string text;
-  if (ReadFilePrefix(Join(XdgConfigHome(), "user-dirs.dirs"), 65536, text)) {
+  if (ReadFilePrefix(PathIn(XdgConfigHome(), "user-dirs.dirs"), 65536, text)) {
     std::string music = UserDirInText(text, "XDG_MUSIC_DIR", HomeDirectory());
     if (!music.empty()) return music;
   }
-  return Join(HomeDirectory(), "Music");
+  return PathIn(HomeDirectory(), "Music");
 }
 
 }  // namespace platform::fs

@@ -134,7 +134,7 @@ std::optional<Request> DecodeRequest(std::string_view line) {
 
 std::string CanonicalHelpPath(std::string_view helpFile) {
   std::string path = fs::Resolve(helpFile);
-  if (!fs::IsAbsolute(path)) path = fs::Join(fs::CurrentDirectory(), path);
+  if (!fs::IsAbsolute(path)) path = fs::PathIn(fs::CurrentDirectory(), path);
   std::error_code ec;
   std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
   if (ec) return std::filesystem::path(path).lexically_normal().string();
@@ -149,7 +149,7 @@ std::string RuntimeDirectory() {
   }
   const char* tmp = std::getenv("TMPDIR");
   std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
-  std::string dir = fs::Join(base, "quavlet-" + std::to_string(getuid()));
+  std::string dir = fs::PathIn(base, "quavlet-" + std::to_string(getuid()));
   mkdir(dir.c_str(), 0700);  // fails harmlessly when it exists; checked below
   return IsSafeDirectory(dir) ? dir : std::string();
 }
@@ -165,7 +165,7 @@ std::string SocketPath(std::string_view canonicalHelpPath) {
   }
   char name[40];
   std::snprintf(name, sizeof name, "winhelp-%016llx", static_cast<unsigned long long>(hash));
-  std::string path = fs::Join(dir, name);
+  std::string path = fs::PathIn(dir, name);
   if (path.size() >= sizeof(sockaddr_un::sun_path)) return {};
   return path;
 }

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::size_t firstLineEnd = text.find('\n');
-    joined += "@# from " + platform::fs::BaseName(source) + "\n";
+    joined += "@# from " + platform::fs::EntryName(source) + "\n";
     if (firstLineEnd != std::string::npos) joined += text.substr(firstLineEnd + 1);
     if (!joined.empty() && joined.back() != '\n') joined += '\n';
   }
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   }
   if (problems) return 1;
   int number = 0;
-  if (!platform::fs::WriteFileAtomic(out, joined, &number)) {
+  if (!platform::fs::WriteFileAtomic(out, joined, platform::fs::Target::kAsGiven, &number)) {
     std::fprintf(stderr, "%s: cannot write (error %d)\n", out.c_str(), number);
     return 1;
   }

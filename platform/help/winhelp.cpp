@@ -54,7 +54,7 @@ class Fd {
 
 std::string ViewerPath(const HelpOptions& options) {
   if (!options.viewerPath.empty()) return options.viewerPath;
-  return fs::Join(fs::ExecutableDirectory(), "winhelp");
+  return fs::PathIn(fs::ExecutableDirectory(), "winhelp");
 }
 
 // Starts the viewer detached from the caller (its own session, reparented

@@ -53,7 +53,8 @@ AudioFile::AudioFile(const std::string& path, AudioFormat format, int sampleRate
     case AudioFormat::kOggVorbis: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
   }
   pcm_ = format != AudioFormat::kOggVorbis;
-  if (!stream_.Open(path, platform::fs::File::Mode::kWrite)) return;
+  // The name the user gave (a file: output) or one of ours: as given.
+  if (!stream_.Open(path, platform::fs::File::Mode::kWrite, platform::fs::Target::kAsGiven)) return;
   SF_VIRTUAL_IO io = {StreamLength, StreamSeek, StreamRead, StreamWrite, StreamTell};  // copied by libsndfile
   file_ = sf_open_virtual(&io, SFM_WRITE, &info, stream_.handle());
   if (!file_) {

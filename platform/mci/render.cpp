@@ -334,7 +334,7 @@ RenderResult Render(const std::string& midiPath, const std::string& audioPath, c
   // Rendered beside the target and renamed over it once complete.
   platform::fs::ReplacingFile target;
   int fileError = 0;
-  if (!target.Begin(audioPath, &fileError)) {
+  if (!target.Begin(audioPath, platform::fs::Target::kAsGiven, &fileError)) {
     result = Fail(kFileWrite, "The file " + audioPath + " could not be created.");
     result.fileError = fileError;
     return result;

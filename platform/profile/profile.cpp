@@ -24,7 +24,7 @@ std::string EnvOrEmpty(const char* name) {
 }
 
 bool IsInWindowsDirectory(const std::string& path) {
-  return fs::DirName(path) == WindowsDirectory() || fs::DirName(path) == SystemDirectory();
+  return fs::FolderOf(path) == WindowsDirectory() || fs::FolderOf(path) == SystemDirectory();
 }
 
 std::string Cut(std::string text, std::size_t size) {
@@ -41,18 +41,18 @@ bool IsCountryEntry(std::string_view section, std::string_view key) {
 
 std::string WindowsDirectory() {
   std::string dir = EnvOrEmpty("QUAVLET_WINDIR");
-  if (dir.empty()) dir = fs::Join(fs::Join(fs::XdgConfigHome(), "quavlet"), "windows");
+  if (dir.empty()) dir = fs::PathIn(fs::PathIn(fs::XdgConfigHome(), "quavlet"), "windows");
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }
 
-std::string SystemDirectory() { return fs::Join(WindowsDirectory(), "system"); }
+std::string SystemDirectory() { return fs::PathIn(WindowsDirectory(), "system"); }
 
-std::string WinIniPath() { return fs::Join(WindowsDirectory(), "win.ini"); }
+std::string WinIniPath() { return fs::PathIn(WindowsDirectory(), "win.ini"); }
 
 std::string ProfilePath(std::string_view file) {
   if (file.find_first_of("/\\") == std::string_view::npos)
-    return fs::Join(WindowsDirectory(), file);
+    return fs::PathIn(WindowsDirectory(), file);
   return fs::ToNative(file);
 }
 
@@ -185,10 +185,10 @@ bool WriteDocument(const std::string& path, const std::vector<ProfileEdit>& edit
   }
   if (IsInWindowsDirectory(path)) {
     int mkError = 0;
-    if (!fs::MakeDirectories(fs::DirName(path), &mkError)) return fail(mkError);
+    if (!fs::MakeDirectories(fs::FolderOf(path), fs::Target::kAsFound, &mkError)) return fail(mkError);
   }
   int writeError = 0;
-  if (!fs::WriteFileAtomic(path, after, &writeError)) return fail(writeError);
+  if (!fs::WriteFileAtomic(path, after, fs::Target::kAsFound, &writeError)) return fail(writeError);
   if (error) *error = editError;
   return editError == fs::kErrNone;
 }

@@ -16,14 +16,14 @@ namespace fs = platform::fs;
 using platform::text::EqualsIgnoringAsciiCase;
 
 std::vector<std::string> MimeFolders(const std::string& dataHome) {
-  std::vector<std::string> folders{fs::Join(dataHome, "mime")};
+  std::vector<std::string> folders{fs::PathIn(dataHome, "mime")};
   const char* dirs = std::getenv("XDG_DATA_DIRS");
   std::string_view list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
   while (!list.empty()) {
     std::size_t colon = list.find(':');
     std::string_view dir = list.substr(0, colon);
     list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-    if (!dir.empty() && dir.front() == '/') folders.push_back(fs::Join(dir, "mime"));
+    if (!dir.empty() && dir.front() == '/') folders.push_back(fs::PathIn(dir, "mime"));
   }
   return folders;
 }
@@ -32,7 +32,7 @@ std::vector<std::string> MimeFolders(const std::string& dataHome) {
 
 std::vector<std::string> AssociatedExtensions(const std::string& program) {
   std::vector<std::string> extensions;
-  const std::string winIni = fs::Join(platform::profile::WindowsDirectory(), "win.ini");
+  const std::string winIni = fs::PathIn(platform::profile::WindowsDirectory(), "win.ini");
   const std::string wanted = ResolveProgram(program);
   for (const std::string& key : platform::profile::GetPrivateProfileKeys("Extensions", winIni)) {
     std::string value = platform::profile::GetPrivateProfileString("Extensions", key, "", 4096, winIni);
@@ -66,7 +66,7 @@ std::vector<std::string> AssociatedMimeTypes(const std::string& program, const s
   for (const std::string& extension : AssociatedExtensions(program)) {
     for (const std::string& folder : MimeFolders(dataHome)) {
       std::string globs;
-      if (!fs::ReadFilePrefix(fs::Join(folder, "globs2"), 1 << 22, globs)) continue;
+      if (!fs::ReadFilePrefix(fs::PathIn(folder, "globs2"), 1 << 22, globs)) continue;
       std::string type = MimeTypeInGlobs(globs, extension);
       if (type.empty()) continue;
       bool known = false;

@@ -23,8 +23,8 @@ bool Fail(std::string* error, std::string message) {
 
 bool WriteEntry(const std::string& path, const std::string& text, std::string* error) {
   int number = 0;
-  if (!platform::fs::MakeDirectories(platform::fs::DirName(path), &number) ||
-      !platform::fs::WriteFileAtomic(path, text, &number))
+  if (!platform::fs::MakeDirectories(platform::fs::FolderOf(path), platform::fs::Target::kAsFound, &number) ||
+      !platform::fs::WriteFileAtomic(path, text, platform::fs::Target::kAsFound, &number))
     return Fail(error, path + ": cannot be written (error " + std::to_string(number) + ")");
   return true;
 }
@@ -41,7 +41,7 @@ Places DefaultPlaces() {
   Places p;
   p.dataHome = platform::fs::XdgDataHome();
   p.configHome = platform::fs::XdgConfigHome();
-  p.helpViewer = platform::fs::Join(platform::fs::ExecutableDirectory(), "winhelp");
+  p.helpViewer = platform::fs::PathIn(platform::fs::ExecutableDirectory(), "winhelp");
   return p;
 }
 
@@ -119,7 +119,7 @@ bool ProgramManager::AddItem(const std::string& groupId, std::string_view comman
   std::string name(title);
   if (name.empty()) {
     // Untitled items are called after their program (or help file).
-    name = platform::fs::BaseName(launch->argv.size() > 1 && launch->help ? launch->argv[1]
+    name = platform::fs::EntryName(launch->argv.size() > 1 && launch->help ? launch->argv[1]
                                                                           : launch->argv[0]);
     std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);

@@ -56,7 +56,7 @@ std::string ResolveProgram(const std::string& word) {
 }
 
 bool NamesHelpEngine(std::string_view word) {
-  std::string name = AsciiLower(platform::fs::BaseName(word));
+  std::string name = AsciiLower(platform::fs::EntryName(word));
   return name == "winhelp" || name == "winhelp.exe";
 }
 
@@ -73,16 +73,16 @@ std::optional<Launch> MakeLaunch(std::string_view commandLine, const std::string
     words = Words(at == std::string_view::npos ? std::string_view() : text.substr(at));
     launch.argv.push_back(helpViewer);
     for (const auto& w : words) launch.argv.push_back(ResolveArgument(w));
-    launch.workingDirectory = platform::fs::DirName(helpViewer);
+    launch.workingDirectory = platform::fs::FolderOf(helpViewer);
     if (launch.argv.size() > 1 && HasSeparator(launch.argv[1]))
-      launch.workingDirectory = platform::fs::DirName(launch.argv[1]);
+      launch.workingDirectory = platform::fs::FolderOf(launch.argv[1]);
     return launch;
   }
   words = Words(text);
   launch.argv.push_back(ResolveProgram(words[0]));
   for (std::size_t i = 1; i < words.size(); ++i) launch.argv.push_back(ResolveArgument(words[i]));
   if (platform::fs::IsAbsolute(launch.argv[0]))
-    launch.workingDirectory = platform::fs::DirName(launch.argv[0]);
+    launch.workingDirectory = platform::fs::FolderOf(launch.argv[0]);
   return launch;
 }
 

@@ -1,7 +1,5 @@
 #include "setup/copy/copy_file.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "platform/fs/fs.h"
@@ -32,8 +30,7 @@ int OutcomeOfCopyError(long error) {
 // it on; a compressed one cannot carry the mark, so an expanded file that
 // is a program (an ELF binary or a script) is one too.
 bool IsProgram(std::string_view source, const std::string& target) {
-  struct stat st;
-  if (::stat(platform::fs::Resolve(source).c_str(), &st) == 0 && (st.st_mode & S_IXUSR)) return true;
+  if (platform::fs::IsExecutable(source)) return true;
   std::string head;
   if (!platform::fs::ReadFilePrefix(target, 4, head)) return false;
   return head == "\x7f" "ELF" || head.starts_with("#!");
@@ -51,7 +48,10 @@ int CopyAndExpand(std::string_view source, std::string_view destination) {
   // The copy is made beside the destination and replaces it only when it
   // is complete: a failed copy leaves what was there.
   platform::fs::ReplacingFile replacement;
-  int out = replacement.Begin(destination) ? LZOpenFile(replacement.temporary(), OF_CREATE) : -1;
+  // The names come from the setup script, written for Windows: a file of
+  // an earlier installation found under another case is the one replaced.
+  const bool begun = replacement.Begin(destination, platform::fs::Target::kAsFound);
+  int out = begun ? LZOpenFile(replacement.temporary(), OF_CREATE) : -1;
   if (out < 0) {
     LZClose(in);
     return kCopyCannotCreate;

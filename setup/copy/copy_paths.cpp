@@ -1,13 +1,12 @@
 #include "setup/copy/copy_paths.h"
 
-#include <unistd.h>
 
 #include "platform/fs/fs.h"
 
 namespace setup {
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
-  return platform::fs::Join(dir, platform::fs::ToNative(name));
+  return platform::fs::PathIn(dir, platform::fs::ToNative(name));
 }
 
 std::string SourceDirOf(const InstallState& state, const FileEntry& entry,
@@ -23,8 +22,7 @@ std::string DestinationDirOf(const InstallState& state, const FileEntry& entry,
 }
 
 bool ChangeDirectory(std::string_view path) {
-  std::string real = platform::fs::Resolve(path);
-  return !real.empty() && ::chdir(real.c_str()) == 0;
+  return platform::fs::SetCurrentDirectory(path);
 }
 
 }  // namespace setup

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -38,8 +37,8 @@ bool IsPattern(std::string_view name) { return name.find('*') != std::string_vie
 std::vector<std::string> SearchFiles(const std::string& sourcePattern) {
   std::vector<std::string> names;
   for (const platform::fs::DirEntry& e :
-       platform::fs::ListDirectory(platform::fs::DirName(sourcePattern),
-                                   platform::fs::BaseName(sourcePattern))) {
+       platform::fs::ListDirectory(platform::fs::FolderOf(sourcePattern),
+                                   platform::fs::EntryName(sourcePattern))) {
     if (!e.isDirectory) names.push_back(e.name);
   }
   return names;
@@ -48,16 +47,15 @@ std::vector<std::string> SearchFiles(const std::string& sourcePattern) {
 // Makes a directory current, creating it (one level) when it is not there.
 bool EnterOrCreate(const std::string& path) {
   if (ChangeDirectory(path)) return true;
-  return platform::fs::MakeDirectory(path) && ChangeDirectory(path);
+  return platform::fs::MakeDirectory(path, platform::fs::Target::kAsFound) && ChangeDirectory(path);
 }
 
 // The destination the user typed, made current: it and each missing
 // parent are created exactly as written, never matched to a folder whose
 // name differs in case (on Linux that is another folder).
 bool EnterOrCreateDestination(const std::string& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  return std::filesystem::is_directory(path, error) && ::chdir(path.c_str()) == 0;
+  return platform::fs::MakeDirectories(path, platform::fs::Target::kAsGiven) &&
+         platform::fs::SetCurrentDirectory(path);
 }
 
 // The copy phase of one run: the position in the steps.
@@ -99,7 +97,7 @@ class CopyRun {
       const std::string sourceDir = SourceDirOf(state_, entry, dirText);
       const std::string destinationDir = DestinationDirOf(state_, entry, dirText);
       // The Windows and system directories are made on first use.
-      if (entry.dirNumber < 0) platform::fs::MakeDirectories(destinationDir);
+      if (entry.dirNumber < 0) platform::fs::MakeDirectories(destinationDir, platform::fs::Target::kAsFound);
       Attempt attempt = IsPattern(entry.diskName)
                             ? CopyGroup(entry, JoinPath(sourceDir, entry.diskName), destinationDir,
                                         label)
@@ -170,7 +168,7 @@ class CopyRun {
       if (answer == kAnswerCancel && ConfirmCancel(&dialog_)) attempt.ended = true;
       return attempt;
     }
-    const std::string sourceDir = platform::fs::DirName(sourcePattern);
+    const std::string sourceDir = platform::fs::FolderOf(sourcePattern);
     for (std::size_t i = 0; i < found.size(); ++i) {
       std::string mapped = found[i];
       ApplyExtensionMapping(script_, mapped);

@@ -121,7 +121,7 @@ std::string ProgramDesktopId(const SetupScript& script, std::string_view program
     std::string title = item.title;
     if (title.empty()) {
       // Program Manager calls an untitled item after its program.
-      title = fs::BaseName(item.programName);
+      title = fs::EntryName(item.programName);
       std::size_t dot = title.rfind('.');
       if (dot != std::string::npos && dot > 0) title.resize(dot);
     }
@@ -131,15 +131,16 @@ std::string ProgramDesktopId(const SetupScript& script, std::string_view program
 }
 
 void InstallDesktopAssociations(const SetupScript& script) {
-  const std::string mimeHome = fs::Join(fs::XdgDataHome(), "mime");
+  const std::string mimeHome = fs::PathIn(fs::XdgDataHome(), "mime");
   bool installed = false;
   for (const Association& a : script.associations) {
     std::string type = MimeTypeForExtension(ShippedMimeDefinitions(), a.extension);
     if (type.empty()) continue;
     if (!installed) {
-      std::string packages = fs::Join(mimeHome, "packages");
-      if (!fs::MakeDirectories(packages) ||
-          !fs::WriteFileAtomic(fs::Join(packages, "quavlet.xml"), ShippedMimeDefinitions()))
+      std::string packages = fs::PathIn(mimeHome, "packages");
+      if (!fs::MakeDirectories(packages, fs::Target::kAsGiven) ||
+          !fs::WriteFileAtomic(fs::PathIn(packages, "quavlet.xml"), ShippedMimeDefinitions(),
+                               fs::Target::kAsGiven))
         return;
       Run({"update-mime-database", mimeHome});
       installed = true;
@@ -147,10 +148,12 @@ void InstallDesktopAssociations(const SetupScript& script) {
     std::string id = ProgramDesktopId(script, a.programName);
     if (id.empty()) continue;
     const std::string config = fs::XdgConfigHome();
-    const std::string list = fs::Join(config, "mimeapps.list");
+    const std::string list = fs::PathIn(config, "mimeapps.list");
     std::string text;
-    if (fs::Exists(list) && !fs::ReadFile(list, text)) continue;
-    if (fs::MakeDirectories(config)) fs::WriteFileAtomic(list, WithDefaultApplication(text, type, id));
+    // The desktop's own files have exact names: no other case is read for them.
+    if (fs::ExistsAsGiven(list) && !fs::ReadFile(list, text)) continue;
+    if (fs::MakeDirectories(config, fs::Target::kAsGiven))
+      fs::WriteFileAtomic(list, WithDefaultApplication(text, type, id), fs::Target::kAsGiven);
   }
 }
 

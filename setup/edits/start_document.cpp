@@ -28,7 +28,7 @@ std::vector<std::string> ProgramNames(std::string_view word) {
 }
 
 bool IsProgram(const std::string& path) {
-  return platform::fs::IsFile(path) && ::access(path.c_str(), X_OK) == 0;
+  return platform::fs::IsExecutable(path);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::string FindProgram(std::string_view word, const std::vector<std::string>& s
   }
   for (const std::string& dir : searchDirs) {
     for (const std::string& name : names) {
-      std::string path = platform::fs::Resolve(platform::fs::Join(dir, name));
+      std::string path = platform::fs::Resolve(platform::fs::PathIn(dir, name));
       if (IsProgram(path)) return path;
     }
   }

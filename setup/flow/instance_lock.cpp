@@ -27,7 +27,8 @@ InstanceLock::~InstanceLock() {
 bool InstanceLock::Acquire() {
   if (fd_ >= 0) return true;
   // Never through a link, and only a file of our own: the temporary
-  // directory is shared with other users.
+  // directory is shared with other users. The lock is the kernel's, so
+  // that another installer sees it: it goes around platform/fs's seam.
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return true;
   struct stat st;

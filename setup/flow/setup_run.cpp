@@ -42,9 +42,7 @@ class RunScope {
  public:
   RunScope(const std::string& helpPath, bool japanese, const std::string& viewer) {
     InstallSetupHelpKeyFilter();
-    platform::help::HelpOptions help;
-    help.language = japanese ? "ja" : "en";
-    help.viewerPath = viewer;
+    const platform::help::HelpOptions help{japanese ? "ja" : "en", viewer};
     SetSetupHelpOpener([helpPath, help](QWidget*) {
       platform::help::WinHelp(helpPath, platform::help::kHelpIndex, 0, help);
     });
@@ -111,7 +109,7 @@ RunEnd RunSetup(const RunOptions& options) {
   CaptionText().clear();
 
   const std::string viewer = options.helpViewer.empty()
-                                 ? platform::fs::Join(state.programDir, "winhelp")
+                                 ? platform::fs::PathIn(state.programDir, "winhelp")
                                  : options.helpViewer;
   RunScope scope(JoinPath(state.programDir, state.helpFile), state.japanese, viewer);
   auto report = [&options, &state](RunEnd end) {
@@ -188,7 +186,7 @@ RunEnd RunSetup(const RunOptions& options) {
     // The Program Manager just installed, when the script installs one: the
     // menu entries it makes then start the installed programs (its help
     // viewer among them), not the ones on the first diskette.
-    std::string installed = platform::fs::Join(state.installDir, "progman");
+    std::string installed = platform::fs::PathIn(state.installDir, "progman");
     if (platform::fs::IsFile(installed)) groupOptions.serverProgram = installed;
   }
   groupOptions.startedServer = options.startedProgman;

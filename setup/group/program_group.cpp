@@ -38,7 +38,7 @@ bool IsHelpFile(std::string_view name) {
 // quotes, which Program Manager reads as one argument.
 std::string CommandArgument(std::string_view arg) {
   if (arg.find_first_of(",)]") != std::string_view::npos && arg.find('"') == std::string_view::npos)
-    return "\"" + std::string(arg) + "\"";
+    return std::string(1, '"').append(arg).append(1, '"');
   return std::string(arg);
 }
 
@@ -115,7 +115,7 @@ void DdeClientWindow::Broadcast() {
 bool DdeClientWindow::StartServerProgram() {
   std::string name = platform::text::AsciiLower(application_.substr(0, kMaxAtomName));
   std::string program = options_.serverProgram.empty()
-                            ? platform::fs::Join(platform::fs::ExecutableDirectory(), name)
+                            ? platform::fs::PathIn(platform::fs::ExecutableDirectory(), name)
                             : options_.serverProgram;
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);

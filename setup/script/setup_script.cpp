@@ -84,7 +84,7 @@ std::string MapDefDir(std::string value, const ScriptEnvironment& env) {
   std::string rest = platform::fs::ToNative(std::string_view(value).substr(2));
   while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
   if (rest.empty()) return env.homeDir;
-  return platform::fs::Join(env.homeDir, rest);
+  return platform::fs::PathIn(env.homeDir, rest);
 }
 
 // The comma-separated fields of a line: the first four, all that any

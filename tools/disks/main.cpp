@@ -38,7 +38,7 @@ int Usage() {
 }
 
 std::string DiskDir(const std::string& root, std::size_t number) {
-  return fs::Join(root, "disk" + std::to_string(number));
+  return fs::PathIn(root, "disk" + std::to_string(number));
 }
 
 // Plans the disks and writes both scripts; the scripts lie on disk 1, so
@@ -75,7 +75,7 @@ bool PlanWithScripts(const disks::Manifest& manifest, const disks::Preparation& 
 }
 
 bool PlaceFile(const std::string& from, const std::string& to, std::string& error) {
-  fs::MakeDirectories(fs::DirName(to));
+  fs::MakeDirectories(fs::FolderOf(to), fs::Target::kAsGiven);
   std::error_code ec;
   std::filesystem::create_hard_link(from, to, ec);
   if (ec && !fs::CopyFile(from, to)) {
@@ -86,7 +86,7 @@ bool PlaceFile(const std::string& from, const std::string& to, std::string& erro
 }
 
 std::string DiskPath(const disks::Piece& p) {
-  return p.dir == "." ? p.diskName : fs::Join(p.dir, p.diskName);
+  return p.dir == "." ? p.diskName : fs::PathIn(p.dir, p.diskName);
 }
 
 // Writes every disk into `root` and checks that disk 1's programs run there.
@@ -96,19 +96,19 @@ bool WriteDisks(const disks::Manifest& manifest, const disks::Preparation& prep,
   std::vector<std::string> diskOneElf;
   for (std::size_t d = 0; d < plan.disks.size(); ++d) {
     std::string dir = DiskDir(root, d + 1);
-    if (!fs::MakeDirectories(dir)) {
+    if (!fs::MakeDirectories(dir, fs::Target::kAsGiven)) {
       error = "cannot make " + dir;
       return false;
     }
     for (std::size_t i : plan.disks[d]) {
       const disks::Piece& p = prep.pieces[i];
-      if (!PlaceFile(p.path, fs::Join(dir, DiskPath(p)), error)) return false;
+      if (!PlaceFile(p.path, fs::PathIn(dir, DiskPath(p)), error)) return false;
       if (d == 0 && p.dir == "." && disks::IsElf(p.path)) diskOneElf.push_back(p.diskName);
     }
   }
   for (int i = 0; i < 2; ++i) {
-    std::string path = fs::Join(DiskDir(root, 1), disks::ScriptFileName(kLanguages[i]));
-    if (!fs::WriteFileAtomic(path, scripts[i])) {
+    std::string path = fs::PathIn(DiskDir(root, 1), disks::ScriptFileName(kLanguages[i]));
+    if (!fs::WriteFileAtomic(path, scripts[i], fs::Target::kAsGiven)) {
       error = "cannot write " + path;
       return false;
     }
@@ -132,7 +132,7 @@ std::string Listing(const disks::Manifest& manifest, const disks::Preparation& p
       space.Add(p.dir, p.diskName, p.size);
       std::string installed = !disks::IsInstalled(p.placement) ? std::string("(for setup)")
                               : p.dir == "."                 ? p.installName
-                                                             : fs::Join(p.dir, p.installName);
+                                                             : fs::PathIn(p.dir, p.installName);
       listing += "disk" + std::to_string(d + 1) + "\t" + DiskPath(p) + "\t" +
                  std::to_string(p.size) + "\t" + installed + "\n";
     }
@@ -164,12 +164,12 @@ int main(int argc, char** argv) {
   if (!disks::ParseManifest(text, manifest, error)) return Fail(error);
 
   std::error_code ec;
-  std::string staging = fs::Join(out, ".layout");
+  std::string staging = fs::PathIn(out, ".layout");
   std::filesystem::remove_all(staging, ec);
-  if (!fs::MakeDirectories(staging)) return Fail("cannot make " + staging);
+  if (!fs::MakeDirectories(staging, fs::Target::kAsGiven)) return Fail("cannot make " + staging);
 
   disks::Preparation prep;
-  if (!disks::PreparePieces(manifest, fs::Join(staging, "work"), prep, error)) return Fail(error);
+  if (!disks::PreparePieces(manifest, fs::PathIn(staging, "work"), prep, error)) return Fail(error);
   for (const std::string& w : prep.warnings) std::cerr << "disklayout: warning: " << w << "\n";
 
   disks::Plan plan;
@@ -182,13 +182,14 @@ int main(int argc, char** argv) {
   std::string listing = Listing(manifest, prep, plan, scripts);
 
   for (const fs::DirEntry& e : fs::ListDirectory(out, "disk*")) {
-    if (e.isDirectory) std::filesystem::remove_all(fs::Join(out, e.name), ec);
+    if (e.isDirectory) std::filesystem::remove_all(fs::PathIn(out, e.name), ec);
   }
   for (std::size_t d = 1; d <= plan.disks.size(); ++d) {
     std::filesystem::rename(DiskDir(staging, d), DiskDir(out, d), ec);
     if (ec) return Fail("cannot move " + DiskDir(staging, d) + ": " + ec.message());
   }
-  if (!fs::WriteFileAtomic(fs::Join(out, "layout.txt"), listing)) return Fail("cannot write listing");
+  if (!fs::WriteFileAtomic(fs::PathIn(out, "layout.txt"), listing, fs::Target::kAsGiven))
+    return Fail("cannot write listing");
   std::filesystem::remove_all(staging, ec);
   std::cout << "disklayout: " << plan.disks.size()
             << (plan.disks.size() == 1 ? " diskette in " : " diskettes in ") << out

@@ -29,14 +29,14 @@ std::string Canonical(const std::string& path) {
 
 bool IsOurs(const Manifest& m, const std::string& resolved) {
   return !m.binDir.empty() && !resolved.empty() &&
-         Canonical(fs::DirName(resolved)) == Canonical(m.binDir);
+         Canonical(fs::FolderOf(resolved)) == Canonical(m.binDir);
 }
 
 // Copies `from` to `to`, stripping the debugging information of an ELF
 // file.
 bool PrepareFile(const Manifest& m, const std::string& from, const std::string& to,
                  std::string& error) {
-  fs::MakeDirectories(fs::DirName(to));
+  fs::MakeDirectories(fs::FolderOf(to), fs::Target::kAsGiven);
   std::string strip = Tool(m, "strip");
   if (IsElf(from) && !strip.empty()) {
     int rc = RunCommand({strip, "--strip-unneeded", "-o", to, from}, nullptr, error);
@@ -137,7 +137,7 @@ bool FindSources(const Manifest& manifest, std::vector<Source>& sources,
     }
     if (!e.IsTree()) {
       if (fs::IsFile(e.source)) {
-        sources.push_back({&e, e.source, fs::BaseName(e.source)});
+        sources.push_back({&e, e.source, fs::EntryName(e.source)});
       } else {
         warnings.push_back(e.name + " is left off the diskettes: " + e.source + " is not built yet");
       }
@@ -146,7 +146,7 @@ bool FindSources(const Manifest& manifest, std::vector<Source>& sources,
     std::size_t found = 0;
     for (const fs::DirEntry& d : fs::ListDirectory(e.source, e.pattern)) {
       if (d.isDirectory) continue;
-      sources.push_back({&e, fs::Join(e.source, d.name), d.name});
+      sources.push_back({&e, fs::PathIn(e.source, d.name), d.name});
       ++found;
     }
     if (found == 0) {
@@ -163,7 +163,7 @@ bool PreparePiece(const Manifest& manifest, const ManifestEntry& entry, const st
                   std::vector<Piece>& pieces, std::string& error) {
   Piece p = MakePiece(entry, installName);
   p.origin = path;
-  p.path = fs::Join(fs::Join(workDir, entry.dir), installName);
+  p.path = fs::PathIn(fs::PathIn(workDir, entry.dir), installName);
   if (!PrepareFile(manifest, path, p.path, error)) return false;
   p.size = p.installedSize = fs::FileSize(p.path).value_or(0);
   pieces.push_back(std::move(p));
@@ -184,7 +184,7 @@ bool AddLinkedLibraries(const Manifest& manifest, const std::string& workDir, Pr
     if (!LinkedLibraries(ldd, pieces[i].origin, libs, error)) return false;
     for (const LinkedLibrary& lib : libs) {
       if (!IsOurs(manifest, lib.path)) continue;
-      std::string libName = fs::BaseName(lib.path);
+      std::string libName = fs::EntryName(lib.path);
       Placement needer = pieces[i].placement;
       auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) {
         return p.dir == "." && p.installName == libName;
@@ -253,12 +253,12 @@ bool CheckDiskOneRuns(const Manifest& manifest, const std::string& diskOne,
   for (const fs::DirEntry& d : fs::ListDirectory(diskOne)) onDisk.insert(d.name);
   for (const std::string& file : elfFiles) {
     std::vector<LinkedLibrary> libs;
-    if (!LinkedLibraries(ldd, fs::Join(diskOne, file), libs, error)) return false;
+    if (!LinkedLibraries(ldd, fs::PathIn(diskOne, file), libs, error)) return false;
     for (const LinkedLibrary& lib : libs) {
       bool ours = onDisk.count(lib.name) > 0 || IsOurs(manifest, lib.path) ||
-                  fs::IsFile(fs::Join(manifest.binDir, lib.name));
+                  fs::IsFile(fs::PathIn(manifest.binDir, lib.name));
       if (!ours) continue;
-      if (lib.path.empty() || Canonical(fs::DirName(lib.path)) != Canonical(diskOne)) {
+      if (lib.path.empty() || Canonical(fs::FolderOf(lib.path)) != Canonical(diskOne)) {
         error = file + " on disk 1 does not find " + lib.name + " beside it (" +
                 (lib.path.empty() ? std::string("not found") : lib.path) +
                 "); it needs the library on disk 1 and an $ORIGIN run path";

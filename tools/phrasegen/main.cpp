@@ -95,22 +95,22 @@ std::vector<PhraseSpec> ReadLibrary(const std::vector<std::string>& files) {
 }
 
 void Write(const std::string& path, const std::string& data) {
-  fs::WriteFileAtomicOrThrow(path, data);
+  fs::WriteFileAtomicOrThrow(path, data, fs::Target::kAsGiven);
 }
 
 int RunDatabase(const Options& o) {
   const Harmony harmony = Harmony::Parse(fs::ReadFileOrThrow(o.progression), o.progression);
   const std::vector<PhraseSpec> library = ReadLibrary(o.descriptions);
-  if (!fs::MakeDirectories(o.out)) throw fs::Error(fs::kErrPathNotFound, o.out);
+  if (!fs::MakeDirectories(o.out, fs::Target::kAsGiven)) throw fs::Error(fs::kErrPathNotFound, o.out);
   std::set<std::string> written;
   for (const PhraseSpec& spec : library) {
     const std::string file = spec.name + ".mid";
-    Write(fs::Join(o.out, file), RenderPhrase(spec, harmony));
+    Write(fs::PathIn(o.out, file), RenderPhrase(spec, harmony));
     written.insert(file);
   }
   // Phrases whose description was removed leave the database too.
   for (const fs::DirEntry& entry : fs::ListDirectory(o.out, "*.mid")) {
-    if (!entry.isDirectory && !written.count(entry.name)) fs::RemoveFile(fs::Join(o.out, entry.name));
+    if (!entry.isDirectory && !written.count(entry.name)) fs::RemoveFile(fs::PathIn(o.out, entry.name));
   }
   if (!o.reset.empty()) Write(o.reset, RenderReset());
   std::printf("phrasegen: %zu phrases in %s\n", library.size(), o.out.c_str());
@@ -120,12 +120,12 @@ int RunDatabase(const Options& o) {
 int RunSongs(const Options& o) {
   std::map<std::string, Category> names;
   for (const PhraseSpec& spec : ReadLibrary(o.descriptions)) names[spec.name] = spec.category;
-  if (!fs::MakeDirectories(o.out)) throw fs::Error(fs::kErrPathNotFound, o.out);
+  if (!fs::MakeDirectories(o.out, fs::Target::kAsGiven)) throw fs::Error(fs::kErrPathNotFound, o.out);
   for (const std::string& file : o.songs) {
     const SongSpec song = ParseSong(fs::ReadFileOrThrow(file), file);
-    std::string base = fs::BaseName(file);
+    std::string base = fs::EntryName(file);
     base = base.substr(0, base.size() - 5);
-    Write(fs::Join(o.out, base + ".QVL"), WriteDocument(song, names, o.prefix, o.tpqn, file));
+    Write(fs::PathIn(o.out, base + ".QVL"), WriteDocument(song, names, o.prefix, o.tpqn, file));
   }
   std::printf("phrasegen: %zu songs in %s\n", o.songs.size(), o.out.c_str());
   return 0;

@@ -11,7 +11,9 @@ constexpr std::size_t kLongestTitle = 63;
 std::string Number(int value) {
   // Numbers in a document stand after a blank, with a leading blank of
   // their own when they are not negative.
-  return (value >= 0 ? " " : "") + std::to_string(value);
+  std::string text = value >= 0 ? " " : "";
+  text += std::to_string(value);
+  return text;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
+#include <sstream>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "composer/app/signal_end.h"
 #include "composer/core/common/paths.h"
 #include "composer/core/documents/recovery.h"
+#include "composer/core/export/command_line_export.h"
 #include "composer/ui/about/frm_about.h"
 #include "composer/ui/common/pictures.h"
 #include "composer/ui/icons/frm_icons.h"
@@ -74,7 +76,7 @@ struct Program {
     QDir::setCurrent(dir.path());
     windir = dir.filePath(QStringLiteral("windows")).toStdString();
     ::setenv("QUAVLET_WINDIR", windir.c_str(), 1);
-    platform::fs::MakeDirectories(windir);
+    platform::fs::MakeDirectories(windir, platform::fs::Target::kAsGiven);
     platform::fs::WriteFile(windir + "/win.ini", "[intl]\niCountry=" + std::to_string(country) + "\n");
     std::string bin = BinDir();
     std::string ini = "[Settings]\nHomePath=" + dir.path().toStdString() + "\nDataPath=" + bin +
@@ -219,6 +221,9 @@ class ComposerAppTest : public QObject {
   void nonDocumentIsRefused();
   void realFileDialogKeepsTheWholeName();
   void commandKeysActWithoutTheirMenuOpened();
+  void everyWriteMakesTheNameAsGiven_data();
+  void everyWriteMakesTheNameAsGiven();
+  void documentOpenedUnderAnotherCaseSavesToItsFile();
   void screenshots();
 };
 
@@ -950,7 +955,7 @@ void ComposerAppTest::keptSongIsOfferedAtTheNextStart() {
   ::setenv("XDG_DATA_HOME", data.c_str(), 1);
   const std::string drums = core::JoinPath(BinDir(), "phrases/drrock1.mid");
   QVERIFY(platform::fs::IsFile(drums));
-  platform::fs::MakeDirectories(data + "/quavlet");
+  platform::fs::MakeDirectories(data + "/quavlet", platform::fs::Target::kAsGiven);
   platform::fs::WriteFile(core::RecoveryFilePath(), "@ title \"Kept\"\n@ tempo  140\n#  9  0 \"" + drums + "\"\n");
   std::vector<std::string> asked;
   AnswerEveryBox(asked, answer);
@@ -1185,7 +1190,7 @@ void ComposerAppTest::failedSavesKeepTheDocument() {
   // A document whose folder goes away: the prompt's save fails, so New,
   // Open and Exit all stop there, the changes still in the window.
   const std::string folder = p.Path("Songs #1 @ 曲");
-  QVERIFY(platform::fs::MakeDirectories(folder));
+  QVERIFY(platform::fs::MakeDirectories(folder, platform::fs::Target::kAsGiven));
   const std::string doc = folder + "/Song.qvl";
   dialogAnswers(doc);
   w.mnuFileItem[4]->trigger();
@@ -1217,7 +1222,7 @@ void ComposerAppTest::failedSavesKeepTheDocument() {
   }
   QCOMPARE(dialogs, 0);  // Open stopped before its dialog
   // With the folder back, the prompt's save goes through and Exit closes.
-  QVERIFY(platform::fs::MakeDirectories(folder));
+  QVERIFY(platform::fs::MakeDirectories(folder, platform::fs::Target::kAsGiven));
   shown.clear();
   w.close();
   QVERIFY(!w.isVisible());
@@ -1263,6 +1268,127 @@ void ComposerAppTest::nonDocumentIsRefused() {
   QCOMPARE(bytes.substr(0, 4), std::string("MThd"));
   p.composer.state.song.MapChanged = 0;
   w.SetTempo(w.SavedTempo);
+}
+
+void ComposerAppTest::everyWriteMakesTheNameAsGiven_data() {
+  // A file of the name the write asks for, and one whose name differs
+  // from it in case only, which is there before.
+  QTest::addColumn<QString>("write");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("other");
+  QTest::newRow("Save of an untitled song") << "save" << "untitle1.qvl" << "UNTITLE1.QVL";
+  QTest::newRow("Save As") << "save as" << "Song.QVL" << "song.qvl";
+  QTest::newRow("Save SMF") << "save smf" << "out/SONG.MID" << "out/song.mid";
+  QTest::newRow("Save Audio") << "save audio" << "Take.wav" << "take.wav";
+  QTest::newRow("--export-smf") << "--export-smf" << "out/SONG.MID" << "out/song.mid";
+  QTest::newRow("--export-wav") << "--export-wav" << "out/Take.wav" << "out/TAKE.WAV";
+  QTest::newRow("work files") << "play" << "temp000B.mid" << "TEMP000B.MID";
+}
+
+void ComposerAppTest::everyWriteMakesTheNameAsGiven() {
+  QFETCH(QString, write);
+  QFETCH(QString, name);
+  QFETCH(QString, other);
+  Program p(1, "", "", true);
+  const std::string target = p.Path(name.toUtf8().constData());
+  const std::string before = p.Path(other.toUtf8().constData());
+  const std::string decoy = "not the composer's: " + other.toStdString() + "\n";
+  QVERIFY(platform::fs::MakeDirectories(platform::fs::FolderOf(before), platform::fs::Target::kAsGiven));
+  QVERIFY(platform::fs::WriteFile(before, decoy));
+  // The other work files are taken in the same case, so that the first
+  // name free in every case would be another one.
+  if (write == "play")
+    for (const char* kept : {"TEMP000A.MID", "TEMP000C.MID"}) QVERIFY(platform::fs::WriteFile(p.Path(kept), decoy));
+  std::vector<std::string> asked;
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    asked.push_back(r.text.toStdString());
+    return core::kIdYes;
+  });
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  QTRY_VERIFY_WITH_TIMEOUT(p.composer.playback->PlayStatus.empty(), 8000);
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  p.composer.state.song.CellPath[core::RowDrums][1] = drums;
+  p.composer.state.song.CellCategory[core::RowDrums][1] = core::CatDrums;
+  p.composer.state.song.MapChanged = 1;
+  std::string chosen = target;
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(chosen));
+    return true;
+  });
+  if (write == "save") {
+    QCOMPARE(p.composer.files->CurrentFile, name.toStdString());
+    w.mnuFileItem[3]->trigger();
+  } else if (write == "save as") {
+    w.mnuFileItem[4]->trigger();
+  } else if (write == "save smf") {
+    w.mnuFileItem[6]->trigger();
+  } else if (write == "save audio") {
+    w.mnuFileSaveAudio->trigger();
+  } else if (write == "play") {
+    QCOMPARE(p.composer.play.WorkFileB, target);
+    w.sscPlayStop->click();
+    QTRY_VERIFY_WITH_TIMEOUT(p.composer.playback->PlayStatus == "playing", 8000);
+    w.sscPlayStop->click();
+  } else {
+    // The command line exports a document saved here first.
+    const std::string document = chosen = p.Path("doc.qvl");
+    w.mnuFileItem[4]->trigger();
+    QVERIFY(platform::fs::IsFile(document));
+    std::string option = write.toStdString(), out = target;
+    char a0[] = "quavlet1";
+    char* argv[] = {a0, option.data(), const_cast<char*>(document.c_str()), out.data()};
+    std::ostringstream said, complained;
+    core::CommandLineEnvironment env{p.dir.path().toStdString(), BinDir(), &said, &complained};
+    bool handled = false;
+    QCOMPARE(core::RunCommandLineExport(4, argv, handled, env), 0);
+    QVERIFY(handled);
+  }
+  ui::SetFileDialogRunner(nullptr);
+  platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+  // The new file is there under its own name, the other one as it was,
+  // and nobody was asked about replacing a file.
+  QVERIFY2(platform::fs::ExistsAsGiven(target), target.c_str());
+  std::string bytes;
+  QVERIFY(platform::fs::ReadFile(target, bytes));
+  QVERIFY(!bytes.empty() && bytes != decoy);
+  std::string left;
+  QVERIFY(platform::fs::ReadFile(before, left));
+  QCOMPARE(left, decoy);
+  for (const std::string& text : asked) QVERIFY2(text.find("overwrite") == std::string::npos, text.c_str());
+  p.composer.state.song.MapChanged = 0;
+  p.composer.state.song.SavedTitle = p.composer.state.song.SongTitle;
+  w.SetTempo(w.SavedTempo);
+}
+
+void ComposerAppTest::documentOpenedUnderAnotherCaseSavesToItsFile() {
+  Program p(1, "", "", true);
+  const std::string onDisk = p.Path("song.qvl");
+  QVERIFY(platform::fs::WriteFile(onDisk, "@ tempo  90\r\n\r\n"));
+  p.Start("SONG.QVL");
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  QCOMPARE(files.CurrentFile, std::string("song.qvl"));
+  QCOMPARE(w.windowTitle(), QStringLiteral("Quavlet : song.qvl"));
+  QCOMPARE(w.Tempo(), 90);
+  w.SetTempo(150);
+  std::vector<std::string> asked;
+  platform::widgets::SetMessageBoxAnswerProvider([&](const platform::widgets::MessageBoxRequest& r) {
+    asked.push_back(r.text.toStdString());
+    return core::kIdYes;
+  });
+  w.mnuFileItem[3]->trigger();  // Save
+  platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+  QVERIFY(!files.IsChanged());
+  std::string text;
+  QVERIFY(platform::fs::ReadFile(onDisk, text));
+  QVERIFY(text.find("@ tempo  150") != std::string::npos);
+  QVERIFY(!platform::fs::ExistsAsGiven(p.Path("SONG.QVL")));
+  QCOMPARE(QDir(p.dir.path()).entryList({QStringLiteral("*.qvl"), QStringLiteral("*.QVL")}, QDir::Files),
+           QStringList{QStringLiteral("song.qvl")});
+  // Save asks before it replaces a file: the one on disk, by its name.
+  QCOMPARE(asked, std::vector<std::string>{"Do you want to overwrite this file ?\n\nsong.qvl"});
 }
 
 int main(int argc, char** argv) {

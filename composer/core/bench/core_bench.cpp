@@ -59,7 +59,7 @@ void BM_SetPhrase(benchmark::State& st) {
   for (int i = 0; i < count; ++i) {
     int k = i % 8;
     std::string name = std::string(kPrefixes[k]) + std::to_string(i) + ".mid";
-    fs::WriteFile(fs::Join(dir, name), PhraseOf(k, static_cast<std::uint32_t>(i), 1500));
+    fs::WriteFile(fs::PathIn(dir, name), PhraseOf(k, static_cast<std::uint32_t>(i), 1500));
   }
   core::Settings settings;
   settings.DataPath = dir;
@@ -87,7 +87,7 @@ BENCHMARK(BM_SetPhrase)->Arg(10000)->Unit(benchmark::kMillisecond);
 struct FullSong {
   FullSong() {
     home = Scratch("fullsong_bench");
-    fs::MakeDirectory(home + "/data");
+    fs::MakeDirectory(home + "/data", fs::Target::kAsGiven);
     fs::WriteFile(home + "/kt_reset.mid", songweld::testing::ResetPhrase());
     document = "@ title \"Full\"\r\n@ tempo  120\r\n@ tpqn  480\r\n";
     for (int frame = 1; frame <= core::LastFrame; ++frame)

@@ -161,7 +161,12 @@ int ErrorNumberOf(const std::exception& error) {
   return 51;
 }
 
-std::string InParentheses(std::string_view text) { return "(" + std::string(text) + ")"; }
+std::string InParentheses(std::string_view text) {
+  std::string out = "(";
+  out += text;
+  out += ')';
+  return out;
+}
 
 ErrorReporter::ErrorReporter(const Texts& texts, MessagePrompter& prompter,
                              const MciErrorSource& mci)

@@ -133,7 +133,9 @@ int16_t ToInt16(double value) {
 }
 
 std::string NumberText(long long value) {
-  return (value < 0 ? "" : " ") + std::to_string(value);
+  std::string text = value < 0 ? "" : " ";
+  text += std::to_string(value);
+  return text;
 }
 
 }  // namespace composer::core

@@ -80,7 +80,8 @@ bool KeepRecoveryCopy(const CoreState& state, int tempo, std::string_view docume
   SongText(text, kSaveDocument, state.song, state.settings, tempo, state.Reporter());
   if (text.size() == songStart) return false;
   std::string path = RecoveryFilePath();
-  return fs::MakeDirectories(fs::DirName(path)) && fs::WriteFileAtomic(path, text);
+  return fs::MakeDirectories(fs::FolderOf(path), fs::Target::kAsGiven) &&
+         fs::WriteFileAtomic(path, text, fs::Target::kAsGiven);
 }
 
 bool HasRecoveryCopy() { return fs::IsFile(RecoveryFilePath()); }

@@ -189,7 +189,7 @@ bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo,
   PointerView& pointer = *state.views.pointer;
   const std::string savedTitle = state.song.SavedTitle;
   try {
-    if (ask != 0 && fs::Exists(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
+    if (ask != 0 && fs::ExistsAsGiven(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);
     std::string text;
     SaveSong(text, state);
@@ -201,7 +201,10 @@ bool SaveFile(std::string_view name, int ask, CoreState& state, int& savedTempo,
       return false;
     }
     // The old document stays until the new one is complete on disk.
-    fs::WriteFileAtomicOrThrow(fs::Resolve(name), text);
+    // Under exactly the name given: a file whose name differs in case is
+    // another file. (A document opened under another case goes by its
+    // spelling on disk, so it is rewritten where it is.)
+    fs::WriteFileAtomicOrThrow(name, text, fs::Target::kAsGiven);
     pointer.SetPointer(PointerDefault);
     caption.SetWindowCaption(std::string(kCaptionPrefix) + std::string(name));
     state.song.MapChanged = 0;

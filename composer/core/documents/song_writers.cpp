@@ -94,7 +94,12 @@ std::string_view WritableFileName(std::string_view path) {
   return path;
 }
 
-std::string QuotedFileName(std::string_view path) { return "\"" + std::string(WritableFileName(path)) + "\""; }
+std::string QuotedFileName(std::string_view path) {
+  std::string quoted = "\"";
+  quoted += WritableFileName(path);
+  quoted += '"';
+  return quoted;
+}
 
 std::string QuotedTitle(std::string_view title) {
   std::string out = "\"";

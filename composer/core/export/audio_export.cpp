@@ -116,7 +116,7 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   try {
     int error = 0;
     if (!scratch.Make(base, &error)) throw fs::Error(error, base);
-    midi = fs::Join(scratch.path(), "song.mid");
+    midi = fs::PathIn(scratch.path(), "song.mid");
     if (!MergeBeside(midi, text, songWeld, reporter, procedure, result, message)) return out;
   } catch (const fs::Error& e) {
     throw ScratchFolderError(e.number(), ScratchFolderMessage(state.texts, base, e.number()));
@@ -136,7 +136,7 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   options.progress = [&fraction](double f) { fraction = f; };
   options.cancelled = [&progress, &fraction] { return !progress.Advance(fraction); };
   progress.Start(state.texts.TxtRenderingAudio);
-  out.render = mci::RenderMidiToAudio(midi, fs::Resolve(name), options);
+  out.render = mci::RenderMidiToAudio(midi, std::string(name), options);
   progress.Finish();
   return out;
 }
@@ -144,10 +144,10 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
 bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress) {
   PointerView& pointer = *state.views.pointer;
   const ErrorReporter reporter = state.Reporter();
-  const std::string inParentheses = "(" + std::string(name) + ")";
+  const std::string inParentheses = InParentheses(name);
   try {
     if (!AcceptAudioName(name, state.texts, *state.views.prompter, "ExportAudio")) return false;
-    if (fs::Exists(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
+    if (fs::ExistsAsGiven(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);
     AudioRender r = RenderSongAudio(name, state, songWeld, progress, "ExportAudio");
     pointer.SetPointer(PointerDefault);

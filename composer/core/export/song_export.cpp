@@ -26,7 +26,7 @@ bool MergeBeside(std::string_view target, std::string_view songFileText, SongWel
                  const ErrorReporter& reporter, std::string_view procedure, int& result, std::string& message) {
   fs::ReplacingFile replacement;
   int error = 0;
-  if (!replacement.Begin(target, &error)) throw fs::Error(error, std::string(target));
+  if (!replacement.Begin(target, fs::Target::kAsGiven, &error)) throw fs::Error(error, std::string(target));
   const std::string& temporary = replacement.temporary();
   if (!replacement.Write(songFileText, &error)) throw fs::Error(error, std::string(target));
   if (!songWeld.SongWeld(temporary, result, message, reporter, procedure)) return false;
@@ -43,7 +43,7 @@ bool ExportSMF(std::string_view name, CoreState& state, SongWeldLibrary& songWel
   PointerView& pointer = *state.views.pointer;
   const ErrorReporter reporter = state.Reporter();
   try {
-    if (fs::Exists(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
+    if (fs::ExistsAsGiven(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);
     std::string text;
     // An empty song still becomes a file with the reset file, title and tempo.

@@ -149,7 +149,7 @@ void TakeFreeWorkFiles(PlaybackState& play, const Settings& settings) {
     play.WorkFileC = stem + "C.mid";
     const std::array<const std::string*, 3> files = {&play.WorkFileA, &play.WorkFileB, &play.WorkFileC};
     const auto noneExists = [&files] {
-      return std::none_of(files.begin(), files.end(), [](const std::string* f) { return fs::Exists(*f); });
+      return std::none_of(files.begin(), files.end(), [](const std::string* f) { return fs::ExistsAsGiven(*f); });
     };
     fs::OwnerLock lock;
     bool made = false;

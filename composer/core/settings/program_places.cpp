@@ -38,11 +38,11 @@ void SeedUserSettings(std::string_view programDirectory, const std::string& targ
   std::string shipped = JoinPath(programDirectory, kSettingsFileName);
   std::string text;
   if (!fs::ReadFile(shipped, text)) return;
-  if (!fs::MakeDirectories(fs::DirName(target))) return;
+  if (!fs::MakeDirectories(fs::FolderOf(target), fs::Target::kAsGiven)) return;
   std::string data = profile::GetPrivateProfileString("Settings", "DataPath", "", kValueBuffer, shipped);
   std::string reset = profile::GetPrivateProfileString("Settings", "ModuleInit", "", kValueBuffer, shipped);
   std::string seeded = target + ".seed";
-  if (!fs::WriteFileAtomic(seeded, text)) return;
+  if (!fs::WriteFileAtomic(seeded, text, fs::Target::kAsGiven)) return;
   bool ok = profile::WritePrivateProfileString("Settings", "HomePath", SongsFolder(), seeded) &&
             profile::WritePrivateProfileString("Settings", "DataPath",
                                                InProgramDirectory(programDirectory, data.empty() ? "." : data),
@@ -58,7 +58,7 @@ void SeedUserSettings(std::string_view programDirectory, const std::string& targ
 void MakeSongsFolder(std::string_view programDirectory, const std::string& home) {
   std::string documents = JoinPath(home, kDocumentFolderName);
   if (fs::IsDirectory(documents)) return;
-  if (!fs::MakeDirectories(documents)) return;
+  if (!fs::MakeDirectories(documents, fs::Target::kAsGiven)) return;
   std::string demos = JoinPath(programDirectory, kDocumentFolderName);
   for (const fs::DirEntry& e : fs::ListDirectory(demos, "*.qvl"))
     if (!e.isDirectory) fs::CopyFile(JoinPath(demos, e.name), JoinPath(documents, e.name));
@@ -100,7 +100,7 @@ bool MakeWorkDirectory(Settings& settings) {
   std::string base = fs::XdgRuntimeDir();
   if (base.empty() || !fs::IsDirectory(base)) {
     base = fs::XdgCacheHome();
-    if (!fs::MakeDirectories(base)) return false;
+    if (!fs::MakeDirectories(base, fs::Target::kAsGiven)) return false;
   }
   // Owner-only, one per running composer.
   auto folder = std::make_shared<fs::PrivateFolder>();

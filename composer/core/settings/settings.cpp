@@ -212,7 +212,7 @@ void SaveDatFile(const Settings& settings, const ErrorReporter& reporter,
   // so an interrupted exit leaves either the old settings or the new ones.
   int error = 0;
   if (!profile::WritePrivateProfileStrings(SettingsEdits(settings, window), settings.SettingsFilePath(), &error))
-    reporter.ReportError(error, "(" + settings.SettingsFilePath() + ")", kProcSave);
+    reporter.ReportError(error, InParentheses(settings.SettingsFilePath()), kProcSave);
 }
 
 namespace {

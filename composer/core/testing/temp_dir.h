@@ -36,7 +36,9 @@ class TempDirTest : public ::testing::Test {
     EXPECT_TRUE(platform::fs::ReadFile(path, out)) << path;
     return out;
   }
-  void MakeDir(const std::string& path) { ASSERT_TRUE(platform::fs::MakeDirectories(path)) << path; }
+  void MakeDir(const std::string& path) {
+    ASSERT_TRUE(platform::fs::MakeDirectories(path, platform::fs::Target::kAsGiven)) << path;
+  }
 
   std::string dir;
   std::string windir;

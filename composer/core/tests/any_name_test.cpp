@@ -29,8 +29,12 @@ using testing::SmfFile;
 // A folder path of at least 1,000 characters, in components of 100.
 std::string DeepFolder() {
   std::string path;
-  for (int i = 0; path.size() < 1000; ++i)
-    path += (i ? "/" : "") + std::string(1, static_cast<char>('A' + i)) + " #@ " + std::string(95, 'x');
+  for (int i = 0; path.size() < 1000; ++i) {
+    if (i) path += '/';
+    path += static_cast<char>('A' + i);
+    path += " #@ ";
+    path.append(95, 'x');
+  }
   return path;
 }
 

@@ -138,8 +138,7 @@ FileCommands::FileCommands(FrmMain& window, core::CoreState& state, core::Merged
                            DocumentEngine& engine, QObject* parent)
     : QObject(parent), w_(window), s_(state), range_(range), engine_(engine) {
   Help = [this](const std::string& file, unsigned command, std::uint32_t data, const std::string& key) {
-    platform::help::HelpOptions options;
-    options.language = s_.texts.language == core::Language::Japanese ? "ja" : "en";
+    const platform::help::HelpOptions options{s_.texts.language == core::Language::Japanese ? "ja" : "en", {}};
     if (command == platform::help::kHelpKey || command == platform::help::kHelpPartialKey)
       return platform::help::WinHelp(file, command, key, options);
     return platform::help::WinHelp(file, command, data, options);
@@ -172,7 +171,7 @@ std::string FileCommands::FirstFreeUntitledName() const {
   std::string name;
   for (int n = 1; n <= last; ++n) {
     name = word + std::to_string(n) + ".qvl";
-    if (!platform::fs::Exists(name)) break;
+    if (!platform::fs::ExistsAsGiven(name)) break;
   }
   return name;
 }
@@ -221,18 +220,18 @@ void FileCommands::Open() {
   if (IsChanged()) answer = AskSaveChanges();
   if (answer == core::kIdCancel) return;
   std::string name = RunFileDialog(OpenDialogSetup());
-  if (name.empty()) return;
-  // A document that could not be opened leaves the song, its name and the
-  // caption as they were.
-  const std::string previous = CurrentFile;
-  CurrentFile = name;
-  if (!engine_.OpenFile(CurrentFile)) {
-    CurrentFile = previous;
-    return;
-  }
+  if (name.empty() || !OpenDocument(name)) return;
   range_.MixValid = 0;
   FileMenuOpening();
   emit documentReplaced();
+}
+
+bool FileCommands::OpenDocument(const std::string& name) {
+  const std::string previous = CurrentFile;
+  CurrentFile = platform::fs::Resolve(name);
+  if (engine_.OpenFile(CurrentFile)) return true;
+  CurrentFile = previous;
+  return false;
 }
 
 void FileCommands::Save() {
@@ -273,7 +272,7 @@ void FileCommands::SaveAudio() {
   std::string name = RunFileDialog(SaveAudioDialogSetup());
   if (name.empty()) return;
   // The folder is offered again next time, also when this render fails.
-  s_.settings.AudioPath = platform::fs::DirName(name);
+  s_.settings.AudioPath = platform::fs::FolderOf(name);
   AudioProgressDialog progress(&w_, s_.texts);
   // What was written is said until the next message; a failed or
   // cancelled render has said what it had to.

@@ -112,6 +112,12 @@ class FileCommands : public QObject {
   // "untitle1.qvl" ... the first that does not exist (the last if all do).
   std::string FirstFreeUntitledName() const;
 
+  // Opens the document `name` names and makes it the current one, under
+  // its spelling on disk (a name typed in another case finds it, and Save
+  // then rewrites that file). A document that could not be opened leaves
+  // the song, its name and the caption as they were; false then.
+  bool OpenDocument(const std::string& name);
+
   void FileMenuOpening();
   void FileCommand(int index);
   void New();

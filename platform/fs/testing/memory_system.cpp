@@ -214,14 +214,18 @@ std::shared_ptr<MemorySystem::Node> MemorySystem::MakeEntry(const Found& found, 
   return node;
 }
 
-bool MemorySystem::SetCurrentDirectory(std::string_view path) {
+bool MemorySystem::SetCurrentDirectory(std::string_view path) { return Chdir(std::string(path).c_str()) == 0; }
+
+int MemorySystem::Chdir(const char* path) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string text(path);
   Found found;
-  if (Find(text.c_str(), found) != 0 || found.node == nullptr || !found.node->directory) return false;
+  if (int err = Find(path, found); err != 0) return Fail(err);
+  if (found.node == nullptr) return Fail(ENOENT);
+  if (!found.node->directory) return Fail(ENOTDIR);
+  if (!Permits(*found.node, X_OK, uid_)) return Fail(EACCES);
   if (found.node == root_.get()) {
     cwd_ = root_;
-    return true;
+    return 0;
   }
   // Hold the folder itself: the walk only holds children.
   std::shared_ptr<Node> held = found.held;
@@ -231,7 +235,7 @@ bool MemorySystem::SetCurrentDirectory(std::string_view path) {
     held = parent->children.at(found.node->name);
   }
   cwd_ = std::move(held);
-  return true;
+  return 0;
 }
 
 MemorySystem::OpenFile* MemorySystem::Descriptor(int fd) {

@@ -65,6 +65,7 @@ class MemorySystem : public System {
   int Unlink(const char* path) override;
   int Rename(const char* from, const char* to) override;
   char* Getcwd(char* buffer, std::size_t size) override;
+  int Chdir(const char* path) override;
 
   struct Node;
   struct OpenFile;

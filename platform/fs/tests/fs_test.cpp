@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <csignal>
 #include <sys/resource.h>
@@ -109,9 +110,49 @@ TEST_F(FsTest, ResolvesEachSpellingOfAPathTheSameWayWhateverPartIsMissing) {
 
 TEST_F(FsTest, WritingThroughOtherCaseReplacesExistingFile) {
   Touch("doc.qvl", "old");
-  ASSERT_TRUE(fs::WriteFileAtomic(Path("DOC.QVL"), "new"));
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("DOC.QVL"), "new", fs::Target::kAsFound));
   EXPECT_EQ(fs::ReadFileOrThrow(Path("doc.qvl")), "new");
   EXPECT_EQ(fs::ListDirectory(root_).size(), 1u);
+}
+
+TEST_F(FsTest, AWriteAsGivenMakesItsNameBesideOneOfAnotherCase) {
+  Touch("Out/song.mid", "old");
+  using Write = std::function<bool(const std::string&)>;
+  struct Case {
+    const char* what;
+    Write write;
+  };
+  const Case cases[] = {
+      {"whole, replacing", [](const std::string& p) { return fs::WriteFileAtomic(p, "new", fs::Target::kAsGiven); }},
+      {"in place", [](const std::string& p) { return fs::WriteFile(p, "new"); }},
+      {"copied", [this](const std::string& p) { return fs::CopyFile(Path("Out/song.mid"), p); }},
+      {"renamed", [this](const std::string& p) {
+         Touch("moved.mid", "new");
+         return fs::RenameFile(Path("moved.mid"), p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(fs::ExistsAsGiven(Path("OUT/SONG.MID")));
+    EXPECT_FALSE(fs::ExistsAsGiven(Path("Out/SONG.MID")));
+    EXPECT_TRUE(fs::Exists(Path("Out/SONG.MID")));  // a read finds the other
+    ASSERT_TRUE(c.write(Path("Out/SONG.MID")));
+    EXPECT_TRUE(fs::ExistsAsGiven(Path("Out/SONG.MID")));
+    EXPECT_EQ(fs::ReadFileOrThrow(Path("Out/song.mid")), "old");
+    EXPECT_EQ(fs::ListDirectory(Path("Out")).size(), 2u);
+    ASSERT_TRUE(fs::RemoveFile(Path("Out/SONG.MID")));
+  }
+  // A folder made as given is made beside one of another case, too; one
+  // made as found is the folder there.
+  ASSERT_TRUE(fs::MakeDirectories(Path("OUT/New"), fs::Target::kAsFound));
+  EXPECT_TRUE(fs::IsDirectory(Path("Out/New")));
+  ASSERT_TRUE(fs::MakeDirectories(Path("OUT/New"), fs::Target::kAsGiven));
+  EXPECT_EQ(fs::ListDirectory(root_).size(), 2u);
+  // Removing takes the name as given: the file of another case stays.
+  int error = 0;
+  EXPECT_FALSE(fs::RemoveFile(Path("Out/SONG.mid"), &error));
+  EXPECT_EQ(error, fs::kErrFileNotFound);
+  EXPECT_TRUE(fs::IsFile(Path("Out/song.mid")));
 }
 
 TEST_F(FsTest, ErrorNumbersTellFileFromPath) {
@@ -142,7 +183,7 @@ TEST_F(FsTest, AtomicWriteIntoReadOnlyDirectoryLeavesOldFile) {
   Touch("ro/doc.qvl", "old");
   ASSERT_EQ(::chmod(Path("ro").c_str(), 0555), 0);
   int error = 0;
-  EXPECT_FALSE(fs::WriteFileAtomic(Path("ro/doc.qvl"), "new", &error));
+  EXPECT_FALSE(fs::WriteFileAtomic(Path("ro/doc.qvl"), "new", fs::Target::kAsGiven, &error));
   EXPECT_EQ(error, fs::kErrPermissionDenied);
   ::chmod(Path("ro").c_str(), 0755);
   EXPECT_EQ(fs::ReadFileOrThrow(Path("ro/doc.qvl")), "old");
@@ -159,7 +200,7 @@ TEST_F(FsTest, AtomicWriteThatRunsOutOfSpaceLeavesOldFile) {
   small.rlim_cur = 8;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   int error = 0;
-  bool ok = fs::WriteFileAtomic(Path("doc.qvl"), std::string(1000, 'n'), &error);
+  bool ok = fs::WriteFileAtomic(Path("doc.qvl"), std::string(1000, 'n'), fs::Target::kAsGiven, &error);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(ok);
@@ -169,8 +210,8 @@ TEST_F(FsTest, AtomicWriteThatRunsOutOfSpaceLeavesOldFile) {
 }
 
 TEST_F(FsTest, AtomicWriteLeavesNoTemporaryFiles) {
-  ASSERT_TRUE(fs::WriteFileAtomic(Path("a.mid"), "one"));
-  ASSERT_TRUE(fs::WriteFileAtomic(Path("a.mid"), "two"));
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("a.mid"), "one", fs::Target::kAsGiven));
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("a.mid"), "two", fs::Target::kAsGiven));
   auto entries = fs::ListDirectory(root_, "*.*");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "a.mid");
@@ -193,12 +234,12 @@ TEST_F(FsTest, AtomicWriteFollowsLinksToTheFileTheyName) {
   ASSERT_EQ(::symlink("songs/real.mid", Path("link.mid").c_str()), 0);
   ASSERT_EQ(::symlink("link.mid", Path("link2.mid").c_str()), 0);  // a chain
   ASSERT_EQ(::symlink("songs/made.mid", Path("dangling.mid").c_str()), 0);
-  ASSERT_TRUE(fs::WriteFileAtomic(Path("link2.mid"), "new"));
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("link2.mid"), "new", fs::Target::kAsGiven));
   EXPECT_TRUE(S_ISLNK(ModeOf(Path("link.mid"))));
   EXPECT_TRUE(S_ISLNK(ModeOf(Path("link2.mid"))));
   EXPECT_EQ(fs::ReadFileOrThrow(Path("songs/real.mid")), "new");
   // A link to nothing gets its file made where it points.
-  ASSERT_TRUE(fs::WriteFileAtomic(Path("dangling.mid"), "made"));
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("dangling.mid"), "made", fs::Target::kAsGiven));
   EXPECT_TRUE(S_ISLNK(ModeOf(Path("dangling.mid"))));
   EXPECT_EQ(fs::ReadFileOrThrow(Path("songs/made.mid")), "made");
   EXPECT_EQ(Temporaries(root_) + Temporaries(Path("songs")), 0);
@@ -206,9 +247,9 @@ TEST_F(FsTest, AtomicWriteFollowsLinksToTheFileTheyName) {
   ASSERT_EQ(::symlink("loop.mid", Path("loop.mid").c_str()), 0);
   ASSERT_EQ(::symlink("nowhere/x.mid", Path("lost.mid").c_str()), 0);
   int error = 0;
-  EXPECT_FALSE(fs::WriteFileAtomic(Path("loop.mid"), "x", &error));
+  EXPECT_FALSE(fs::WriteFileAtomic(Path("loop.mid"), "x", fs::Target::kAsGiven, &error));
   EXPECT_EQ(error, fs::kErrPathFileAccess);
-  EXPECT_FALSE(fs::WriteFileAtomic(Path("lost.mid"), "x", &error));
+  EXPECT_FALSE(fs::WriteFileAtomic(Path("lost.mid"), "x", fs::Target::kAsGiven, &error));
   EXPECT_EQ(error, fs::kErrPathNotFound);
 }
 
@@ -218,7 +259,7 @@ TEST_F(FsTest, AtomicWriteRefusesWhatIsNoRegularFile) {
   ASSERT_EQ(::symlink("pipe", Path("to-pipe").c_str()), 0);
   for (const char* name : {"pipe", "folder", "to-pipe", "folder/"}) {
     int error = 0;
-    EXPECT_FALSE(fs::WriteFileAtomic(Path(name), "x", &error)) << name;
+    EXPECT_FALSE(fs::WriteFileAtomic(Path(name), "x", fs::Target::kAsGiven, &error)) << name;
     EXPECT_TRUE(error == fs::kErrPathFileAccess || error == fs::kErrBadFileName) << name << " " << error;
   }
   EXPECT_TRUE(S_ISFIFO(ModeOf(Path("pipe"))));
@@ -226,22 +267,82 @@ TEST_F(FsTest, AtomicWriteRefusesWhatIsNoRegularFile) {
   EXPECT_EQ(Temporaries(root_), 0);
   // Root may write anything else, but a device stays a device.
   int error = 0;
-  EXPECT_FALSE(fs::WriteFileAtomic("/dev/null", "x", &error));
+  EXPECT_FALSE(fs::WriteFileAtomic("/dev/null", "x", fs::Target::kAsGiven, &error));
   EXPECT_EQ(error, fs::kErrPathFileAccess);
   EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+}
+
+TEST_F(FsTest, EveryOpenByNameRefusesAPipeAtOnce) {
+  // Nobody is at the pipe's other end: an open(2) that waits would wait
+  // for ever. The watchdog ends the test instead.
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  ::alarm(10);
+  using Open = std::function<bool(const std::string&, int*)>;
+  struct Case {
+    const char* what;
+    Open open;
+  };
+  auto withFile = [](fs::File::Mode mode) {
+    return [mode](const std::string& p, int* e) {
+      fs::File file;
+      return file.Open(p, mode, e);
+    };
+  };
+  const Case cases[] = {
+      {"whole read", [](const std::string& p, int* e) {
+         std::string out;
+         return fs::ReadFile(p, out, e);
+       }},
+      {"read of a prefix", [](const std::string& p, int* e) {
+         std::string out;
+         return fs::ReadFilePrefix(p, 4, out, e);
+       }},
+      {"regular file to read", [](const std::string& p, int* e) {
+         fs::File file;
+         return file.OpenRegularForRead(p, nullptr, e);
+       }},
+      {"stream to read", withFile(fs::File::Mode::kRead)},
+      {"stream to write", withFile(fs::File::Mode::kWrite)},
+      {"stream to append", withFile(fs::File::Mode::kAppend)},
+      {"stream to read and write", withFile(fs::File::Mode::kReadWrite)},
+      {"write in place", [](const std::string& p, int* e) { return fs::WriteFile(p, "x", e); }},
+      {"copy from it", [this](const std::string& p, int* e) { return fs::CopyFile(p, Path("copy"), e); }},
+      {"flush", [](const std::string& p, int* e) { return fs::FlushToDisk(p, e); }},
+  };
+  for (const Case& c : cases) {
+    // Every one but the write in place, which makes the name given, finds
+    // the pipe under another case too.
+    const bool asGiven = std::string_view(c.what) == "write in place";
+    for (const char* name : {"pipe", "PIPE"}) {
+      if (asGiven && name[0] == 'P') continue;
+      int error = -1;
+      EXPECT_FALSE(c.open(Path(name), &error)) << c.what << " " << name;
+      if (std::string_view(c.what) != "flush") {
+        EXPECT_EQ(error, fs::kErrPathFileAccess) << c.what << " " << name;
+      }
+    }
+  }
+  ::alarm(0);
+  EXPECT_TRUE(S_ISFIFO(ModeOf(Path("pipe"))));
+  EXPECT_FALSE(fs::Exists(Path("copy")));
+  // A device is no file to read either.
+  std::string out;
+  int error = -1;
+  EXPECT_FALSE(fs::ReadFile("/dev/zero", out, &error));
+  EXPECT_EQ(error, fs::kErrPathFileAccess);
 }
 
 TEST_F(FsTest, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
   for (mode_t mode : {0600, 0640, 0604, 0755}) {
     Touch("doc.qvl", "old");
     ASSERT_EQ(::chmod(Path("doc.qvl").c_str(), mode), 0);
-    ASSERT_TRUE(fs::WriteFileAtomic(Path("doc.qvl"), "new"));
+    ASSERT_TRUE(fs::WriteFileAtomic(Path("doc.qvl"), "new", fs::Target::kAsGiven));
     EXPECT_EQ(ModeOf(Path("doc.qvl")) & 07777, mode);
     EXPECT_EQ(fs::ReadFileOrThrow(Path("doc.qvl")), "new");
   }
   // A new file gets the usual mode: 0666 less the umask.
   mode_t mask = ::umask(027);
-  bool ok = fs::WriteFileAtomic(Path("new.qvl"), "x");
+  bool ok = fs::WriteFileAtomic(Path("new.qvl"), "x", fs::Target::kAsGiven);
   ::umask(mask);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ModeOf(Path("new.qvl")) & 07777, 0640u);
@@ -272,7 +373,7 @@ TEST_F(FsTest, AtomicWriteRefusesWhatTheUserMayNotWrite) {
     const std::string path = Path(c.name);
     int rc = fs::testing::AsNobody([&path](std::string&) {
       int error = -1;
-      fs::WriteFileAtomic(path, "new", &error);
+      fs::WriteFileAtomic(path, "new", fs::Target::kAsGiven, &error);
       return error;
     });
     EXPECT_EQ(rc, c.error) << c.name;
@@ -286,11 +387,11 @@ TEST_F(FsTest, AtomicWriteRefusesWhatTheUserMayNotWrite) {
 
 TEST_F(FsTest, TemporaryFilesNameTheirProcessAndThoseOfDeadOnesGo) {
   fs::ReplacingFile file;
-  ASSERT_TRUE(file.Begin(Path("song.mid")));
+  ASSERT_TRUE(file.Begin(Path("song.mid"), fs::Target::kAsGiven));
   long pid = 0;
-  EXPECT_TRUE(fs::IsReplacementTemporary(fs::BaseName(file.temporary()), &pid)) << file.temporary();
+  EXPECT_TRUE(fs::IsReplacementTemporary(fs::EntryName(file.temporary()), &pid)) << file.temporary();
   EXPECT_EQ(pid, static_cast<long>(::getpid()));
-  EXPECT_EQ(fs::DirName(file.temporary()), root_);
+  EXPECT_EQ(fs::FolderOf(file.temporary()), root_);
 
   // A process that is gone, and one that lives (this one, and init).
   pid_t child = ::fork();
@@ -306,7 +407,7 @@ TEST_F(FsTest, TemporaryFilesNameTheirProcessAndThoseOfDeadOnesGo) {
   Touch("songs/" + dead);  // another folder is not written
   file.Abandon();
   EXPECT_FALSE(fs::Exists(file.temporary()));
-  ASSERT_TRUE(fs::WriteFileAtomic(Path("song.mid"), "x"));
+  ASSERT_TRUE(fs::WriteFileAtomic(Path("song.mid"), "x", fs::Target::kAsGiven));
   EXPECT_FALSE(fs::Exists(Path(dead)));
   for (std::string kept : {alive, std::string(".quavlet-notapid-AbC123.tmp"), "other" + dead, "songs/" + dead})
     EXPECT_TRUE(fs::Exists(Path(kept))) << kept;
@@ -325,10 +426,10 @@ TEST_F(FsTest, AReplacementMayBeWrittenByNameAndIsRemovedUnlessCommitted) {
   ASSERT_EQ(::chmod(Path("out.mid").c_str(), 0640), 0);
   {
     fs::ReplacingFile file;
-    ASSERT_TRUE(file.Begin(Path("out.mid")));
+    ASSERT_TRUE(file.Begin(Path("out.mid"), fs::Target::kAsGiven));
     EXPECT_EQ(file.mode(), 0640u);
     // Something else replaces the temporary file by name, as the merge does.
-    ASSERT_TRUE(fs::WriteFileAtomic(file.temporary(), "merged"));
+    ASSERT_TRUE(fs::WriteFileAtomic(file.temporary(), "merged", fs::Target::kAsGiven));
     file.SetMode(0750);
     ASSERT_TRUE(file.Commit());
   }
@@ -336,7 +437,7 @@ TEST_F(FsTest, AReplacementMayBeWrittenByNameAndIsRemovedUnlessCommitted) {
   EXPECT_EQ(ModeOf(Path("out.mid")) & 07777, 0750u);
   {
     fs::ReplacingFile file;
-    ASSERT_TRUE(file.Begin(Path("out.mid")));
+    ASSERT_TRUE(file.Begin(Path("out.mid"), fs::Target::kAsGiven));
     ASSERT_TRUE(file.Write("never"));
   }
   EXPECT_EQ(fs::ReadFileOrThrow(Path("out.mid")), "merged");
@@ -379,10 +480,10 @@ TEST_F(FsTest, ReadsPrefixAndSizes) {
 }
 
 TEST_F(FsTest, MakesDirectoriesAndMeasuresFreeSpaceOfNearestExisting) {
-  ASSERT_TRUE(fs::MakeDirectories(Path("x/y/z")));
+  ASSERT_TRUE(fs::MakeDirectories(Path("x/y/z"), fs::Target::kAsGiven));
   EXPECT_TRUE(fs::IsDirectory(Path("x/y/z")));
   int error = 0;
-  EXPECT_FALSE(fs::MakeDirectory(Path("p/q"), &error));
+  EXPECT_FALSE(fs::MakeDirectory(Path("p/q"), fs::Target::kAsGiven, &error));
   EXPECT_EQ(error, fs::kErrPathNotFound);
   auto free = fs::FreeSpace(Path("not/yet/there"));
   ASSERT_TRUE(free.has_value());
@@ -408,7 +509,7 @@ TEST_F(FsTest, MountPointOfThePathOrItsNearestExistingFolder) {
   // (/proc/self) is followed.
   EXPECT_EQ(fs::MountPoint("/proc/self/fd"), "/proc");
   EXPECT_EQ(fs::MountPoint("/proc/no such/folder"), "/proc");
-  ASSERT_TRUE(fs::MakeDirectories(Path("My Songs")));
+  ASSERT_TRUE(fs::MakeDirectories(Path("My Songs"), fs::Target::kAsGiven));
   const std::string want = StatMountPoint(root_);
   ASSERT_FALSE(want.empty());
   for (const char* rel : {"", "My Songs", "My Songs/Quavlet Inst/bin"}) {
@@ -425,19 +526,48 @@ TEST_F(FsTest, ModificationTimeRoundTrips) {
 }
 
 TEST(FsPaths, JoinsAndSplits) {
-  EXPECT_EQ(fs::Join("/a", "b.mid"), "/a/b.mid");
-  EXPECT_EQ(fs::Join("/a/", "b.mid"), "/a/b.mid");
-  EXPECT_EQ(fs::Join("c:\\a\\", "b.mid"), "c:\\a\\b.mid");
-  EXPECT_EQ(fs::DirName("a\\b/c.mid"), "a\\b");
-  EXPECT_EQ(fs::BaseName("a\\b/c.mid"), "c.mid");
-  EXPECT_EQ(fs::DirName("/c.mid"), "/");
-  EXPECT_EQ(fs::DirName("c.mid"), "");
+  EXPECT_EQ(fs::PathIn("/a", "b.mid"), "/a/b.mid");
+  EXPECT_EQ(fs::PathIn("/a/", "b.mid"), "/a/b.mid");
+  EXPECT_EQ(fs::PathIn("c:\\a\\", "b.mid"), "c:\\a\\b.mid");
+  EXPECT_EQ(fs::FolderOf("a\\b/c.mid"), "a\\b");
+  EXPECT_EQ(fs::EntryName("a\\b/c.mid"), "c.mid");
+  EXPECT_EQ(fs::FolderOf("/c.mid"), "/");
+  EXPECT_EQ(fs::FolderOf("c.mid"), "");
+  // The file layer's own rules, which differ from the composer's JoinPath
+  // and BaseName: an empty folder is the current one, and the last name
+  // keeps its extension.
+  EXPECT_EQ(fs::PathIn("", "b.mid"), "b.mid");
+  EXPECT_EQ(fs::EntryName("/a/b.tar.gz"), "b.tar.gz");
+  EXPECT_EQ(fs::EntryName("/a/"), "");
   EXPECT_EQ(fs::ToNative("a\\b\\c"), "a/b/c");
+}
+
+TEST_F(FsTest, EntersFoldersFoundIgnoringCaseAndTellsProgramsFromFiles) {
+  Touch("Songs/run.sh", "#!/bin/sh\n");
+  Touch("Songs/notes.txt");
+  ASSERT_EQ(::chmod(Path("Songs/run.sh").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(Path("Songs/notes.txt").c_str(), 0644), 0);
+  EXPECT_TRUE(fs::IsExecutable(Path("songs/RUN.sh")));
+  EXPECT_FALSE(fs::IsExecutable(Path("Songs/notes.txt")));
+  EXPECT_FALSE(fs::IsExecutable(Path("Songs")));  // a folder may be entered, not run
+  EXPECT_FALSE(fs::IsExecutable(Path("Songs/none")));
+
+  const std::string before = fs::CurrentDirectory();
+  int error = -1;
+  ASSERT_TRUE(fs::SetCurrentDirectory(Path("SONGS"), &error));
+  EXPECT_EQ(error, fs::kErrNone);
+  EXPECT_EQ(fs::CurrentDirectory(), Path("Songs"));
+  EXPECT_FALSE(fs::SetCurrentDirectory(Path("None"), &error));
+  EXPECT_EQ(error, fs::kErrPathNotFound);
+  EXPECT_FALSE(fs::SetCurrentDirectory(Path("Songs/notes.txt"), &error));
+  EXPECT_EQ(error, fs::kErrPathNotFound);
+  EXPECT_EQ(fs::CurrentDirectory(), Path("Songs"));
+  ASSERT_TRUE(fs::SetCurrentDirectory(before));
 }
 
 TEST(FsPaths, ExecutableDirectoryHoldsThisTest) {
   std::string dir = fs::ExecutableDirectory();
-  EXPECT_TRUE(fs::IsFile(fs::Join(dir, "platform_fs_test")));
+  EXPECT_TRUE(fs::IsFile(fs::PathIn(dir, "platform_fs_test")));
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include "platform/fs/testing/memory_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +24,12 @@ namespace fs = platform::fs;
 namespace {
 
 std::string Flag(bool ok, int error) { return std::string(ok ? "ok" : "failed") + " " + std::to_string(error); }
+
+// `more` after `out`, a blank between.
+void Add(std::string& out, const std::string& more) {
+  out += ' ';
+  out += more;
+}
 
 std::string Size(const std::optional<std::uint64_t>& size) { return size ? std::to_string(*size) : "none"; }
 
@@ -55,8 +64,13 @@ std::string Written(const std::string& path) {
 
 std::string Replaced(const std::string& path) {
   int error = -1;
-  bool ok = fs::WriteFileAtomic(path, "x", &error);
+  bool ok = fs::WriteFileAtomic(path, "x", fs::Target::kAsGiven, &error);
   return Flag(ok, error);
+}
+
+// `path` from `root` on, or all of it when it is elsewhere.
+std::string Below(const std::string& root, const std::string& path) {
+  return path.starts_with(root) ? path.substr(root.size()) : path;
 }
 
 struct Step {
@@ -69,12 +83,12 @@ const std::vector<Step>& Script() {
   static const std::vector<Step> steps = {
       {"make folders", [](const std::string& r) {
          int e = -1;
-         bool ok = fs::MakeDirectories(r + "/Data/Phrase", &e);
+         bool ok = fs::MakeDirectories(r + "/Data/Phrase", fs::Target::kAsGiven, &e);
          return Flag(ok, e);
        }},
       {"make folders that exist", [](const std::string& r) {
          int e = -1;
-         bool ok = fs::MakeDirectories(r + "/DATA/phrase/", &e);
+         bool ok = fs::MakeDirectories(r + "/DATA/phrase/", fs::Target::kAsFound, &e);
          return Flag(ok, e) + " " + std::to_string(fs::IsDirectory(r + "/Data/phrase"));
        }},
       {"write a file", [](const std::string& r) {
@@ -105,30 +119,38 @@ const std::vector<Step>& Script() {
        }},
       {"replace a new file", [](const std::string& r) {
          int e = -1;
-         bool ok = fs::WriteFileAtomic(r + "/Data/Song.qvl", "first", &e);
+         bool ok = fs::WriteFileAtomic(r + "/Data/Song.qvl", "first", fs::Target::kAsGiven, &e);
          return Flag(ok, e) + " " + Read(r + "/Data/Song.qvl");
        }},
       {"replace with a mode, then over it", [](const std::string& r) {
          fs::ReplacingFile file;
          int e = -1;
-         bool ok = file.Begin(r + "/data/song.QVL", &e);
+         bool ok = file.Begin(r + "/data/song.QVL", fs::Target::kAsFound, &e);
          std::string out = Flag(ok, e) + " target " + file.target();
          file.SetMode(0640);
          ok = file.Write("second", &e) && file.Commit(&e);
-         out += " " + Flag(ok, e);
+         Add(out, Flag(ok, e));
          fs::ReplacingFile again;
-         ok = again.Begin(r + "/Data/Song.qvl", &e);
+         ok = again.Begin(r + "/Data/Song.qvl", fs::Target::kAsGiven, &e);
          char mode[8];
          std::snprintf(mode, sizeof mode, "%o", again.mode());
-         out += " " + Flag(ok, e) + " mode " + mode;
+         Add(out, Flag(ok, e) + " mode " + mode);
          ok = again.Write("third", &e) && again.Commit(&e);
          return out + " " + Flag(ok, e) + " " + Read(r + "/Data/Song.qvl");
+       }},
+      {"replace a name of another case as given", [](const std::string& r) {
+         int e = -1;
+         bool ok = fs::WriteFileAtomic(r + "/Data/SONG.QVL", "beside", fs::Target::kAsGiven, &e);
+         std::string out = Flag(ok, e) + " " + Read(r + "/Data/SONG.QVL") + " " + Read(r + "/Data/Song.qvl") + " " +
+                           std::to_string(fs::ExistsAsGiven(r + "/Data/song.qvl")) +
+                           std::to_string(fs::ExistsAsGiven(r + "/Data/SONG.QVL"));
+         return out + " " + std::to_string(fs::RemoveFile(r + "/Data/SONG.QVL"));
        }},
       {"abandon a replacement", [](const std::string& r) {
          std::string temporary;
          {
            fs::ReplacingFile file;
-           file.Begin(r + "/Data/Song.qvl");
+           file.Begin(r + "/Data/Song.qvl", fs::Target::kAsGiven);
            file.Write("lost");
            temporary = file.temporary();
          }
@@ -151,7 +173,7 @@ const std::vector<Step>& Script() {
          bool ok = file.Open(r + "/Data/Notes.txt", fs::File::Mode::kWrite, &e);
          std::string out = Flag(ok, e);
          ok = file.Write("one\r\ntwo\n", &e) && file.Close(&e);
-         out += " " + Flag(ok, e);
+         Add(out, Flag(ok, e));
          ok = file.Open(r + "/data/notes.TXT", fs::File::Mode::kAppend, &e) && file.Write("three", &e) && file.Close(&e);
          return out + " " + Flag(ok, e) + " " + Lines(r + "/Data/Notes.txt");
        }},
@@ -189,7 +211,7 @@ const std::vector<Step>& Script() {
          std::size_t n = file.Read(buffer, sizeof buffer);
          std::string out = Flag(ok, e) + " " + file.path() + " " + std::to_string(size) + " " + std::string(buffer, n);
          ok = file.OpenRegularForRead(r + "/Data/Phrase", &size, &e);
-         out += " " + Flag(ok, e);
+         Add(out, Flag(ok, e));
          ok = file.OpenRegularForRead(r + "/Data/gone.mid", &size, &e);
          return out + " " + Flag(ok, e);
        }},
@@ -202,7 +224,7 @@ const std::vector<Step>& Script() {
       {"list with patterns", [](const std::string& r) {
          fs::WriteFile(r + "/Data/Phrase/ba02.mid", "bass");
          fs::WriteFile(r + "/Data/Phrase/README", "no dot");
-         fs::MakeDirectory(r + "/Data/Phrase/Old");
+         fs::MakeDirectory(r + "/Data/Phrase/Old", fs::Target::kAsGiven);
          const std::string dir = r + "/DATA/PHRASE";
          return Listing(fs::ListDirectory(dir, "*.MID")) + "| " + Listing(fs::ListDirectory(dir, "*.*")) + "| " +
                 Listing(fs::ListDirectory(dir, "?A*")) + "| " + Listing(fs::ListDirectory(dir, "readme.*")) + "| " +
@@ -210,10 +232,10 @@ const std::vector<Step>& Script() {
        }},
       {"make one folder", [](const std::string& r) {
          int a = -1, b = -1, c = -1, d = -1;
-         bool ok1 = fs::MakeDirectory(r + "/Data/Phrase/old", &a);
-         bool ok2 = fs::MakeDirectory(r + "/None/Sub", &b);
-         bool ok3 = fs::MakeDirectory(r + "/Data/Song.qvl", &c);
-         bool ok4 = fs::MakeDirectories(r + "/Data/Song.qvl/Sub", &d);
+         bool ok1 = fs::MakeDirectory(r + "/Data/Phrase/old", fs::Target::kAsGiven, &a);
+         bool ok2 = fs::MakeDirectory(r + "/None/Sub", fs::Target::kAsGiven, &b);
+         bool ok3 = fs::MakeDirectory(r + "/Data/Song.qvl", fs::Target::kAsGiven, &c);
+         bool ok4 = fs::MakeDirectories(r + "/Data/Song.qvl/Sub", fs::Target::kAsGiven, &d);
          return Flag(ok1, a) + " " + Flag(ok2, b) + " " + Flag(ok3, c) + " " + Flag(ok4, d);
        }},
       {"rename", [](const std::string& r) {
@@ -258,11 +280,11 @@ const std::vector<Step>& Script() {
          std::string pattern = r + "/Data/work-XXXXXX";
          int e = -1;
          std::string out = Flag(fs::MakeUniqueDirectory(pattern, &e), e);
-         out += " " + std::to_string(fs::IsDirectory(pattern)) + std::to_string(pattern.size() == r.size() + 17) +
-                std::to_string(pattern.ends_with("XXXXXX"));
-         out += " " + std::to_string(fs::RemoveDirectory(pattern));
+         Add(out, std::to_string(fs::IsDirectory(pattern)) + std::to_string(pattern.size() == r.size() + 17) +
+                      std::to_string(pattern.ends_with("XXXXXX")));
+         Add(out, std::to_string(fs::RemoveDirectory(pattern)));
          std::string bad = r + "/Data/work";
-         out += " " + Flag(fs::MakeUniqueDirectory(bad, &e), e);
+         Add(out, Flag(fs::MakeUniqueDirectory(bad, &e), e));
          return out + " " + std::to_string(fs::CanWriteInto(r + "/Data")) + std::to_string(fs::CanWriteInto(r + "/None"));
        }},
       {"modification time", [](const std::string& r) {
@@ -280,9 +302,28 @@ const std::vector<Step>& Script() {
          bool ok2 = fs::FlushToDisk(r + "/Data/gone.txt", &e2);
          return Flag(ok, e) + " " + Flag(ok2, e2) + " " + std::to_string(fs::FreeSpace(r + "/Data/new/x").has_value());
        }},
+      {"enter folders and tell programs", [](const std::string& r) {
+         int a = -1, b = -1, c = -1;
+         bool ok1 = fs::SetCurrentDirectory(r + "/DATA/phrase", &a);
+         std::string here = fs::CurrentDirectory();
+         bool ok2 = fs::SetCurrentDirectory(r + "/None", &b);
+         bool ok3 = fs::SetCurrentDirectory(r + "/Data/b.txt", &c);
+         fs::ReplacingFile program;
+         int e = -1;
+         program.Begin(r + "/Data/run", fs::Target::kAsGiven, &e);
+         program.SetMode(0755);
+         program.Write("#!/bin/sh\n");
+         program.Commit(&e);
+         std::string out = Flag(ok1, a) + " " + Below(r, here) + " " + Flag(ok2, b) + " " + Flag(ok3, c) + " " +
+                           Below(r, fs::CurrentDirectory()) + " ";
+         out += std::to_string(fs::IsExecutable(r + "/data/RUN"));
+         out += std::to_string(fs::IsExecutable(r + "/Data/b.txt"));
+         out += std::to_string(fs::IsExecutable(r + "/Data"));
+         return out + " " + std::to_string(fs::RemoveFile(r + "/Data/run"));
+       }},
       {"relative names from the current folder", [](const std::string& r) {
          int e = -1;
-         bool ok = fs::WriteFileAtomic("Rel.txt", "relative", &e);
+         bool ok = fs::WriteFileAtomic("Rel.txt", "relative", fs::Target::kAsGiven, &e);
          return Flag(ok, e) + " " + fs::Resolve("rel.TXT") + " " + Read("./rel.txt") + " " +
                 Read(r + "/Data/Rel.txt") + " " + Listing(fs::ListDirectory("")) + " " +
                 std::to_string(fs::CurrentDirectory() == r + "/Data");
@@ -291,7 +332,7 @@ const std::vector<Step>& Script() {
          // Refused unless we are root, who may write anyway: alike both ways.
          fs::ReplacingFile file;
          int e = -1;
-         bool ok = file.Begin(r + "/Data/Locked.txt", &e);
+         bool ok = file.Begin(r + "/Data/Locked.txt", fs::Target::kAsGiven, &e);
          file.SetMode(0444);
          ok = ok && file.Write("locked", &e) && file.Commit(&e);
          std::string out = Flag(ok, e) + " " + Written(r + "/Data/locked.txt") + " " + Replaced(r + "/Data/Locked.txt");
@@ -323,7 +364,7 @@ TEST(MemorySystemTest, TheFileLayerGivesTheSameResultsAsOverTheDisk) {
   char tmpl[] = "/tmp/quavlet-memfs-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
   const std::string root = std::string(tmpl) + "/Home Ω #1";
-  ASSERT_TRUE(fs::MakeDirectories(root));
+  ASSERT_TRUE(fs::MakeDirectories(root, fs::Target::kAsGiven));
   const std::string before = fs::CurrentDirectory();
   const auto onDisk = RunScript(root, [](const std::string& dir) { ASSERT_EQ(::chdir(dir.c_str()), 0); });
   ASSERT_EQ(::chdir(before.c_str()), 0);
@@ -333,7 +374,7 @@ TEST(MemorySystemTest, TheFileLayerGivesTheSameResultsAsOverTheDisk) {
   {
     platform::fs::testing::MemorySystem memory;
     fs::UseSystem(&memory);
-    EXPECT_TRUE(fs::MakeDirectories(root));
+    EXPECT_TRUE(fs::MakeDirectories(root, fs::Target::kAsGiven));
     inMemory = RunScript(root, [&](const std::string& dir) { ASSERT_TRUE(memory.SetCurrentDirectory(dir)); });
     fs::UseSystem(nullptr);
   }
@@ -365,6 +406,40 @@ TEST(MemorySystemTest, StreamsSeekReadAndWriteTheFileInMemory) {
   EXPECT_EQ(std::string(two, 2), "89");
   EXPECT_FALSE(file.Write("x"));
   file.Close();
+  fs::UseSystem(nullptr);
+}
+
+// A tree whose fstat fails, having written over the status first: nothing
+// promises that a failed call leaves it alone.
+class FailingFstat : public platform::fs::testing::MemorySystem {
+ public:
+  int Fstat(int fd, struct stat* status) override {
+    if (!failing) return MemorySystem::Fstat(fd, status);
+    std::memset(status, 0, sizeof *status);
+    status->st_mode = S_IFDIR | 0755;
+    errno = EIO;
+    return -1;
+  }
+  bool failing = false;
+};
+
+TEST(MemorySystemTest, AFileThatCannotBeLookedAtOnceOpenIsAnIoError) {
+  FailingFstat memory;
+  fs::UseSystem(&memory);
+  ASSERT_TRUE(fs::WriteFile("/song.qvl", "text"));
+  memory.failing = true;
+  std::string out;
+  int error = -1;
+  EXPECT_FALSE(fs::ReadFile("/song.qvl", out, &error));
+  EXPECT_EQ(error, fs::kErrIoError);
+  fs::File file;
+  error = -1;
+  EXPECT_FALSE(file.Open("/song.qvl", fs::File::Mode::kRead, &error));
+  EXPECT_EQ(error, fs::kErrIoError);
+  error = -1;
+  EXPECT_FALSE(file.OpenRegularForRead("/song.qvl", nullptr, &error));
+  EXPECT_EQ(error, fs::kErrIoError);
+  EXPECT_FALSE(file.IsOpen());
   fs::UseSystem(nullptr);
 }
 

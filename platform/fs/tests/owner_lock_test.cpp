@@ -219,9 +219,9 @@ TEST_F(OwnerLockTest, APrivateFolderIsTheOwnersAloneAndGoesWithItsFiles) {
   fs::PrivateFolder folder;
   ASSERT_TRUE(folder.Make(root_));
   const std::string path = folder.path();
-  EXPECT_EQ(fs::DirName(path), root_);
+  EXPECT_EQ(fs::FolderOf(path), root_);
   long pid = 0;
-  ASSERT_TRUE(fs::IsPrivateFolderName(fs::BaseName(path), &pid));
+  ASSERT_TRUE(fs::IsPrivateFolderName(fs::EntryName(path), &pid));
   EXPECT_EQ(pid, static_cast<long>(::getpid()));
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);

@@ -74,7 +74,7 @@ TEST_F(SocketPathTest, OneSocketPerFileInThePrivateRuntimeDirectory) {
   std::string file = (dir_ / "Quavlet1.HLP").string();
   ASSERT_TRUE(fs::WriteFile(file, "x"));
   std::string a = SocketPath(CanonicalHelpPath(file));
-  EXPECT_EQ(fs::DirName(a), dir_.string());
+  EXPECT_EQ(fs::FolderOf(a), dir_.string());
   // The same file by another spelling, or through "..", is the same viewer.
   EXPECT_EQ(SocketPath(CanonicalHelpPath((dir_ / "quavlet1.hlp").string())), a);
   EXPECT_EQ(SocketPath(CanonicalHelpPath((dir_ / "sub" / ".." / "Quavlet1.HLP").string())), a);
@@ -92,7 +92,7 @@ TEST_F(SocketPathTest, RuntimeDirectoryOthersCanWriteIsRefused) {
 TEST(ChannelTest, CanonicalPathIsAbsolute) {
   std::string p = CanonicalHelpPath("some/relative/../file.hlp");
   EXPECT_TRUE(fs::IsAbsolute(p));
-  EXPECT_EQ(fs::BaseName(p), "file.hlp");
+  EXPECT_EQ(fs::EntryName(p), "file.hlp");
   EXPECT_EQ(p.find(".."), std::string::npos);
 }
 

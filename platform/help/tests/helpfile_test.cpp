@@ -197,7 +197,7 @@ TEST_F(HelpFileLoadTest, LoadsByNameIgnoringCaseAndReportsMissingFiles) {
 // The help files the build ships.
 std::string BuiltFile(const char* name) {
   const char* bin = std::getenv("QUAVLET_BIN_DIR");
-  return fs::Join(bin ? bin : QUAVLET_TEST_BIN_DIR, name);
+  return fs::PathIn(bin ? bin : QUAVLET_TEST_BIN_DIR, name);
 }
 
 TEST(ShippedHelpTest, ComposerHelpHasEveryContextNumberInBothLanguages) {

@@ -21,7 +21,7 @@ const std::string kOut = "/fuzz_lz/out";
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Kept to the very end: nothing may reach a tree already gone.
   platform::fs::UseSystem(new platform::fs::testing::MemorySystem);
-  if (!platform::fs::MakeDirectory("/fuzz_lz")) std::abort();
+  if (!platform::fs::MakeDirectory("/fuzz_lz", platform::fs::Target::kAsGiven)) std::abort();
   return 0;
 }
 

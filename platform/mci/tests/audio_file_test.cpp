@@ -38,7 +38,7 @@ class AudioFileTest : public platform::mci::testing::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     platform::fs::UseSystem(&memory_);
-    ASSERT_TRUE(platform::fs::MakeDirectories("/only in memory"));
+    ASSERT_TRUE(platform::fs::MakeDirectories("/only in memory", platform::fs::Target::kAsGiven));
   }
   void TearDown() override {
     platform::fs::UseSystem(nullptr);
@@ -151,6 +151,22 @@ TEST_F(AudioFileTest, AFileThatCannotBeMadeIsNotOpenAndTakesNothing) {
   EXPECT_FALSE(file.UpdateHeader());
   EXPECT_FALSE(file.Finish());
   EXPECT_FALSE(platform::fs::Exists("/no such folder/a.wav"));
+}
+
+TEST_F(AudioFileTest, TheNameGivenIsMadeBesideAFileThatDiffersOnlyInCase) {
+  const std::string other = "/only in memory/TAKE.wav";
+  ASSERT_TRUE(platform::fs::WriteFile(other, "someone else's"));
+  {
+    AudioFile file("/only in memory/take.wav", AudioFormat::kWav, kRate);
+    ASSERT_TRUE(file.IsOpen());
+    const std::vector<float> sound = Sines(64);
+    EXPECT_TRUE(file.Put(sound.data(), 64));
+    EXPECT_TRUE(file.Finish());
+  }
+  std::string kept;
+  ASSERT_TRUE(platform::fs::ReadFile(other, kept));
+  EXPECT_EQ(kept, "someone else's");
+  EXPECT_TRUE(platform::fs::ExistsAsGiven("/only in memory/take.wav"));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(ProfileTest, DirectoriesFollowTheEnvironment) {
   for (const char* notAbsolute : {"cfg", "\\cfg", ""}) {
     ::setenv("XDG_CONFIG_HOME", notAbsolute, 1);
     EXPECT_EQ(profile::WindowsDirectory(), "/home/someone/.config/quavlet/windows") << notAbsolute;
-    EXPECT_EQ(profile::WindowsDirectory(), fs::Join(fs::Join(fs::XdgConfigHome(), "quavlet"), "windows"));
+    EXPECT_EQ(profile::WindowsDirectory(), fs::PathIn(fs::PathIn(fs::XdgConfigHome(), "quavlet"), "windows"));
   }
   ::setenv("XDG_CONFIG_HOME", "/cfg/", 1);
   EXPECT_EQ(profile::WindowsDirectory(), "/cfg/quavlet/windows");

@@ -98,7 +98,7 @@ void AddQuotedPath(Gathered& g, const std::string& path) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Kept to the very end: nothing may reach a tree already gone.
   platform::fs::UseSystem(new platform::fs::testing::MemorySystem);
-  if (!platform::fs::MakeDirectories("/opt/My Apps") ||
+  if (!platform::fs::MakeDirectories("/opt/My Apps", platform::fs::Target::kAsGiven) ||
       !platform::fs::WriteFile("/opt/My Apps/Quavlet 1", "#!/bin/sh\n"))
     std::abort();
   return 0;

@@ -167,11 +167,11 @@ TEST_F(ProgmanTest, ProgramAssociatedInWinIniOpensItsDocuments) {
   const char* oldWindir = std::getenv("QUAVLET_WINDIR");
   std::string savedWindir = oldWindir ? oldWindir : "";
   ::setenv("QUAVLET_WINDIR", (root_ + "/windows").c_str(), 1);
-  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/windows"));
+  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/windows", platform::fs::Target::kAsGiven));
   ASSERT_TRUE(platform::fs::WriteFile(root_ + "/windows/win.ini",
                                       "[Extensions]\r\nQVL=" + app_ + "/QUAVLET1.EXE ^.QVL\r\n"
                                       "txt=/usr/bin/editor ^.txt\r\n"));
-  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/data/mime"));
+  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/data/mime", platform::fs::Target::kAsGiven));
   ASSERT_TRUE(platform::fs::WriteFile(root_ + "/data/mime/globs2",
                                       "# comment\n50:text/x-other:*.qv\n50:application/x-quavlet-song:*.qvl\n"));
   Start();

@@ -100,7 +100,7 @@ TEST_F(InstallAssociationTest, QvlAssociationInstallsTheTypeAndTheDefault) {
                         "[Associate File Extensions]\nQVL, QUAVLET1.EXE, 0\nABC, PLAYER.EXE, 0\n");
   EXPECT_EQ(ProgramDesktopId(s, "quavlet1.exe"), progman::DesktopFileName("Quavlet Tools", "Quavlet"));
   EXPECT_EQ(ProgramDesktopId(s, "PLAYER.EXE"), "");
-  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/config"));
+  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/config", platform::fs::Target::kAsGiven));
   ASSERT_TRUE(platform::fs::WriteFile(root_ + "/config/mimeapps.list", "[Default Applications]\ntext/plain=ed.desktop;\n"));
   InstallState state;
   state.installDir = root_ + "/Quavlet";

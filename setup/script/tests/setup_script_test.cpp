@@ -472,11 +472,11 @@ class ScriptFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = ::testing::TempDir() + "setup_script_test";
-    platform::fs::MakeDirectories(dir_);
+    platform::fs::MakeDirectories(dir_, platform::fs::Target::kAsGiven);
     setenv("QUAVLET_WINDIR", "/win", 1);
   }
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = platform::fs::Join(dir_, name);
+    std::string path = platform::fs::PathIn(dir_, name);
     EXPECT_TRUE(platform::fs::WriteFile(path, text));
     return path;
   }
@@ -494,12 +494,12 @@ TEST_F(ScriptFile, QueryZeroReadsTheFileAndSetsTheCaption) {
   QueryScript(5, 0, text);
   EXPECT_EQ(text, "/win/system");
   // Files are found whatever the case of their names.
-  text = platform::fs::Join(dir_, "setupe.inf");
+  text = platform::fs::PathIn(dir_, "setupe.inf");
   EXPECT_EQ(QueryScript(0, 0, text), kReadOk);
 }
 
 TEST_F(ScriptFile, MissingFileAndRejectedScript) {
-  EXPECT_EQ(ReadSetupScript(platform::fs::Join(dir_, "NONE.INF")), kReadCannotOpen);
+  EXPECT_EQ(ReadSetupScript(platform::fs::PathIn(dir_, "NONE.INF")), kReadCannotOpen);
   EXPECT_EQ(ReadSetupScript(Write("BAD.INF", "[Dirs]\r\nBROKEN\r\n[End]\r\n")),
             kReadIllegalFormat);
   EXPECT_EQ(RejectedLine(), "BROKEN");
@@ -509,7 +509,9 @@ TEST_F(ScriptFile, TextIsCutAfter26141Bytes) {
   std::string text = "[Dirs]\r\n";
   const std::size_t target = kScriptTextLimit - 2;
   while (target - text.size() > 100) text += ";" + std::string(60, 'p') + "\r\n";
-  text += ";" + std::string(target - text.size() - 3, 'p') + "\r\n";
+  text += ';';
+  text.append(target - text.size() - 2, 'p');
+  text += "\r\n";
   text += "1=ABCDEF\r\n[End]\r\n";
   ASSERT_EQ(text.find("1=ABCDEF"), kScriptTextLimit - 2);
   ASSERT_EQ(ReadSetupScript(Write("LONG.INF", text)), kReadOk);

@@ -36,7 +36,10 @@ TEST(Diskette, AWholeDisketteHoldsExactlyItsCapacity) {
 TEST(Diskette, SubfoldersGrowByClusters) {
   DisketteSpace space;
   // ".", ".." and 14 short names fill one cluster of the folder.
-  for (int i = 0; i < 14; ++i) space.Add("phrases", "F" + std::to_string(i) + ".MID", 0);
+  for (int i = 0; i < 14; ++i) {
+    const std::string number = std::to_string(i);
+    space.Add("phrases", "F" + number + ".MID", 0);
+  }
   EXPECT_EQ(space.Used(), 512u);
   space.Add("phrases", "X.MID", 0);
   EXPECT_EQ(space.Used(), 1024u);
@@ -45,7 +48,8 @@ TEST(Diskette, SubfoldersGrowByClusters) {
 TEST(Diskette, RootFolderHoldsAtMost224Entries) {
   DisketteSpace space;
   for (int i = 0; i < 224; ++i) {
-    std::string name = "F" + std::to_string(i);
+    std::string name = "F";
+    name += std::to_string(i);
     ASSERT_TRUE(space.Fits(".", name, 0));
     space.Add(".", name, 0);
   }

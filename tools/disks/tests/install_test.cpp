@@ -237,7 +237,8 @@ class InstallTest : public QObject {
     ::close(ready[0]);
     if (number.find('\n') == std::string::npos)
       QFAIL(("the virtual X server (Xvfb) did not start: " + Read(log)).c_str());
-    const std::string display = ":" + number.substr(0, number.find('\n'));
+    number.resize(number.find('\n'));
+    const std::string display = ":" + number;
     auto xdotool = [&](std::vector<std::string> args) {
       std::vector<std::string> argv{"timeout", "60", "env", "DISPLAY=" + display, "xdotool"};
       argv.insert(argv.end(), args.begin(), args.end());
@@ -394,7 +395,7 @@ class InstallTest : public QObject {
 
     // Every file of the listing installed: programs executable, the rest
     // byte for byte as built (the settings file gets its entries merged).
-    const std::string bin = fs::DirName(SETUP_PROGRAM);
+    const std::string bin = fs::FolderOf(SETUP_PROGRAM);
     int files = 0;
     for (const disks::testing::Row& row : disks::testing::ReadListing(out_)) {
       if (!row.IsInstalled()) continue;
@@ -483,7 +484,7 @@ class InstallTest : public QObject {
         std::size_t icon = text.find("\nIcon=");
         QVERIFY2(icon != std::string::npos, text.c_str());
         std::string picture = text.substr(icon + 6, text.find('\n', icon + 1) - icon - 6);
-        QVERIFY2(fs::IsFile(picture) && picture.rfind(inst + "/", 0) == 0 && fs::BaseName(picture) == "quavlet1.svg",
+        QVERIFY2(fs::IsFile(picture) && picture.rfind(inst + "/", 0) == 0 && fs::EntryName(picture) == "quavlet1.svg",
                  text.c_str());
       }
       QVERIFY2(!entry.empty(), "no menu entry opens songs");

@@ -91,7 +91,7 @@ class Layout : public ::testing::Test {
     root_ = pattern;
     product_ = root_ + "/product";
     out_ = root_ + "/diskettes";
-    fs::MakeDirectories(product_ + "/phrases");
+    fs::MakeDirectories(product_ + "/phrases", fs::Target::kAsGiven);
     // The product: a help text that compresses well, a program with debug
     // information (a small one built for the test stands in for it), a
     // data file that does not compress and fills most of a diskette, a
@@ -139,7 +139,7 @@ class Layout : public ::testing::Test {
            extra +
            "profile\tquavlet.ini\tSettings\tHomePath\t@DefPath\n"
            "tool\tstrip\t" STRIP_PROGRAM "\ntool\tmscompress\t" MSCOMPRESS_PROGRAM
-           "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(SETUP_PROGRAM) + "\n" +
+           "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::FolderOf(SETUP_PROGRAM) + "\n" +
            "capacity\t" + std::to_string(kCapacity) + "\n";
   }
 
@@ -201,8 +201,8 @@ TEST_F(Layout, DiskettesHoldTheProductAndSetupReadsThemFromDiskOne) {
     DisketteSpace space(kCapacity);
     for (const auto& [file, size] : FilesOf(disk)) {
       bytes += size;
-      std::string dir = fs::DirName(file);
-      space.Add(dir.empty() ? "." : dir, fs::BaseName(file), size);
+      std::string dir = fs::FolderOf(file);
+      space.Add(dir.empty() ? "." : dir, fs::EntryName(file), size);
     }
     EXPECT_LE(bytes, kCapacity) << disk;
     EXPECT_LE(space.Used(), kCapacity) << disk;
@@ -316,12 +316,12 @@ TEST(Ldd, ReadsResolvedAndMissingLibraries) {
 // A program that links a library of ours: the library goes beside it, on
 // disk 1 uncompressed when the program runs from there, and it runs there.
 TEST_F(Layout, LibrariesOfOursGoWithTheProgramsThatLinkThem) {
-  std::string lib = fs::BaseName(GREETING_LIBRARY);
-  std::string program = fs::BaseName(GREETER_PROGRAM);
+  std::string lib = fs::EntryName(GREETING_LIBRARY);
+  std::string program = fs::EntryName(GREETER_PROGRAM);
   std::string head = "dir\t.\n"
                      "file\tsetup\t.\tsetup\t" + setup_ + "\tSetup\tセットアップ\n"
                      "tool\tstrip\t" STRIP_PROGRAM "\ntool\tmscompress\t" MSCOMPRESS_PROGRAM
-                     "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::DirName(GREETER_PROGRAM) +
+                     "\ntool\tldd\t" LDD_PROGRAM "\nbindir\t" + fs::FolderOf(GREETER_PROGRAM) +
                      "\ncapacity\t" + std::to_string(kCapacity) + "\n";
   for (const char* placement : {"both", "install"}) {
     SCOPED_TRACE(placement);
@@ -378,7 +378,8 @@ TEST_F(Layout, TheBuildsDiskettesInstalledByTheirScriptRun) {
   ASSERT_EQ(setup::ParseSetupScript(text, {"/w", "/w/system", root_}, script), setup::kReadOk);
 
   std::string inst = root_ + "/installed";
-  for (const setup::DirEntry& d : script.dirs) ASSERT_TRUE(fs::MakeDirectories(inst + "/" + d.subdir));
+  for (const setup::DirEntry& d : script.dirs)
+    ASSERT_TRUE(fs::MakeDirectories(inst + "/" + d.subdir, fs::Target::kAsGiven));
   int copied = 0;
   for (const setup::FileEntry& f : script.files) {
     const std::string& subdir = script.dirs[setup::FindDir(script, f.dirNumber)].subdir;
@@ -399,7 +400,7 @@ TEST_F(Layout, TheBuildsDiskettesInstalledByTheirScriptRun) {
   for (const Row& row : ReadListing(out_)) {
     if (!row.IsInstalled()) continue;  // disk 1's own
     std::string installed = inst + "/" + row.installed;
-    std::string built = fs::DirName(SETUP_PROGRAM) + "/" + row.installed;
+    std::string built = fs::FolderOf(SETUP_PROGRAM) + "/" + row.installed;
     ASSERT_TRUE(fs::IsFile(installed)) << installed;
     std::string a, b;
     if (IsElf(installed) || !fs::ReadFile(built, b)) continue;

@@ -66,7 +66,7 @@ TEST_F(ShippedToComposer, SettingsResolveBesideTheProgram) {
   EXPECT_EQ(fs::Resolve(settings_.HomePath), fs::Resolve(bin_));
   EXPECT_EQ(fs::Resolve(settings_.DataPath), fs::Resolve(bin_ + "/phrases"));
   EXPECT_EQ(fs::Resolve(settings_.ModuleInit), fs::Resolve(bin_ + "/kt_reset.mid"));
-  EXPECT_TRUE(fs::IsDirectory(fs::Join(settings_.HomePath, "qvldata")));
+  EXPECT_TRUE(fs::IsDirectory(fs::PathIn(settings_.HomePath, "qvldata")));
   EXPECT_EQ(settings_.TPQN, 480);
   EXPECT_EQ(settings_.DefaultTempo, 120);
   EXPECT_EQ(slider_.value, 120);
@@ -93,7 +93,7 @@ TEST_F(ShippedToComposer, PreviewSkipsExactlyTheOneBarLeadIn) {
   const std::string copy = std::string(dir) + "/play.mid";
   int phrases = 0;
   for (const fs::DirEntry& e : fs::ListDirectory(settings_.DataPath, "*.mid")) {
-    ASSERT_TRUE(fs::CopyFile(fs::Join(settings_.DataPath, e.name), copy));
+    ASSERT_TRUE(fs::CopyFile(fs::PathIn(settings_.DataPath, e.name), copy));
     EXPECT_EQ(core::RewriteTempo(copy, 96, texts_, prompter_, reporter_), 16) << e.name;
     ++phrases;
   }

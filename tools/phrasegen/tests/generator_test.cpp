@@ -207,11 +207,13 @@ int Generate(const std::string& out) {
                         " --out " + ShellQuote(out + "/phrases") + " --reset " + ShellQuote(out + "/kt_reset.mid");
   std::string songs = phrasegen + " songs --prefix phrases/ --out " + ShellQuote(out + "/qvldata");
   for (const fs::DirEntry& e : fs::ListDirectory(src + "/phrases", "*.phr")) {
-    command += " " + ShellQuote(src + "/phrases/" + e.name);
-    songs += " " + ShellQuote(src + "/phrases/" + e.name);
+    const std::string phrase = ShellQuote(src + "/phrases/" + e.name);
+    command += " " + phrase;
+    songs += " " + phrase;
   }
   for (const fs::DirEntry& e : fs::ListDirectory(src + "/songs", "*.song")) {
-    songs += " " + ShellQuote(src + "/songs/" + e.name);
+    const std::string song = ShellQuote(src + "/songs/" + e.name);
+    songs += " " + song;
   }
   if (std::system((command + " >/dev/null").c_str()) != 0) return 1;
   return std::system((songs + " >/dev/null").c_str());
@@ -220,11 +222,11 @@ int Generate(const std::string& out) {
 std::map<std::string, std::string> Contents(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const char* sub : {"phrases", "qvldata"}) {
-    for (const fs::DirEntry& e : fs::ListDirectory(fs::Join(dir, sub))) {
-      files[std::string(sub) + "/" + e.name] = fs::ReadFileOrThrow(fs::Join(fs::Join(dir, sub), e.name));
+    for (const fs::DirEntry& e : fs::ListDirectory(fs::PathIn(dir, sub))) {
+      files[std::string(sub) + "/" + e.name] = fs::ReadFileOrThrow(fs::PathIn(fs::PathIn(dir, sub), e.name));
     }
   }
-  files["kt_reset.mid"] = fs::ReadFileOrThrow(fs::Join(dir, "kt_reset.mid"));
+  files["kt_reset.mid"] = fs::ReadFileOrThrow(fs::PathIn(dir, "kt_reset.mid"));
   return files;
 }
 
@@ -244,11 +246,11 @@ TEST(Generator, RebuildsTheShippedFilesByteForByte) {
   const std::string bin = std::getenv("QUAVLET_BIN_DIR");
   for (const auto& [name, bytes] : a) {
     std::string built;
-    EXPECT_TRUE(fs::ReadFile(fs::Join(bin, name), built) && built == bytes)
+    EXPECT_TRUE(fs::ReadFile(fs::PathIn(bin, name), built) && built == bytes)
         << name << " in the build is not what the sources give";
   }
-  EXPECT_EQ(fs::ListDirectory(fs::Join(bin, "phrases"), "*.mid").size(),
-            fs::ListDirectory(fs::Join(first, "phrases"), "*.mid").size());
+  EXPECT_EQ(fs::ListDirectory(fs::PathIn(bin, "phrases"), "*.mid").size(),
+            fs::ListDirectory(fs::PathIn(first, "phrases"), "*.mid").size());
   std::system((std::string("rm -rf ") + first + " " + second).c_str());
 }
 
@@ -256,7 +258,7 @@ TEST(Generator, DropsPhrasesWhoseDescriptionIsGone) {
   char dir[] = "/tmp/phrasegen-c-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string out = std::string(dir) + "/db";
-  fs::MakeDirectories(out);
+  fs::MakeDirectories(out, fs::Target::kAsGiven);
   fs::WriteFile(out + "/gtold.mid", "old");
   fs::WriteFile(out + "/readme.txt", "kept");
   const std::string desc = std::string(dir) + "/a.phr";

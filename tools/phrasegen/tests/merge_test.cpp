@@ -23,7 +23,7 @@ class MergeLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     layout_ = ResolveShippedLayout();
-    handle_ = dlopen(fs::Join(layout_.programDir, "libsongweld.so").c_str(), RTLD_NOW);
+    handle_ = dlopen(fs::PathIn(layout_.programDir, "libsongweld.so").c_str(), RTLD_NOW);
     ASSERT_NE(handle_, nullptr) << dlerror();
     weld_ = reinterpret_cast<SongWeldFunction>(dlsym(handle_, "SONGWELD"));
     ASSERT_NE(weld_, nullptr);
@@ -45,7 +45,7 @@ class MergeLibrary : public ::testing::Test {
   // Merges `song` (a song file's text); returns the result code and the
   // merged file.
   int Weld(const std::string& song, Smf& merged, std::string& message) {
-    const std::string path = fs::Join(work_, "song.mid");
+    const std::string path = fs::PathIn(work_, "song.mid");
     fs::WriteFile(path, song);
     char buffer[128] = {};
     const int result = weld_(path.c_str(), buffer);
@@ -117,7 +117,7 @@ TEST_F(MergeLibrary, MergesEveryDemoSong) {
     SCOPED_TRACE(entry.name);
     Smf out;
     std::string message;
-    ASSERT_EQ(Weld(ReadBinary(fs::Join(layout_.documents, entry.name)), out, message), 0)
+    ASSERT_EQ(Weld(ReadBinary(fs::PathIn(layout_.documents, entry.name)), out, message), 0)
         << message;
     EXPECT_GT(CountNotes(out, 9), 50) << "drums";
     EXPECT_GT(CountNotes(out, 1), 20) << "bass";

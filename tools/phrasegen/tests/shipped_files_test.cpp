@@ -41,7 +41,7 @@ TEST(ShippedSettings, PointAtTheDatabaseTheResetFileAndTheDocuments) {
   EXPECT_TRUE(fs::IsDirectory(layout.data)) << layout.data;
   EXPECT_GT(PhraseFiles(layout.data).size(), 100u);
   EXPECT_TRUE(fs::IsFile(layout.reset)) << layout.reset;
-  EXPECT_EQ(fs::BaseName(layout.reset), "kt_reset.mid");
+  EXPECT_EQ(fs::EntryName(layout.reset), "kt_reset.mid");
   EXPECT_TRUE(fs::IsDirectory(layout.documents)) << layout.documents;
 }
 
@@ -65,7 +65,7 @@ std::vector<Document> ReadDocuments(const ShippedLayout& layout) {
   for (const fs::DirEntry& entry : fs::ListDirectory(layout.documents, "*.qvl")) {
     Document doc;
     doc.name = entry.name;
-    doc.text = ReadBinary(fs::Join(layout.documents, entry.name));
+    doc.text = ReadBinary(fs::PathIn(layout.documents, entry.name));
     std::size_t start = 0;
     while (start < doc.text.size()) {
       const std::size_t end = doc.text.find("\r\n", start);
@@ -106,7 +106,7 @@ int TrackOfChannel(int channel) {
 }
 
 std::string Stem(const std::string& path) {
-  std::string name = fs::BaseName(path);
+  std::string name = fs::EntryName(path);
   return name.substr(0, name.size() - 4);
 }
 
@@ -139,7 +139,7 @@ TEST(DemoSongs, EveryPhraseExistsAndLiesOnATrackThatAcceptsIt) {
       EXPECT_EQ(e.step % 64, 0);
       EXPECT_LT(e.step / 64, 40);
       EXPECT_FALSE(fs::IsAbsolute(e.path)) << "phrases are kept relative to HomePath";
-      const std::string path = fs::Join(layout.home, e.path);
+      const std::string path = fs::PathIn(layout.home, e.path);
       ASSERT_TRUE(fs::IsFile(path)) << path;
       const int category = CategoryOfValue(FirstProgramChange(ReadBinary(path)));
       EXPECT_TRUE(TrackAccepts(track, category)) << e.path << " on track " << track;

@@ -28,7 +28,7 @@ ShippedLayout ResolveShippedLayout() {
   const char* bin = std::getenv("QUAVLET_BIN_DIR");
   layout.programDir = bin ? bin : "";
   std::string text;
-  fs::ReadFile(fs::Join(layout.programDir, "quavlet.ini"), text);
+  fs::ReadFile(fs::PathIn(layout.programDir, "quavlet.ini"), text);
   std::istringstream in(text);
   std::string line;
   std::string section;
@@ -51,20 +51,20 @@ ShippedLayout ResolveShippedLayout() {
   const std::string home = get("HomePath");
   layout.home = home.empty() ? layout.programDir
                 : fs::IsAbsolute(home) ? home
-                                       : fs::Join(layout.programDir, home);
+                                       : fs::PathIn(layout.programDir, home);
   const auto fromHome = [&](const std::string& p) {
-    return fs::IsAbsolute(p) ? p : fs::Join(layout.home, p);
+    return fs::IsAbsolute(p) ? p : fs::PathIn(layout.home, p);
   };
   layout.data = fromHome(get("DataPath"));
   layout.reset = get("ModuleInit").empty() ? "" : fromHome(get("ModuleInit"));
-  layout.documents = fs::Join(layout.home, "qvldata");
+  layout.documents = fs::PathIn(layout.home, "qvldata");
   return layout;
 }
 
 std::map<std::string, std::string> PhraseFiles(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const fs::DirEntry& entry : fs::ListDirectory(dir, "*.mid")) {
-    if (!entry.isDirectory) files[entry.name] = fs::Join(dir, entry.name);
+    if (!entry.isDirectory) files[entry.name] = fs::PathIn(dir, entry.name);
   }
   return files;
 }

@@ -28,7 +28,7 @@ const std::string& Home() {
     static platform::fs::testing::MemorySystem& memory = *new platform::fs::testing::MemorySystem;
     platform::fs::UseSystem(&memory);
     const std::string home = "/Load Song";
-    if (!platform::fs::MakeDirectories(home + "/data")) std::abort();
+    if (!platform::fs::MakeDirectories(home + "/data", platform::fs::Target::kAsGiven)) std::abort();
     const char phrase[] = "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0E\0\xFF\x51\3\7\xA1\x20\0\xC2\x1B\0\xFF\x2F\0";
     if (!platform::fs::WriteFile(home + "/data/gtclean.mid", std::string(phrase, sizeof phrase - 1))) std::abort();
     return home;

@@ -185,7 +185,8 @@ TEST_F(SongWritersTest, ANameNoSongFileCanHoldIsReportedAndNothingIsWritten) {
       EXPECT_EQ(out, "kept") << w.procedure << " " << n.bad;
       ASSERT_EQ(prompter.shown.size(), 1u) << w.procedure << " " << n.bad;
       EXPECT_EQ(prompter.shown[0].title, std::string("Quavlet:") + w.procedure);
-      EXPECT_NE(prompter.shown[0].text.find("(" + std::string(n.bad) + ") (52)"), std::string::npos)
+      const std::string bad(n.bad);
+      EXPECT_NE(prompter.shown[0].text.find("(" + bad + ") (52)"), std::string::npos)
           << prompter.shown[0].text;
     }
   }

@@ -349,7 +349,7 @@ TEST_F(AudioExportTest, AKilledExportsScratchFolderGoesAtTheNextRunAndARunningCo
   const bool made = MakeWorkDirectory(installed);
   if (runtime.empty()) ::unsetenv("XDG_RUNTIME_DIR"); else ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   ASSERT_TRUE(made);
-  ASSERT_EQ(fs::DirName(installed.WorkDirectory), tmp);
+  ASSERT_EQ(fs::FolderOf(installed.WorkDirectory), tmp);
   PlaybackState running;
   ChooseWorkFiles(running, installed);
   WriteFile(running.WorkFileA, "playing");
@@ -385,7 +385,7 @@ TEST_F(AudioExportTest, AKilledExportsScratchFolderGoesAtTheNextRunAndARunningCo
   EXPECT_TRUE(fs::IsFile(dir + "/short.wav"));
   EXPECT_FALSE(fs::Exists(left));
   // Only the running composer's folder is left, with its work files.
-  EXPECT_EQ(PrivateFolders(tmp), std::vector<std::string>{fs::BaseName(installed.WorkDirectory)});
+  EXPECT_EQ(PrivateFolders(tmp), std::vector<std::string>{fs::EntryName(installed.WorkDirectory)});
   EXPECT_EQ(ReadFile(running.WorkFileA), "playing");
   EXPECT_EQ(ReadFile(running.WorkFileC), "playing");
   EXPECT_TRUE(running.WorkFileLock.held());

@@ -29,7 +29,7 @@ const std::string kPlay = kDirectory + "/temp000C.mid";
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Kept to the very end: nothing may reach a tree already gone.
   platform::fs::UseSystem(new platform::fs::testing::MemorySystem);
-  if (!platform::fs::MakeDirectory(kDirectory)) std::abort();
+  if (!platform::fs::MakeDirectory(kDirectory, platform::fs::Target::kAsGiven)) std::abort();
   return 0;
 }
 

@@ -29,7 +29,7 @@ const std::string& ScratchDirectory() {
   static const std::string& dir = *new std::string([] {
     static platform::fs::testing::MemorySystem& memory = *new platform::fs::testing::MemorySystem;
     platform::fs::UseSystem(&memory);
-    if (!platform::fs::MakeDirectories(kDirectory)) std::abort();
+    if (!platform::fs::MakeDirectories(kDirectory, platform::fs::Target::kAsGiven)) std::abort();
     ::setenv("QUAVLET_WINDIR", kDirectory, 1);
     return std::string(kDirectory);
   }());

@@ -175,7 +175,7 @@ TEST_F(ProgramPlacesTest, WorkFilesGoToAPrivateFolderRemovedAtTheEnd) {
   Mark();
   UseProgramDirectory(settings, program);
   ASSERT_TRUE(MakeWorkDirectory(settings));
-  EXPECT_EQ(fs::DirName(settings.WorkDirectory), dir + "/run");
+  EXPECT_EQ(fs::FolderOf(settings.WorkDirectory), dir + "/run");
   EXPECT_EQ(WorkFileDirectory(settings), settings.WorkDirectory);
   struct stat st;
   ASSERT_EQ(::stat(settings.WorkDirectory.c_str(), &st), 0);
@@ -188,7 +188,7 @@ TEST_F(ProgramPlacesTest, WorkFilesGoToAPrivateFolderRemovedAtTheEnd) {
   Settings other;
   UseProgramDirectory(other, program);
   ASSERT_TRUE(MakeWorkDirectory(other));
-  EXPECT_EQ(fs::DirName(other.WorkDirectory), home + "/.cache");
+  EXPECT_EQ(fs::FolderOf(other.WorkDirectory), home + "/.cache");
   RemoveWorkDirectory(other);
   EXPECT_FALSE(fs::Exists(other.WorkDirectory));
 }
