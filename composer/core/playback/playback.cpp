@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "composer/core/common/numbers.h"
 #include "composer/core/common/paths.h"
@@ -202,6 +203,42 @@ int PlayFrames(int first, int last, CoreState& state, PlaybackState& play, Libra
     play.playButton->ShowStopPicture();
     pointer.SetPointer(PointerDefault);
     return 1;
+  } catch (const std::exception& e) {
+    pointer.SetPointer(PointerDefault);
+    state.Reporter().ReportError(ErrorNumberOf(e), "", "PlayFrames");
+    return -1;
+  }
+}
+
+int PlayRepeated(RepeatPasses passes, CoreState& state, PlaybackState& play, Libraries& libs) {
+  PointerView& pointer = *state.views.pointer;
+  try {
+    pointer.SetPointer(PointerBusy);
+    if (!passes.IsSet()) {
+      pointer.SetPointer(PointerDefault);
+      return -1;
+    }
+    passes.Passes = RepeatPassesThatFit(state.song, passes, [](const std::string& path) -> long long {
+      std::optional<std::uint64_t> size = fs::FileSize(path);
+      return size ? static_cast<long long>(*size) : 0;
+    });
+    std::string text;
+    int written = SaveRepeatedFrames(text, passes, state.song, state.settings, state.views.tempoSlider->Tempo(),
+                                     state.texts, state.Reporter());
+    // The frames file no longer holds a plain run of frames.
+    play.Mix.MixFirst = -2;
+    play.Mix.MixLast = -2;
+    play.Mix.MixValid = 0;
+    play.Repeat = RepeatPasses{};
+    if (!WriteAndMerge(text, written, play.WorkFileB, state, libs, "PlayFrames")) {
+      pointer.SetPointer(PointerDefault);
+      return -1;
+    }
+    play.Repeat = passes;
+    PlaySong(play.WorkFileB, state, play, libs);
+    play.playButton->ShowStopPicture();
+    pointer.SetPointer(PointerDefault);
+    return passes.Passes;
   } catch (const std::exception& e) {
     pointer.SetPointer(PointerDefault);
     state.Reporter().ReportError(ErrorNumberOf(e), "", "PlayFrames");

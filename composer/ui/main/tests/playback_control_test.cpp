@@ -19,13 +19,14 @@ struct Fixture {
   core::PhraseLibrary library;
   core::Settings settings;
   core::MergedRange range;
+  core::PlayRange playRange;
   FrmMain window;
   FakePlayback engine;
   PlaybackControl control;
   Fixture()
       : window(texts, song, library, settings),
         engine(range),
-        control(window, composer::ui::PlaybackContext{texts, song, library, settings, range}, engine) {
+        control(window, composer::ui::PlaybackContext{texts, song, library, settings, range, playRange}, engine) {
     core::LoadEnglishTexts(texts, window, window);
     window.SetGridSize(1);
     window.show();
@@ -264,12 +265,18 @@ void PlaybackControlTest::repeatRestartsSong() {
   Fixture f;
   f.settings.RepeatPlayFlag = 1;
   f.Place(1, 2, "/data/gtfunk.mid");
+  f.Place(1, 4, "/data/gtfunk.mid");
   f.PlayFrom(2);
+  // Passes of frames 2 to 4 (the last that holds a phrase), merged at once.
+  QCOMPARE(f.engine.Commands().front(), std::string("PlayRepeated 2 2 4"));
+  QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
+  // Once every merged pass has played, the next merge goes on from the
+  // run's first frame, and the current column returns there.
   f.window.SetCurrentCell(1, 9);
   f.engine.mode = "stopped";
   f.engine.calls.clear();
   f.control.TimerTick();
-  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"RestartPlay"});
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 2 2 4"});
   QCOMPARE(f.window.CurrentColumn(), 2);
   QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
   // Without repeat the first stopped tick closes the device, once.
