@@ -71,9 +71,11 @@ void PlayFrame(int frame, CoreState& state, PlaybackState& play, Libraries& libs
 // 1, or -1 when there was nothing to play or the merge failed.
 int PlayFrames(int first, int last, CoreState& state, PlaybackState& play, Libraries& libs);
 // Repeat play: as many passes of `passes` as fit one merge (its Passes is
-// set here), merged into the frames file and played. The number of
-// passes, or -1 when there was nothing to play or the merge failed.
-int PlayRepeated(RepeatPasses passes, CoreState& state, PlaybackState& play, Libraries& libs);
+// set here), merged into the frames file and played, from its start or,
+// with `skipLeadIn`, from the end of the one-bar lead-in (a play that goes
+// on from a seam). The number of passes, or -1 when there was nothing to
+// play or the merge failed.
+int PlayRepeated(RepeatPasses passes, bool skipLeadIn, CoreState& state, PlaybackState& play, Libraries& libs);
 void PlayTrack(int row, int first, CoreState& state, PlaybackState& play, Libraries& libs);
 void RestartPlay(CoreState& state, PlaybackState& play, Libraries& libs);
 void SetPlayTempo(int tempo, CoreState& state, PlaybackState& play, Libraries& libs);

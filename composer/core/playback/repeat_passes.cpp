@@ -39,6 +39,15 @@ RepeatPasses PlanRepeat(const Song& song, const PlayRange& range, int startFrame
   return passes;
 }
 
+std::vector<std::string> RunCells(const Song& song, const RepeatPasses& passes) {
+  std::vector<std::string> cells;
+  if (!passes.IsSet()) return cells;
+  for (int frame = std::min(passes.StartFrame, passes.First); frame <= passes.Last; ++frame)
+    for (int row = RowTrack1; row <= RowDrums; ++row)
+      cells.push_back(song.IsPlayable(row, frame) ? song.CellPath[row][frame] : std::string());
+  return cells;
+}
+
 PassPlace PlaceInPasses(const RepeatPasses& passes, long q) {
   PassPlace place;
   const long first = passes.FirstPassSteps();

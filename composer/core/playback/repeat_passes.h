@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "composer/core/song/play_range.h"
 #include "composer/core/song/song_model.h"
@@ -39,6 +40,12 @@ inline constexpr long kMergeEntryLimit = 32767;
 inline constexpr long long kRepeatMergeBytes = 4ll << 20;
 template <typename PhraseBytes>
 int RepeatPassesThatFit(const Song& song, const RepeatPasses& passes, PhraseBytes phraseBytes);
+
+// The cells a repeated play merges (frames from the first pass's start or
+// the run's first, whichever is earlier, to its last), a phrase that
+// cannot play counted as empty: when they change, the merged passes no
+// longer sound as the map does.
+std::vector<std::string> RunCells(const Song& song, const RepeatPasses& passes);
 
 // Where song time `q` (sixteenth notes after the lead-in) lies: the pass
 // (0 the first), the frame of the song map it plays, and the time from the

@@ -87,7 +87,7 @@ TEST_F(RepeatPlayTest, ThePassesOfARepeatedPlayFollowOnInOneFile) {
     Place(1, frame, p, CatGuitar);
   }
   RepeatPasses plan = PlanRepeat(state.song, PlayRange{3, 5}, 4);
-  const int passes = PlayRepeated(plan, state, play, libs);
+  const int passes = PlayRepeated(plan, false, state, play, libs);
   // Three phrases a pass, two in the first, and the reset file: as many
   // as the merge's table of entries holds.
   ASSERT_EQ(passes, 1 + (kMergeEntryLimit - 1 - 2) / 3);
@@ -105,6 +105,15 @@ TEST_F(RepeatPlayTest, ThePassesOfARepeatedPlayFollowOnInOneFile) {
     EXPECT_EQ(ons[i].second, 60 + 3 + int((i + 1) % 3)) << i;
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+TEST_F(RepeatPlayTest, ARepeatThatGoesOnFromASeamSkipsTheLeadIn) {
+  Place(1, 3, Phrase("gt3.mid", testing::ShortPhrase(2, 25, 63)), CatGuitar);
+  RepeatPasses plan = PlanRepeat(state.song, PlayRange{3, 4}, 3);
+  ASSERT_GT(PlayRepeated(plan, true, state, play, libs), 1);
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  EXPECT_GE(GetPlayPosition(state, play, libs), BarSteps);
+  EXPECT_LT(GetPlayPosition(state, play, libs), BarSteps + 8);
 }
 
 TEST_F(RepeatPlayTest, ARenderedRepeatHasNoGapAndTheNoteOverTheSeamRingsOn) {

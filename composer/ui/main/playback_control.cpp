@@ -133,9 +133,10 @@ void PlaybackControl::PlayStopClick() {
   }
 }
 
-bool PlaybackControl::StartRepeat(int startFrame) {
+bool PlaybackControl::StartRepeat(int startFrame, bool skipLeadIn) {
   core::RepeatPasses passes = core::PlanRepeat(s_.song, s_.playRange, startFrame);
-  int count = passes.IsSet() ? engine_.PlayRepeated(passes) : -1;
+  repeatCells_ = core::RunCells(s_.song, passes);
+  int count = passes.IsSet() ? engine_.PlayRepeated(passes, skipLeadIn) : -1;
   if (count < 1) {
     Repeat = core::RepeatPasses{};
     return false;
@@ -284,6 +285,17 @@ void PlaybackControl::PlacePointerInRepeat(long p) {
     // A seam: the next pass has begun.
     lastPass_ = place.pass;
     ReturnToColumn(Repeat.First);
+    if (core::RunCells(s_.song, Repeat) != repeatCells_) {
+      // The map changed under the merged passes: this pass and the ones
+      // after it are merged again and go on from the seam.
+      if (!StartRepeat(Repeat.First, true)) {
+        engine_.ClosePlayDevice();
+        ShowPlayButtonReadyPicture();
+        return;
+      }
+      PlacePointerFrom(Repeat.First, Repeat.First, 0);
+      return;
+    }
   }
   // The beat lamp keeps the beat of the position, pass after pass.
   LampCount = static_cast<int>((p % 4) / TickStep);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <string>
+#include <vector>
 
 #include "composer/core/common/texts.h"
 #include "composer/core/phrases/phrase_library.h"
@@ -33,7 +34,8 @@ class PlaybackEngine {
   virtual void PlayFrame(int frame) = 0;
   // Merges as many passes of a repeated play as fit one merge and plays
   // them; the number of passes, or -1 as for PlayFrames.
-  virtual int PlayRepeated(const core::RepeatPasses& passes) = 0;
+  // With `skipLeadIn` it plays from the end of the one-bar lead-in.
+  virtual int PlayRepeated(const core::RepeatPasses& passes, bool skipLeadIn) = 0;
   virtual void PlayTrack(int track, int firstFrame) = 0;
   virtual void PlayPhrase(const std::string& path) = 0;
   virtual void PlaySong(const std::string& path) = 0;
@@ -131,7 +133,7 @@ class PlaybackControl : public QObject {
   bool MergedForStart() const;
   // Plans, merges and plays a repeated play from `startFrame`; false when
   // nothing plays.
-  bool StartRepeat(int startFrame);
+  bool StartRepeat(int startFrame, bool skipLeadIn = false);
   void ReturnToColumn(int start);
   void PlacePointerInRepeat(long position);
   // The pointer over `frame` at `inFrame` sixteenths into it, never left of
@@ -141,6 +143,8 @@ class PlaybackControl : public QObject {
   void GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewportPos);
   // The pass of the repeated play the last tick saw.
   int lastPass_ = 0;
+  // The cells the repeated play's merge was made of.
+  std::vector<std::string> repeatCells_;
 
   FrmMain& w_;
   PlaybackContext s_;

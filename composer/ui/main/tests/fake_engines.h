@@ -33,14 +33,14 @@ class FakePlayback : public PlaybackEngine {
     mode = "playing";
     return 1;
   }
-  int PlayRepeated(const core::RepeatPasses& passes) override {
+  int PlayRepeated(const core::RepeatPasses& passes, bool skipLeadIn) override {
     calls.push_back("PlayRepeated " + std::to_string(passes.StartFrame) + " " + std::to_string(passes.First) + " " +
-                    std::to_string(passes.Last));
+                    std::to_string(passes.Last) + (skipLeadIn ? " from 16" : ""));
     if (playFramesResult < 0) return playFramesResult;
     range_.MixFirst = -2;
     range_.MixValid = 0;
     mode = "playing";
-    position = 0;
+    position = skipLeadIn ? 16 : 0;
     return repeatedPasses;
   }
   void PlayFrame(int frame) override { Open("PlayFrame " + std::to_string(frame)); }

@@ -85,6 +85,7 @@ class PlaybackControlTest : public QObject {
   void escClearsTheRangeUnlessADragEnds();
   void playStopsAtTheRangesEnd();
   void repeatRunsPassAfterPass();
+  void anEditInTheRunIsHeardFromTheNextSeam();
 };
 
 void PlaybackControlTest::timerIntervals_data() {
@@ -512,4 +513,39 @@ void PlaybackControlTest::repeatRunsPassAfterPass() {
   f.window.sscPlayStop->click();
   QCOMPARE(f.window.CurrentColumn(), 3);
   QVERIFY(!f.control.Repeat.IsSet());
+}
+
+void PlaybackControlTest::anEditInTheRunIsHeardFromTheNextSeam() {
+  Fixture f;
+  f.settings.RepeatPlayFlag = 1;
+  for (int c = 2; c <= 3; ++c) f.Place(1, c, "/data/gtfunk.mid");
+  f.Place(1, 9, "/data/gtfunk.mid");
+  f.window.SetCurrentCell(1, 2);
+  f.control.TimerTick();
+  f.control.HeadingShiftClick(3);
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.engine.Commands().back(), std::string("PlayRepeated 2 2 3"));
+  // Outside the range an edit changes nothing of what plays.
+  f.Place(2, 9, "/data/gtfunk.mid");
+  f.engine.position = 16 + 128 + 1;  // the first seam
+  f.engine.calls.clear();
+  f.control.TimerTick();
+  QVERIFY(f.engine.Commands().empty());
+  // Inside it, the next seam merges again and goes on from there, after
+  // the lead-in.
+  f.engine.position = 16 + 128 + 20;
+  f.Place(3, 2, "/data/gtfunk.mid");
+  f.control.TimerTick();
+  QVERIFY(f.engine.Commands().empty());
+  f.engine.position = 16 + 256 + 1;
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 2 2 3 from 16"});
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(2));
+  QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
+  // The new merge's first pass is a whole one; its seams come as before.
+  f.engine.calls.clear();
+  f.engine.position = 16 + 128 + 3;
+  f.control.TimerTick();
+  QVERIFY(f.engine.Commands().empty());
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(2) + 3 * f.Span(2) / 64);
 }
