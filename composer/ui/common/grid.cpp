@@ -303,7 +303,7 @@ void Grid::setMarkedColumns(int first, int last) {
 }
 
 QRectF Grid::headingBand(const QRect& cell, qreal dpr) {
-  // A third of the heading's height at its foot, inside the bevel, with
+  // A quarter of the heading's height at its foot, inside the bevel, with
   // every edge on a device pixel so that it is sharp at any scale.
   if (dpr <= 0) dpr = 1;
   const QRect inner = cell.adjusted(1, 1, -2, -2);
@@ -311,7 +311,7 @@ QRectF Grid::headingBand(const QRect& cell, qreal dpr) {
   qreal left = snap(inner.left());
   qreal right = snap(inner.right() + 1);
   qreal bottom = snap(inner.bottom() + 1);
-  qreal height = std::max(snap(inner.height() / 3.0), 1.0 / dpr * std::ceil(dpr * 2));
+  qreal height = std::max(snap(inner.height() / 4.0), 1.0 / dpr * std::ceil(dpr * 2));
   qreal top = std::max(snap(bottom - height), snap(inner.top()));
   return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
