@@ -208,9 +208,9 @@ void PlaybackControl::TimerTick() {
     }
   } else if (PlayStatus == kStopped && w_.PlayTarget == 0 && Repeat.IsSet()) {
     // Every pass the merge held has played: the next merge goes on with
-    // whole passes of the run.
+    // whole passes of the run, past its lead-in.
     ReturnToColumn(Repeat.First);
-    if (!StartRepeat(Repeat.First)) {
+    if (!StartRepeat(Repeat.First, true)) {
       engine_.ClosePlayDevice();
       ShowPlayButtonReadyPicture();
     }

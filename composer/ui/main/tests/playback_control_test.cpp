@@ -281,7 +281,7 @@ void PlaybackControlTest::repeatRestartsSong() {
   f.engine.mode = "stopped";
   f.engine.calls.clear();
   f.control.TimerTick();
-  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 2 2 4"});
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 2 2 4 from 16"});
   QCOMPARE(f.window.CurrentColumn(), 2);
   QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
   // Without repeat the first stopped tick closes the device, once.
