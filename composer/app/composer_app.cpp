@@ -88,12 +88,15 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   // The controls' handlers are in place before the settings set the tempo
   // slider, so its caption, the sequencer's tempo and the timer follow.
   playback = std::make_unique<ui::PlaybackControl>(
-      *window, ui::PlaybackContext{texts, state.song, library, settings, play.Mix}, *engines_.playback);
+      *window, ui::PlaybackContext{texts, state.song, library, settings, play.Mix, state.range}, *engines_.playback);
   editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState,
                                                 state.history);
   files = std::make_unique<ui::FileCommands>(*window, state, play.Mix, *engines_.documents);
   QObject::connect(files.get(), &ui::FileCommands::documentReplaced, editor.get(),
                    &ui::SongMapEditor::UpdateEditMenu);
+  // A play range belongs to the song it was set on.
+  QObject::connect(files.get(), &ui::FileCommands::documentReplaced, playback.get(),
+                   &ui::PlaybackControl::ForgetPlayRange);
   // 9.
   core::LoadDatFile(settings, texts, state.Reporter(), *window, *window);
   Step("settings");

@@ -13,6 +13,9 @@ class CorePlayback : public ui::PlaybackEngine {
  public:
   explicit CorePlayback(Composer& c) : c_(c) {}
   int PlayFrames(int first, int last) override { return core::PlayFrames(first, last, c_.state, c_.play, c_.libs()); }
+  int PlayRepeated(const core::RepeatPasses& passes, bool skipLeadIn) override {
+    return core::PlayRepeated(passes, skipLeadIn, c_.state, c_.play, c_.libs());
+  }
   void PlayFrame(int frame) override { core::PlayFrame(frame, c_.state, c_.play, c_.libs()); }
   void PlayTrack(int track, int first) override { core::PlayTrack(track, first, c_.state, c_.play, c_.libs()); }
   void PlayPhrase(const std::string& path) override { core::PlayPhrase(path, c_.state, c_.play, c_.libs()); }

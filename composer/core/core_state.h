@@ -9,6 +9,7 @@
 #include "composer/core/common/texts.h"
 #include "composer/core/editing/edit_history.h"
 #include "composer/core/settings/settings.h"
+#include "composer/core/song/play_range.h"
 #include "composer/core/song/song_model.h"
 #include "composer/core/views.h"
 
@@ -18,6 +19,8 @@ struct CoreState {
   Texts texts;
   Settings settings;
   Song song;
+  // The song map's play range (not part of the document).
+  PlayRange range;
   // Undo and redo of the song map's edits.
   EditHistory history;
   // Set by the windows as they are created; do-nothing views until then.

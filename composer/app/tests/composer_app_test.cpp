@@ -210,6 +210,7 @@ class ComposerAppTest : public QObject {
   void commandLineOptions();
   void iconSheetFromViewMenu();
   void realPlaybackAndDocuments();
+  void realRepeatOfARangeRunsPassAfterPass();
   void signalEndKeepsTheUnsavedSong();
   void keptSongIsOfferedAtTheNextStart_data();
   void keptSongIsOfferedAtTheNextStart();
@@ -886,6 +887,76 @@ void ComposerAppTest::realPlaybackAndDocuments() {
   QVERIFY(platform::fs::ReadFile(p.Path("quavlet.ini"), ini));
   QVERIFY(ini.find("DefaultTempo=120") != std::string::npos);
   QVERIFY(ini.find("Window=") != std::string::npos);
+}
+
+void ComposerAppTest::realRepeatOfARangeRunsPassAfterPass() {
+  // Timing only (QUAVLET_AUDIO=none), through the merge library, the
+  // bridge and the sequencer.
+  Program p(1, "", "", true);
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  ui::PlaybackControl& control = *p.composer.playback;
+  QTRY_VERIFY_WITH_TIMEOUT(control.PlayStatus.empty() && control.LastStatus.empty(), 8000);
+  w.SetTempo(280);
+  const std::string drums = p.composer.library.SelectedPhrase[0];
+  QVERIFY(!drums.empty());
+  for (int frame : {2, 3, 5}) p.composer.state.song.CellPath[6][frame] = drums;
+  p.composer.state.song.MapChanged = 1;
+  p.composer.state.settings.RepeatPlayFlag = 1;
+  w.SetCurrentCell(1, 3);
+  QTRY_COMPARE_WITH_TIMEOUT(control.StartFrame, 3, 2000);
+  // Shift+click on the heading of frame 2: the range 2 to 3, and Play
+  // starts at its first frame.
+  auto heading = [&](int frame) { return w.grdSongMap->cellRect(0, frame).center(); };
+  QTest::mouseClick(w.grdSongMap->viewport(), Qt::LeftButton, Qt::ShiftModifier, heading(2));
+  QCOMPARE(p.composer.state.range.RangeFirst, 2);
+  QCOMPARE(p.composer.state.range.RangeLast, 3);
+  QCOMPARE(w.CurrentColumn(), 2);
+  QCOMPARE(w.InfoText(), std::string("Play Range: Frame 2 - 3"));
+  QTRY_COMPARE_WITH_TIMEOUT(control.StartFrame, 2, 2000);
+  w.sscPlayStop->click();
+  QCOMPARE(control.Repeat.First, 2);
+  QCOMPARE(control.Repeat.Last, 3);
+  QVERIFY(control.Repeat.Passes > 2);
+  // Where the sequencer is, pass by pass, until the third pass begins; the
+  // mode never leaves "playing" between passes.
+  std::vector<std::pair<int, int>> seen;
+  std::vector<std::string> modes;
+  bool columnMoved = false;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    core::Libraries& libs = p.composer.libs();
+    std::string mode = core::GetPlayMode(p.composer.state, p.composer.play, libs);
+    if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+    long q = core::GetPlayPosition(p.composer.state, p.composer.play, libs) - core::BarSteps;
+    core::PassPlace at = core::PlaceInPasses(control.Repeat, q);
+    if (seen.empty() || seen.back() != std::pair{at.pass, at.frame}) seen.emplace_back(at.pass, at.frame);
+    // In the first pass's second frame the user moves the current column;
+    // the seam brings it back to the range's first frame.
+    if (!columnMoved && at.pass == 0 && at.frame == 3) {
+      w.SetCurrentCell(1, 7);
+      columnMoved = true;
+    }
+  });
+  watch.start();
+  QTRY_VERIFY_WITH_TIMEOUT(!seen.empty() && seen.back().first >= 2, 30000);
+  watch.stop();
+  const std::vector<std::pair<int, int>> expected = {{0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 2}};
+  std::vector<std::pair<int, int>> played(seen.begin(), seen.end());
+  played.erase(played.begin(), std::find(played.begin(), played.end(), std::pair{0, 2}));  // the lead-in
+  QCOMPARE(played, expected);
+  QCOMPARE(modes, std::vector<std::string>{"playing"});
+  QVERIFY(columnMoved);
+  QCOMPARE(w.CurrentColumn(), 2);
+  QCOMPARE(w.InfoText(), std::string("Song Now Playing."));
+  w.sscPlayStop->click();
+  QCOMPARE(w.InfoText(), std::string("Stopped Playing."));
+  // Shift+click inside the range clears it.
+  QTest::mouseClick(w.grdSongMap->viewport(), Qt::LeftButton, Qt::ShiftModifier, heading(3));
+  QVERIFY(!p.composer.state.range.IsSet());
+  QCOMPARE(w.InfoText(), std::string("Play Range is cleared."));
+  QVERIFY(w.grdSongMap->markedFirst() > w.grdSongMap->markedLast());
 }
 
 void ComposerAppTest::signalEndKeepsTheUnsavedSong() {

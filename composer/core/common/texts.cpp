@@ -1,5 +1,8 @@
 #include "composer/core/common/texts.h"
 
+#include <string>
+#include <utility>
+
 #include "composer/core/common/numbers.h"
 #include "platform/profile/profile.h"
 
@@ -96,6 +99,8 @@ const TextEntry kTexts[] = {
     {&Texts::MsgNotSongFile, "This is not a Quavlet song file.(%s)", "Quavlet のソングファイルではありません。(%s)"},
     {&Texts::MsgMidiPortFallback, "MIDI port %s cannot be reached; the synthesizer plays.",
      "MIDIポート %s に接続できません。シンセサイザーで演奏します。"},
+    {&Texts::MsgRangeSet, "Play Range: Frame %1 - %2", "演奏範囲：フレーム %1 - %2"},
+    {&Texts::MsgRangeCleared, "Play Range is cleared.", "演奏範囲を解除しました。"},
 };
 
 // Error sentences by number, in the reporter's order.
@@ -244,6 +249,15 @@ std::string WithName(std::string_view message, std::string_view name) {
   std::string text(message);
   std::size_t slot = text.find("%s");
   if (slot != std::string::npos) text.replace(slot, 2, name);
+  return text;
+}
+
+std::string RangeSetText(const Texts& texts, int first, int last) {
+  std::string text = texts.MsgRangeSet;
+  for (auto [slot, value] : {std::pair{"%1", first}, std::pair{"%2", last}}) {
+    std::size_t at = text.find(slot);
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+  }
   return text;
 }
 

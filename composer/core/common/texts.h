@@ -109,6 +109,10 @@ struct Texts {
   std::string MsgNotSongFile;  // "%s" stands for the file's name
   // The MIDI port of the settings is not there; "%s" stands for the port.
   std::string MsgMidiPortFallback;
+  // The message bar after a Shift+click on a frame heading: the play range
+  // set ("%1" and "%2" stand for its first and last frame) or cleared.
+  std::string MsgRangeSet;
+  std::string MsgRangeCleared;
   std::string ErrText7;
   std::string ErrText52;
   std::string ErrText53;
@@ -132,6 +136,9 @@ struct Texts {
 
 // `message` with its first "%s" replaced by `name`.
 std::string WithName(std::string_view message, std::string_view name);
+
+// MsgRangeSet for the frames first to last.
+std::string RangeSetText(const Texts& texts, int first, int last);
 
 // One entry of WIN.INI through GetProfileString with a buffer of 255:
 // "unknown" when the platform copies nothing.

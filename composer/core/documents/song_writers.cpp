@@ -4,6 +4,7 @@
 
 #include "composer/core/common/numbers.h"
 #include "composer/core/common/paths.h"
+#include "composer/core/playback/repeat_passes.h"
 
 namespace composer::core {
 
@@ -31,11 +32,12 @@ void Entry(std::string& out, int channel, int step, std::string_view path) {
   Line(out, "# " + NumberText(channel) + " " + NumberText(step) + " " + QuotedFileName(path));
 }
 
-// Tracks 6 down to 1 of a frame; `shift` moves the channels of even frames.
-void FrameEntries(std::string& out, const Song& song, int frame, int step, bool shift, int& result) {
+// Tracks 6 down to 1 of a frame, on the channels of a frame of the parity
+// of `parityFrame`.
+void FrameEntries(std::string& out, const Song& song, int frame, int step, int parityFrame, int& result) {
   for (int row = RowDrums; row >= RowTrack1; --row) {
     if (!song.IsPlayable(row, frame)) continue;
-    Entry(out, shift ? ShiftedChannel(row, frame) : TrackChannel(row), step, song.CellPath[row][frame]);
+    Entry(out, ShiftedChannel(row, parityFrame), step, song.CellPath[row][frame]);
     result = 1;
   }
 }
@@ -180,7 +182,26 @@ int SaveFrames(std::string& out, int first, int last, const Song& song, const Se
     ResetLine(out, settings);
     if (last > LastFrame) last = LastFrame;
     for (int frame = first < 1 ? 1 : first; frame <= last; ++frame)
-      FrameEntries(out, song, frame, (frame - first) * FrameSteps, true, result);
+      FrameEntries(out, song, frame, (frame - first) * FrameSteps, frame, result);
+  });
+}
+
+int SaveRepeatedFrames(std::string& out, const RepeatPasses& passes, const Song& song, const Settings& settings,
+                       int tempo, const Texts& texts, const ErrorReporter& reporter) {
+  return RunWriter(out, reporter, "SaveFrames", texts.TxtFrame + NumberText(passes.StartFrame), [&](int& result) {
+    SettingLines(out, tempo, settings);
+    ResetLine(out, settings);
+    // Frames follow one another on the time line; the channels alternate
+    // with that order, seams included, so the frame after a seam never
+    // takes the channels of the frame still ringing before it.
+    long index = 0;
+    for (int pass = 0; pass < passes.Passes; ++pass) {
+      const int from = pass == 0 ? passes.StartFrame : passes.First;
+      for (int frame = from; frame <= passes.Last; ++frame, ++index) {
+        const int parityFrame = static_cast<int>((passes.StartFrame + index) % 2 == 0 ? 2 : 1);
+        FrameEntries(out, song, frame, static_cast<int>(index * FrameSteps), parityFrame, result);
+      }
+    }
   });
 }
 

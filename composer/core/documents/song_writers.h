@@ -76,6 +76,16 @@ int SaveFrame(std::string& out, int frame, const Song& song, const Settings& set
 int SaveFrames(std::string& out, int first, int last, const Song& song, const Settings& settings, int tempo,
                const Texts& texts, const ErrorReporter& reporter);
 
+struct RepeatPasses;
+
+// Repeat play: the passes of `passes` one after the other, the first from
+// its start frame, the others over the whole run of frames, with the reset
+// file once at the start. Channels alternate frame by frame along the time
+// line, so they follow the frames' own parity in the first pass and go on
+// alternating across every seam.
+int SaveRepeatedFrames(std::string& out, const RepeatPasses& passes, const Song& song, const Settings& settings,
+                       int tempo, const Texts& texts, const ErrorReporter& reporter);
+
 // Track `row` from frame `first` to 40, shifted, without reset file.
 int SaveTrack(std::string& out, int row, int first, const Song& song, const Settings& settings, int tempo,
               const Texts& texts, const ErrorReporter& reporter);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "composer/core/common/numbers.h"
 #include "composer/core/common/paths.h"
@@ -73,16 +74,21 @@ void TellPortFallback(CoreState& state, PlaybackState& play, std::string_view pr
 // reported with the sequencer's text. When the file was refused at Open,
 // that refusal is the one reported: it says why (the Play after it only
 // finds no device).
-void OpenAndPlay(CoreState& state, PlaybackState& play, Libraries& libs, std::string_view procedure) {
+// With `fromStep` the time format comes first and the play starts that many
+// sixteenth notes into the file.
+void OpenAndPlay(CoreState& state, PlaybackState& play, Libraries& libs, std::string_view procedure,
+                 long fromStep = -1) {
   play.OpenDevice = play.WorkFileC;
   uint32_t opened = Send("Open ", "", state, play, libs, procedure);
   if (opened == 0) TellPortFallback(state, play, procedure);
-  uint32_t result = Send("Play ", "", state, play, libs, procedure);
+  if (fromStep >= 0) Send("set ", " time format song pointer", state, play, libs, procedure);
+  uint32_t result = Send("Play ", fromStep >= 0 ? " from" + NumberText(static_cast<int>(fromStep)) : "", state,
+                         play, libs, procedure);
   if (result != 0) {
     state.Reporter().ReportError(static_cast<int>(opened != 0 ? opened : result), "", procedure);
     return;
   }
-  Send("set ", " time format song pointer", state, play, libs, procedure);
+  if (fromStep < 0) Send("set ", " time format song pointer", state, play, libs, procedure);
 }
 
 // Writes a song file into `workFile` and merges it there. True when it
@@ -253,6 +259,48 @@ int PlayFrames(int first, int last, CoreState& state, PlaybackState& play, Libra
     play.playButton->ShowStopPicture();
     pointer.SetPointer(PointerDefault);
     return 1;
+  } catch (const std::exception& e) {
+    pointer.SetPointer(PointerDefault);
+    state.Reporter().ReportError(ErrorNumberOf(e), "", "PlayFrames");
+    return -1;
+  }
+}
+
+int PlayRepeated(RepeatPasses passes, bool skipLeadIn, CoreState& state, PlaybackState& play, Libraries& libs) {
+  PointerView& pointer = *state.views.pointer;
+  try {
+    pointer.SetPointer(PointerBusy);
+    if (!passes.IsSet()) {
+      pointer.SetPointer(PointerDefault);
+      return -1;
+    }
+    passes.Passes = RepeatPassesThatFit(state.song, passes, [](const std::string& path) -> long long {
+      std::optional<std::uint64_t> size = fs::FileSize(path);
+      return size ? static_cast<long long>(*size) : 0;
+    });
+    std::string text;
+    int written = SaveRepeatedFrames(text, passes, state.song, state.settings, state.views.tempoSlider->Tempo(),
+                                     state.texts, state.Reporter());
+    // The frames file no longer holds a plain run of frames.
+    play.Mix.MixFirst = -2;
+    play.Mix.MixLast = -2;
+    play.Mix.MixValid = 0;
+    play.Repeat = RepeatPasses{};
+    if (!WriteAndMerge(text, written, play.WorkFileB, state, libs, "PlayFrames")) {
+      pointer.SetPointer(PointerDefault);
+      return -1;
+    }
+    play.Repeat = passes;
+    if (skipLeadIn) {
+      CloseDevice(state, play, libs, "PlaySong");
+      CopyToPlayFile(play.WorkFileB, play);
+      OpenAndPlay(state, play, libs, "PlaySong", BarSteps);
+    } else {
+      PlaySong(play.WorkFileB, state, play, libs);
+    }
+    play.playButton->ShowStopPicture();
+    pointer.SetPointer(PointerDefault);
+    return passes.Passes;
   } catch (const std::exception& e) {
     pointer.SetPointer(PointerDefault);
     state.Reporter().ReportError(ErrorNumberOf(e), "", "PlayFrames");

@@ -11,6 +11,7 @@
 
 #include "composer/core/core_state.h"
 #include "composer/core/playback/library_binding.h"
+#include "composer/core/playback/repeat_passes.h"
 #include "composer/core/song/merged_range.h"
 #include "platform/fs/owner_lock.h"
 
@@ -40,6 +41,8 @@ struct PlaybackState {
   std::string OpenDevice;
   // The last merge into the frames file.
   MergedRange Mix;
+  // The passes of a repeated play the frames file holds; none otherwise.
+  RepeatPasses Repeat;
   // Sixteenth notes by which ChangeTempo moved the previewed phrase's first
   // program change to its start; the pointer arithmetic adds it.
   long RemovedLeadIn = 0;
@@ -80,6 +83,12 @@ void PlaySong(std::string_view path, CoreState& state, PlaybackState& play, Libr
 void PlayFrame(int frame, CoreState& state, PlaybackState& play, Libraries& libs);
 // 1, or -1 when there was nothing to play or the merge failed.
 int PlayFrames(int first, int last, CoreState& state, PlaybackState& play, Libraries& libs);
+// Repeat play: as many passes of `passes` as fit one merge (its Passes is
+// set here), merged into the frames file and played, from its start or,
+// with `skipLeadIn`, from the end of the one-bar lead-in (a play that goes
+// on from a seam). The number of passes, or -1 when there was nothing to
+// play or the merge failed.
+int PlayRepeated(RepeatPasses passes, bool skipLeadIn, CoreState& state, PlaybackState& play, Libraries& libs);
 void PlayTrack(int row, int first, CoreState& state, PlaybackState& play, Libraries& libs);
 void RestartPlay(CoreState& state, PlaybackState& play, Libraries& libs);
 void SetPlayTempo(int tempo, CoreState& state, PlaybackState& play, Libraries& libs);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "composer/ui/common/three_d_panel.h"
 
@@ -16,6 +17,7 @@ constexpr int kDefaultRowHeight = 20;
 const QColor kFixedBack(192, 192, 192);
 const QColor kCellBack(255, 255, 255);
 const QColor kLine(128, 128, 128);
+const QColor kMarkBand(0, 128, 255);
 }  // namespace
 
 Grid::Grid(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -293,6 +295,36 @@ void Grid::scrollIntoView(int row, int col) {
   }
 }
 
+void Grid::setMarkedColumns(int first, int last) {
+  if (first == markFirst_ && last == markLast_) return;
+  markFirst_ = first;
+  markLast_ = last;
+  viewport()->update();
+}
+
+QRectF Grid::headingBand(const QRect& cell, qreal dpr) {
+  // A quarter of the heading's height at its foot, inside the bevel, with
+  // every edge on a device pixel so that it is sharp at any scale.
+  if (dpr <= 0) dpr = 1;
+  const QRect inner = cell.adjusted(1, 1, -2, -2);
+  auto snap = [dpr](qreal v) { return std::round(v * dpr) / dpr; };
+  qreal left = snap(inner.left());
+  qreal right = snap(inner.right() + 1);
+  qreal bottom = snap(inner.bottom() + 1);
+  qreal height = std::max(snap(inner.height() / 4.0), 1.0 / dpr * std::ceil(dpr * 2));
+  qreal top = std::max(snap(bottom - height), snap(inner.top()));
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void Grid::drawHeadingBand(QPainter& p, const QRect& cell) const {
+  QRectF band = headingBand(cell, viewport()->devicePixelRatioF());
+  if (band.isEmpty()) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(band, kMarkBand);
+  p.restore();
+}
+
 void Grid::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   p.fillRect(viewport()->rect(), palette().color(QPalette::Window));
@@ -302,6 +334,7 @@ void Grid::paintEvent(QPaintEvent*) {
     bool fixed = r < fixedRows_ || c < fixedCols_;
     p.fillRect(rect, fixed ? kFixedBack : kCellBack);
     if (fixed) DrawBevel(p, rect.adjusted(0, 0, -1, -1), true, 1);
+    if (r < fixedRows_ && c >= fixedCols_ && c >= markFirst_ && c <= markLast_) drawHeadingBand(p, rect);
     const Cell* cell = cellAt(r, c);
     QRect inner = rect;
     if (cell && !cell->picture.isNull()) {

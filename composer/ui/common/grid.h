@@ -6,8 +6,11 @@
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
+#include <QRectF>
 #include <QString>
 #include <vector>
+
+class QPainter;
 
 namespace quavlet::ui {
 
@@ -51,6 +54,15 @@ class Grid : public QAbstractScrollArea {
   void setPicture(int row, int col, const QPixmap& picture);
   QPixmap picture(int row, int col) const;
 
+  // A run of scrolling columns whose headings carry a coloured band (the
+  // song map's play range); first > last marks none.
+  void setMarkedColumns(int first, int last);
+  int markedFirst() const { return markFirst_; }
+  int markedLast() const { return markLast_; }
+  // The band in a heading cell's rectangle, in viewport coordinates, laid
+  // on whole device pixels at the given device pixel ratio.
+  static QRectF headingBand(const QRect& cell, qreal devicePixelRatio);
+
   // The cell under a point of the grid's viewport, or -1 outside cells.
   int rowAt(int y) const;
   int colAt(int x) const;
@@ -89,6 +101,7 @@ class Grid : public QAbstractScrollArea {
   int colLeft(int col) const;   // viewport x of a visible column, -1 if hidden
   int rowTop(int row) const;
   void scrollIntoView(int row, int col);
+  void drawHeadingBand(QPainter& p, const QRect& cell) const;
 
   int rows_ = 2;
   int cols_ = 2;
@@ -102,6 +115,8 @@ class Grid : public QAbstractScrollArea {
   std::vector<int> rowHeights_;
   std::vector<Cell> cells_;
   bool syncingBars_ = false;
+  int markFirst_ = 1;
+  int markLast_ = 0;
 };
 
 }  // namespace quavlet::ui

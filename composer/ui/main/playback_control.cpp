@@ -1,6 +1,7 @@
 #include "composer/ui/main/playback_control.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -34,10 +35,19 @@ PlaybackControl::PlaybackControl(FrmMain& window, PlaybackContext context, Playb
   connect(&w_, &FrmMain::tempoChanged, this, &PlaybackControl::TempoChange);
   connect(w_.tmrTempo, &QTimer::timeout, this, &PlaybackControl::TimerTick);
   connect(w_.grdSongMap, &Grid::doubleClicked, this, &PlaybackControl::SongMapDoubleClick);
+  connect(w_.grdSongMap, &Grid::mousePressed, this, &PlaybackControl::GridMouseDown);
   for (QLabel* image : w_.imgInst) image->installEventFilter(this);
+  w_.grdSongMap->installEventFilter(this);
 }
 
 bool PlaybackControl::eventFilter(QObject* watched, QEvent* event) {
+  // Esc reaches the song map only when it ends no drag (the drag manager
+  // takes it first) and closes no cell menu (which has the focus then).
+  if (watched == w_.grdSongMap && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && s_.playRange.IsSet()) {
+    ClearPlayRange();
+    return true;
+  }
   if (event->type() == QEvent::MouseButtonDblClick) {
     for (int i = 0; i < core::CategoryCount; ++i)
       if (watched == w_.imgInst[i]) InstDoubleClick(i);
@@ -62,8 +72,14 @@ void PlaybackControl::SetStartValues() {
 
 bool PlaybackControl::ResetFilePlaying() const { return PlayStatus == kPlaying && w_.PlayTarget < -8; }
 
+int PlaybackControl::PlayLast() const { return core::PlayLastFrame(s_.playRange, StartFrame); }
+
+bool PlaybackControl::MergedForStart() const {
+  return s_.range.MixFirst == StartFrame && s_.range.MixLast == PlayLast() && s_.range.MixValid == 1;
+}
+
 void PlaybackControl::ShowPlayButtonReadyPicture() {
-  bool ready = s_.range.MixFirst == StartFrame && s_.range.MixValid == 1;
+  bool ready = MergedForStart();
   w_.sscPlayStop->setPicture(ready ? w_.imgPlay : w_.imgPlay0);
 }
 
@@ -95,6 +111,7 @@ void PlaybackControl::PlayStopClick() {
     if (w_.PlayTarget < -8) return;
     engine_.ClosePlayDevice();
     engine_.SetRemovedLeadIn(0);
+    Repeat = core::RepeatPasses{};
     ShowPlayButtonReadyPicture();
     if (w_.PlayTarget == 0) w_.SetCurrentCell(w_.CurrentRow(), StartFrame);
     w_.NowPlayingText.clear();
@@ -104,16 +121,37 @@ void PlaybackControl::PlayStopClick() {
   if (IsWaitingMode(PlayStatus)) return;
   w_.PlayTarget = 0;
   engine_.SetRemovedLeadIn(0);
-  if (engine_.PlayFrames(StartFrame, core::LastFrame) >= 0) {
+  Repeat = core::RepeatPasses{};
+  if (s_.settings.RepeatPlayFlag == 1) {
+    // Pass after pass on one time line, the first from StartFrame.
+    if (StartRepeat(StartFrame)) ShowNowPlaying(s_.texts.TxtSong + s_.texts.TxtNowPlaying);
+    return;
+  }
+  if (engine_.PlayFrames(StartFrame, PlayLast()) >= 0) {
     ShowNowPlaying(s_.texts.TxtSong + s_.texts.TxtNowPlaying);
     s_.range.MixValid = 1;
   }
+}
+
+bool PlaybackControl::StartRepeat(int startFrame, bool skipLeadIn) {
+  core::RepeatPasses passes = core::PlanRepeat(s_.song, s_.playRange, startFrame);
+  repeatCells_ = core::RunCells(s_.song, passes);
+  int count = passes.IsSet() ? engine_.PlayRepeated(passes, skipLeadIn) : -1;
+  if (count < 1) {
+    Repeat = core::RepeatPasses{};
+    return false;
+  }
+  passes.Passes = count;
+  Repeat = passes;
+  lastPass_ = 0;
+  return true;
 }
 
 void PlaybackControl::RewindClick() {
   if (ResetFilePlaying()) return;
   engine_.ClosePlayDevice();
   engine_.SetRemovedLeadIn(0);
+  Repeat = core::RepeatPasses{};
   ShowPlayButtonReadyPicture();
   w_.SetCurrentCell(w_.CurrentRow(), 1);
   w_.grdSongMap->setLeftCol(1);
@@ -141,12 +179,14 @@ void PlaybackControl::TempoChange(int value) {
 
 // --- the timer ---
 
-void PlaybackControl::ReturnToStartFrame() {
+void PlaybackControl::ReturnToStartFrame() { ReturnToColumn(StartFrame); }
+
+void PlaybackControl::ReturnToColumn(int start) {
   int column = w_.CurrentColumn();
   if (w_.lstGrid->isVisible()) {
     w_.lstGrid->move(w_.ColumnLeft(column), w_.lstGrid->y());
   } else {
-    column = StartFrame;
+    column = start;
     w_.SetCurrentCell(w_.CurrentRow(), column);
   }
   if (column < w_.grdSongMap->leftCol()) w_.grdSongMap->setLeftCol(column);
@@ -157,13 +197,22 @@ void PlaybackControl::TimerTick() {
   if (PlayStatus == kPlaying) {
     long p = engine_.GetPlayPosition();
     if (p >= 0) {
-      if (w_.PlayTarget == 0) PlacePointerInSong(p);
+      if (w_.PlayTarget == 0 && Repeat.IsSet()) PlacePointerInRepeat(p);
+      else if (w_.PlayTarget == 0) PlacePointerInSong(p);
       else if (w_.PlayTarget >= -8 && w_.PlayTarget <= -1) PlacePointerOnPalette(p);
       else if (w_.PlayTarget >= 1 && w_.PlayTarget <= core::LastFrame) PlacePointerInFrame(p);
     }
     if (LastStatus != kPlaying) {
       w_.sscPlayStop->setPicture(w_.imgStop);
       if (w_.PlayTarget == 0) engine_.SetPlayTempo(w_.Tempo());
+    }
+  } else if (PlayStatus == kStopped && w_.PlayTarget == 0 && Repeat.IsSet()) {
+    // Every pass the merge held has played: the next merge goes on with
+    // whole passes of the run, past its lead-in.
+    ReturnToColumn(Repeat.First);
+    if (!StartRepeat(Repeat.First, true)) {
+      engine_.ClosePlayDevice();
+      ShowPlayButtonReadyPicture();
     }
   } else if (PlayStatus == kStopped && w_.PlayTarget == 0 && s_.settings.RepeatPlayFlag == 1) {
     ReturnToStartFrame();
@@ -172,6 +221,7 @@ void PlaybackControl::TimerTick() {
     if (LastStatus != kStopped) {
       engine_.ClosePlayDevice();
       engine_.SetRemovedLeadIn(0);
+      Repeat = core::RepeatPasses{};
       ShowPlayButtonReadyPicture();
       if (w_.PlayTarget == 0) ReturnToStartFrame();
       if (w_.PlayTarget >= -8) {
@@ -184,7 +234,7 @@ void PlaybackControl::TimerTick() {
   } else {
     StartFrame = w_.CurrentColumn();
     PlacePointerInSong(16);
-    bool ready = s_.range.MixFirst == StartFrame && s_.range.MixValid == 1;
+    bool ready = MergedForStart();
     if (ready && PlayButtonReady == 0) {
       w_.sscPlayStop->setPicture(w_.imgPlay);
       PlayButtonReady = 1;
@@ -222,7 +272,38 @@ int PlaybackControl::ColumnEdge(int frame) const {
 void PlaybackControl::PlacePointerInSong(long p) {
   if (p < 0) return;
   long q = SongTime(p);
-  long frame = StartFrame + FloorDiv(q, core::FrameSteps);
+  // q mod 64 keeps the sign of q: in the lead-in the pointer stays at the
+  // start frame's edge.
+  PlacePointerFrom(StartFrame, StartFrame + FloorDiv(q, core::FrameSteps), q % core::FrameSteps);
+}
+
+void PlaybackControl::PlacePointerInRepeat(long p) {
+  if (p < 0) return;
+  long q = SongTime(p);
+  core::PassPlace place = core::PlaceInPasses(Repeat, q);
+  if (place.pass != lastPass_) {
+    // A seam: the next pass has begun.
+    lastPass_ = place.pass;
+    ReturnToColumn(Repeat.First);
+    if (core::RunCells(s_.song, Repeat) != repeatCells_) {
+      // The map changed under the merged passes: this pass and the ones
+      // after it are merged again and go on from the seam.
+      if (!StartRepeat(Repeat.First, true)) {
+        engine_.ClosePlayDevice();
+        ShowPlayButtonReadyPicture();
+        return;
+      }
+      PlacePointerFrom(Repeat.First, Repeat.First, 0);
+      return;
+    }
+  }
+  // The beat lamp keeps the beat of the position, pass after pass.
+  LampCount = static_cast<int>((p % 4) / TickStep);
+  if (place.pass == 0) PlacePointerFrom(StartFrame, StartFrame + FloorDiv(q, core::FrameSteps), q % core::FrameSteps);
+  else PlacePointerFrom(Repeat.First, place.frame, place.inFrame);
+}
+
+void PlaybackControl::PlacePointerFrom(int baseFrame, long frame, long inFrame) {
   if (frame < w_.grdSongMap->leftCol()) {
     ShowPointer('E');
     w_.MovePointer(w_.PointerLeftLimit);
@@ -234,8 +315,8 @@ void PlaybackControl::PlacePointerInSong(long p) {
     x = w_.PointerRightLimit;
   } else {
     int f = static_cast<int>(frame);
-    x = ColumnEdge(f) + (q % core::FrameSteps) * ColumnSpan(f) / core::FrameSteps;
-    x = std::max<long>(x, ColumnEdge(StartFrame));
+    x = ColumnEdge(f) + inFrame * ColumnSpan(f) / core::FrameSteps;
+    x = std::max<long>(x, ColumnEdge(baseFrame));
   }
   if (x >= w_.PointerRightLimit) {
     ShowPointer('D');
@@ -289,6 +370,7 @@ void PlaybackControl::SongMapDoubleClick(QPoint viewportPos) {
     if (!s_.song.IsPlayable(t, f)) return;
     w_.PlayTarget = f;
     const std::string path = s_.song.CellPath[t][f];
+    Repeat = core::RepeatPasses{};
     engine_.PlayPhrase(path);
     ShowPhraseNowPlaying(path);
   } else if (f > 0 && f <= core::LastFrame && t == 0) {
@@ -296,6 +378,7 @@ void PlaybackControl::SongMapDoubleClick(QPoint viewportPos) {
     for (int r = 1; r < core::MapRows; ++r) any = any || s_.song.IsPlayable(r, f);
     if (!any) return;
     w_.PlayTarget = f;
+    Repeat = core::RepeatPasses{};
     engine_.PlayFrame(f);
     ShowNowPlaying(tx.TxtFrame + core::NumberText(f) + " " + tx.TxtNowPlaying);
   } else if (f == 0 && t > 0 && t < core::MapRows) {
@@ -303,6 +386,7 @@ void PlaybackControl::SongMapDoubleClick(QPoint viewportPos) {
     for (int c = 1; c <= core::LastFrame; ++c) any = any || s_.song.IsPlayable(t, c);
     if (!any) return;
     w_.PlayTarget = 0;
+    Repeat = core::RepeatPasses{};
     engine_.PlayTrack(t, StartFrame);
     w_.grdSongMap->setLeftCol(1);
     w_.SetCurrentCell(w_.CurrentRow(), 1);
@@ -318,8 +402,51 @@ void PlaybackControl::InstDoubleClick(int i) {
   w_.PlayTarget = -1 - i;
   ShowPointer('A');
   const std::string path = s_.library.SelectedPhrase[i];
+  Repeat = core::RepeatPasses{};
   engine_.PlayPhrase(path);
   ShowPhraseNowPlaying(path);
+}
+
+// --- the play range ---
+
+void PlaybackControl::GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewportPos) {
+  if (button != Qt::LeftButton || !(modifiers & Qt::ShiftModifier)) return;
+  QPoint pos = w_.grdSongMap->viewport()->mapTo(w_.grdSongMap, viewportPos);
+  int f = w_.ColumnAtX(pos.x());
+  if (w_.RowAtY(pos.y()) == 0 && f >= 1 && f <= core::LastFrame) HeadingShiftClick(f);
+}
+
+void PlaybackControl::HeadingShiftClick(int frame) {
+  core::RangeClick done = core::ShiftClickHeading(s_.playRange, StartFrame, frame);
+  if (done == core::RangeClick::kNone) return;
+  if (done == core::RangeClick::kSet) {
+    w_.SetCurrentCell(w_.CurrentRow(), s_.playRange.RangeFirst);
+    // While nothing is open StartFrame follows the current column; it does
+    // so at once, so that the play button's picture is right at the next
+    // tick and Play starts there.
+    if (PlayStatus.empty()) StartFrame = s_.playRange.RangeFirst;
+    ShowRange();
+    w_.ShowInfo(core::RangeSetText(s_.texts, s_.playRange.RangeFirst, s_.playRange.RangeLast));
+  } else {
+    ShowRange();
+    w_.ShowInfo(s_.texts.MsgRangeCleared);
+  }
+}
+
+void PlaybackControl::ClearPlayRange() {
+  if (!s_.playRange.IsSet()) return;
+  ForgetPlayRange();
+  w_.ShowInfo(s_.texts.MsgRangeCleared);
+}
+
+void PlaybackControl::ForgetPlayRange() {
+  s_.playRange = core::PlayRange{};
+  ShowRange();
+}
+
+void PlaybackControl::ShowRange() {
+  if (s_.playRange.IsSet()) w_.grdSongMap->setMarkedColumns(s_.playRange.RangeFirst, s_.playRange.RangeLast);
+  else w_.grdSongMap->setMarkedColumns(1, 0);
 }
 
 }  // namespace composer::ui

@@ -9,11 +9,14 @@
 #include <QObject>
 #include <QPoint>
 #include <string>
+#include <vector>
 
 #include "composer/core/common/texts.h"
 #include "composer/core/phrases/phrase_library.h"
+#include "composer/core/playback/repeat_passes.h"
 #include "composer/core/settings/settings.h"
 #include "composer/core/song/merged_range.h"
+#include "composer/core/song/play_range.h"
 #include "composer/core/song/song_model.h"
 
 namespace composer::ui {
@@ -29,6 +32,10 @@ class PlaybackEngine {
   // failed (already reported).
   virtual int PlayFrames(int firstFrame, int lastFrame) = 0;
   virtual void PlayFrame(int frame) = 0;
+  // Merges as many passes of a repeated play as fit one merge and plays
+  // them; the number of passes, or -1 as for PlayFrames.
+  // With `skipLeadIn` it plays from the end of the one-bar lead-in.
+  virtual int PlayRepeated(const core::RepeatPasses& passes, bool skipLeadIn) = 0;
   virtual void PlayTrack(int track, int firstFrame) = 0;
   virtual void PlayPhrase(const std::string& path) = 0;
   virtual void PlaySong(const std::string& path) = 0;
@@ -51,6 +58,7 @@ struct PlaybackContext {
   core::PhraseLibrary& library;
   core::Settings& settings;
   core::MergedRange& range;
+  core::PlayRange& playRange;
 };
 
 class PlaybackControl : public QObject {
@@ -84,6 +92,15 @@ class PlaybackControl : public QObject {
   // A double click at a point of the song map's viewport.
   void SongMapDoubleClick(QPoint viewportPos);
   void InstDoubleClick(int category);
+  // Shift+click on the heading of `frame`: sets or clears the play range.
+  void HeadingShiftClick(int frame);
+  // Esc on the song map: clears the play range.
+  void ClearPlayRange();
+  // Clears it without a word (a document replaced the song).
+  void ForgetPlayRange();
+
+  // The passes of the repeated play under way; none otherwise.
+  core::RepeatPasses Repeat;
 
   // --- pointer ---
   void PlacePointerInSong(long position);
@@ -110,6 +127,24 @@ class PlaybackControl : public QObject {
   // removed.
   long SongTime(long position) const;
   int ColumnSpan(int frame) const;
+  // The last frame a Play from StartFrame plays.
+  int PlayLast() const;
+  // Whether the frames file holds what Play from StartFrame plays.
+  bool MergedForStart() const;
+  // Plans, merges and plays a repeated play from `startFrame`; false when
+  // nothing plays.
+  bool StartRepeat(int startFrame, bool skipLeadIn = false);
+  void ReturnToColumn(int start);
+  void PlacePointerInRepeat(long position);
+  // The pointer over `frame` at `inFrame` sixteenths into it, never left of
+  // the edge of `baseFrame`, where the playing began.
+  void PlacePointerFrom(int baseFrame, long frame, long inFrame);
+  void ShowRange();
+  void GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewportPos);
+  // The pass of the repeated play the last tick saw.
+  int lastPass_ = 0;
+  // The cells the repeated play's merge was made of.
+  std::vector<std::string> repeatCells_;
 
   FrmMain& w_;
   PlaybackContext s_;

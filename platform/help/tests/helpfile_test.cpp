@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -239,6 +242,24 @@ TEST(ShippedHelpTest, InstallerHelpFilesHaveOneLanguageEachAndAnIndex) {
     ASSERT_NE(file->Contents(c.language), nullptr);
     EXPECT_GE(file->Topics(c.language).size(), 5u);
     EXPECT_FALSE(file->FindKeywords("", c.language).empty());
+  }
+}
+
+TEST(ShippedHelpTest, ThePlayRangeTopicIsInTheContentsAndUnderItsKeyword) {
+  std::string error;
+  auto file = HelpFile::Load(BuiltFile("quavlet1.hlp"), &error);
+  ASSERT_TRUE(file) << error;
+  for (auto [language, key] : {std::pair{"en", "range"}, std::pair{"ja", "範囲"}}) {
+    const Topic* topic = file->FindExact(3, language);
+    ASSERT_NE(topic, nullptr) << language;
+    const Topic* contents = file->Contents(language);
+    ASSERT_NE(contents, nullptr) << language;
+    std::vector<std::uint32_t> links = LinkedContexts(contents->html);
+    EXPECT_NE(std::find(links.begin(), links.end(), 3u), links.end()) << language;
+    bool found = false;
+    for (const IndexEntry& entry : file->FindKeywords(key, language))
+      for (const Topic* t : entry.topics) found |= t == topic;
+    EXPECT_TRUE(found) << language << " " << key;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "composer/core/playback/repeat_passes.h"
 #include "composer/core/testing/fake_views.h"
 
 namespace composer::core {
@@ -211,6 +212,57 @@ TEST(DocumentPath, OnlyPathsBelowHomeAreShortened) {
       {"/home/q", "/home/q", "/home/q"},
   };
   for (const auto& c : cases) EXPECT_EQ(DocumentPath(c.path, c.home), c.stored) << c.path;
+}
+
+}  // namespace
+}  // namespace composer::core
+
+namespace composer::core {
+namespace {
+
+class RepeatWriterTest : public SongWritersTest {};
+
+TEST_F(RepeatWriterTest, PassesFollowOnOneTimeLineAndChannelsAlternateAcrossSeams) {
+  // A range of three frames (odd length) played from its middle frame:
+  // frames 4 5 | 3 4 5 | 3 4 5 at steps 0, 64, ... ; the parity runs on
+  // along the time line, so the first frame after each seam never takes
+  // the channels of the frame before it.
+  Put(1, 3, "/p/gt3.mid");
+  Put(1, 4, "/p/gt4.mid");
+  Put(RowDrums, 5, "/p/dr5.mid");
+  Put(1, 5, "/p/gt5.mid");
+  RepeatPasses passes;
+  passes.StartFrame = 4;
+  passes.First = 3;
+  passes.Last = 5;
+  passes.Passes = 3;
+  std::string out;
+  EXPECT_EQ(SaveRepeatedFrames(out, passes, song, settings, 100, texts, Reporter()), 1);
+  EXPECT_EQ(out,
+            "@ tempo  100\r\n"
+            "@ tpqn  480\r\n"
+            "# 0 0 \"/home/q/quavlet/kt_reset.mid\"\r\n"
+            "#  12  0 \"/p/gt4.mid\"\r\n"
+            "#  9  64 \"/p/dr5.mid\"\r\n"
+            "#  2  64 \"/p/gt5.mid\"\r\n"
+            "#  12  128 \"/p/gt3.mid\"\r\n"
+            "#  2  192 \"/p/gt4.mid\"\r\n"
+            "#  9  256 \"/p/dr5.mid\"\r\n"
+            "#  12  256 \"/p/gt5.mid\"\r\n"
+            "#  2  320 \"/p/gt3.mid\"\r\n"
+            "#  12  384 \"/p/gt4.mid\"\r\n"
+            "#  9  448 \"/p/dr5.mid\"\r\n"
+            "#  2  448 \"/p/gt5.mid\"\r\n"
+            "\r\n");
+  EXPECT_EQ(passes.FirstPassSteps(), 128);
+  EXPECT_EQ(passes.PassSteps(), 192);
+  EXPECT_EQ(passes.TotalSteps(), 128 + 2 * 192);
+}
+
+TEST_F(RepeatWriterTest, AnEmptyRunWritesNothingToMerge) {
+  RepeatPasses passes{3, 3, 5, 2};
+  std::string out;
+  EXPECT_EQ(SaveRepeatedFrames(out, passes, song, settings, 100, texts, Reporter()), -1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+
 #include "composer/ui/common/drag_manager.h"
 #include "composer/ui/common/grid.h"
 #include "composer/ui/common/h_scroll_bar.h"
@@ -25,6 +27,8 @@ class CommonWidgetsTest : public QObject {
   void captionsShowDoubledAmpersandOnce();
   void gridHitTestsAndScrolls();
   void gridKeepsTextAndPictures();
+  void gridMarksHeadingsOfARunOfColumns();
+  void headingBandLiesOnWholeDevicePixels();
   void dragSendsEnterOverLeaveAndDrop();
   void dragIconCanBeSwapped();
   void escapeCancelsDrag();
@@ -135,6 +139,52 @@ void CommonWidgetsTest::gridHitTestsAndScrolls() {
   QCOMPARE(grid.col(), 39);
   QVERIFY(grid.lastVisibleCol() >= 39);
   QVERIFY(grid.leftCol() <= 39);
+}
+
+void CommonWidgetsTest::gridMarksHeadingsOfARunOfColumns() {
+  Grid grid;
+  grid.setFrameShape(QFrame::NoFrame);
+  grid.setRows(7);
+  grid.setCols(41);
+  for (int c = 0; c < 41; ++c) grid.setColWidth(c, c == 0 ? 50 : 30);
+  for (int r = 0; r < 7; ++r) grid.setRowHeight(r, r == 0 ? 15 : 20);
+  grid.resize(400, 200);
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  auto bandShown = [&](int row, int col) {
+    QImage image = grid.viewport()->grab().toImage();
+    QRect cell = grid.cellRect(row, col);
+    QRectF band = Grid::headingBand(cell, 1.0);
+    QColor c = image.pixelColor(band.toRect().center());
+    return c == QColor(0, 128, 255);
+  };
+  QVERIFY(!bandShown(0, 3));
+  grid.setMarkedColumns(3, 5);
+  for (int col : {3, 4, 5}) QVERIFY(bandShown(0, col));
+  QVERIFY(!bandShown(0, 2));
+  QVERIFY(!bandShown(0, 6));
+  QVERIFY(!bandShown(2, 4));  // only the heading row
+  grid.setMarkedColumns(1, 0);
+  QVERIFY(!bandShown(0, 4));
+}
+
+void CommonWidgetsTest::headingBandLiesOnWholeDevicePixels() {
+  // Both grid sizes' heading heights, at the common scales.
+  for (QRect cell : {QRect(51, 0, 30, 15), QRect(113, 0, 45, 22), QRect(17, 0, 33, 11)}) {
+    for (qreal dpr : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0}) {
+      QRectF band = Grid::headingBand(cell, dpr);
+      const QString at = QStringLiteral("%1x%2 at %3").arg(cell.width()).arg(cell.height()).arg(dpr);
+      QVERIFY2(!band.isEmpty(), qPrintable(at));
+      for (qreal edge : {band.left(), band.right(), band.top(), band.bottom()}) {
+        qreal device = edge * dpr;
+        QVERIFY2(std::abs(device - std::round(device)) < 1e-9, qPrintable(at));
+      }
+      // Inside the cell and its bevel, at least two device pixels high.
+      QVERIFY2(band.left() >= cell.left() && band.right() <= cell.right() + 1, qPrintable(at));
+      QVERIFY2(band.top() > cell.top() && band.bottom() <= cell.bottom(), qPrintable(at));
+      QVERIFY2(band.height() * dpr >= 2 - 1e-9, qPrintable(at));
+    }
+  }
 }
 
 void CommonWidgetsTest::gridKeepsTextAndPictures() {

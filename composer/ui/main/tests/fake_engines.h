@@ -21,6 +21,7 @@ class FakePlayback : public PlaybackEngine {
   std::string mode;                // what GetPlayMode answers
   long position = 0;
   int playFramesResult = 1;
+  int repeatedPasses = 3;  // what PlayRepeated merges
   int leadIn = 0;
   int leadInOfPreview = 0;
 
@@ -31,6 +32,16 @@ class FakePlayback : public PlaybackEngine {
     range_.MixLast = static_cast<int16_t>(last);
     mode = "playing";
     return 1;
+  }
+  int PlayRepeated(const core::RepeatPasses& passes, bool skipLeadIn) override {
+    calls.push_back("PlayRepeated " + std::to_string(passes.StartFrame) + " " + std::to_string(passes.First) + " " +
+                    std::to_string(passes.Last) + (skipLeadIn ? " from 16" : ""));
+    if (playFramesResult < 0) return playFramesResult;
+    range_.MixFirst = -2;
+    range_.MixValid = 0;
+    mode = "playing";
+    position = skipLeadIn ? 16 : 0;
+    return repeatedPasses;
   }
   void PlayFrame(int frame) override { Open("PlayFrame " + std::to_string(frame)); }
   void PlayTrack(int track, int first) override {

@@ -19,13 +19,14 @@ struct Fixture {
   core::PhraseLibrary library;
   core::Settings settings;
   core::MergedRange range;
+  core::PlayRange playRange;
   FrmMain window;
   FakePlayback engine;
   PlaybackControl control;
   Fixture()
       : window(texts, song, library, settings),
         engine(range),
-        control(window, composer::ui::PlaybackContext{texts, song, library, settings, range}, engine) {
+        control(window, composer::ui::PlaybackContext{texts, song, library, settings, range, playRange}, engine) {
     core::LoadEnglishTexts(texts, window, window);
     window.SetGridSize(1);
     window.show();
@@ -80,6 +81,11 @@ class PlaybackControlTest : public QObject {
   void emptyTargetsDoNothing();
   void resetFileGuardsEverything();
   void playButtonPictures();
+  void shiftClickSetsAndClearsTheRange();
+  void escClearsTheRangeUnlessADragEnds();
+  void playStopsAtTheRangesEnd();
+  void repeatRunsPassAfterPass();
+  void anEditInTheRunIsHeardFromTheNextSeam();
 };
 
 void PlaybackControlTest::timerIntervals_data() {
@@ -264,12 +270,18 @@ void PlaybackControlTest::repeatRestartsSong() {
   Fixture f;
   f.settings.RepeatPlayFlag = 1;
   f.Place(1, 2, "/data/gtfunk.mid");
+  f.Place(1, 4, "/data/gtfunk.mid");
   f.PlayFrom(2);
+  // Passes of frames 2 to 4 (the last that holds a phrase), merged at once.
+  QCOMPARE(f.engine.Commands().front(), std::string("PlayRepeated 2 2 4"));
+  QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
+  // Once every merged pass has played, the next merge goes on from the
+  // run's first frame, and the current column returns there.
   f.window.SetCurrentCell(1, 9);
   f.engine.mode = "stopped";
   f.engine.calls.clear();
   f.control.TimerTick();
-  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"RestartPlay"});
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 2 2 4 from 16"});
   QCOMPARE(f.window.CurrentColumn(), 2);
   QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
   // Without repeat the first stopped tick closes the device, once.
@@ -388,3 +400,152 @@ int RunPlaybackControlTest(int argc, char** argv) {
 }
 
 #include "playback_control_test.moc"
+
+void PlaybackControlTest::shiftClickSetsAndClearsTheRange() {
+  Fixture f;
+  f.window.SetCurrentCell(1, 6);
+  f.control.TimerTick();
+  QCOMPARE(f.control.StartFrame, 6);
+  // From the start frame back to the clicked heading: the current column,
+  // and so the start frame, move to the range's first frame.
+  QTest::mouseClick(f.window.grdSongMap->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.CellPoint(0, 3));
+  QCOMPARE(f.playRange.RangeFirst, 3);
+  QCOMPARE(f.playRange.RangeLast, 6);
+  QCOMPARE(f.window.CurrentColumn(), 3);
+  QCOMPARE(f.control.StartFrame, 3);
+  QCOMPARE(f.window.InfoText(), std::string("Play Range: Frame 3 - 6"));
+  QCOMPARE(f.window.grdSongMap->markedFirst(), 3);
+  QCOMPARE(f.window.grdSongMap->markedLast(), 6);
+  // A plain click on a heading or a Shift+click on a cell leaves it.
+  QTest::mouseClick(f.window.grdSongMap->viewport(), Qt::LeftButton, Qt::NoModifier, f.CellPoint(0, 4));
+  QTest::mouseClick(f.window.grdSongMap->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.CellPoint(2, 4));
+  QCOMPARE(f.playRange.RangeFirst, 3);
+  QCOMPARE(f.playRange.RangeLast, 6);
+  // Shift+click inside clears it.
+  QTest::mouseClick(f.window.grdSongMap->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.CellPoint(0, 5));
+  QVERIFY(!f.playRange.IsSet());
+  QCOMPARE(f.window.InfoText(), std::string("Play Range is cleared."));
+  QVERIFY(f.window.grdSongMap->markedFirst() > f.window.grdSongMap->markedLast());
+  // The same in Japanese.
+  core::LoadJapaneseTexts(f.texts, f.window, f.window);
+  f.control.HeadingShiftClick(8);
+  QCOMPARE(f.window.InfoText(), std::string("演奏範囲：フレーム 3 - 8"));
+  f.control.HeadingShiftClick(8);
+  QCOMPARE(f.window.InfoText(), std::string("演奏範囲を解除しました。"));
+}
+
+void PlaybackControlTest::escClearsTheRangeUnlessADragEnds() {
+  Fixture f;
+  f.control.HeadingShiftClick(4);
+  QVERIFY(f.playRange.IsSet());
+  // Esc that ends a drag is the drag's.
+  f.window.dragManager()->begin(f.window.grdSongMap, QStringLiteral("Eraser"), -1, f.window.imgPlay, QPoint(5, 5));
+  QVERIFY(f.window.dragManager()->isDragging());
+  QTest::keyClick(f.window.grdSongMap, Qt::Key_Escape);
+  QVERIFY(!f.window.dragManager()->isDragging());
+  QVERIFY(f.playRange.IsSet());
+  QTest::keyClick(f.window.grdSongMap, Qt::Key_Escape);
+  QVERIFY(!f.playRange.IsSet());
+  QCOMPARE(f.window.InfoText(), std::string("Play Range is cleared."));
+}
+
+void PlaybackControlTest::playStopsAtTheRangesEnd() {
+  Fixture f;
+  f.Place(1, 2, "/data/gtfunk.mid");
+  f.window.SetCurrentCell(1, 2);
+  f.control.TimerTick();
+  f.control.HeadingShiftClick(4);
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.engine.Commands().back(), std::string("PlayFrames 2 4"));
+  f.control.TimerTick();
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.engine.Commands().back(), std::string("ClosePlayDevice"));
+  // A start frame outside the range plays the song to its end.
+  f.PlayFrom(6);
+  QCOMPARE(f.engine.Commands().back(), std::string("PlayFrames 6 40"));
+}
+
+void PlaybackControlTest::repeatRunsPassAfterPass() {
+  Fixture f;
+  f.settings.RepeatPlayFlag = 1;
+  for (int c = 2; c <= 4; ++c) f.Place(1, c, "/data/gtfunk.mid");
+  f.control.HeadingShiftClick(4);  // frames 1 to 4 from start frame 1
+  f.control.HeadingShiftClick(2);  // inside: cleared
+  f.window.SetCurrentCell(1, 2);
+  f.control.TimerTick();
+  f.control.HeadingShiftClick(4);  // frames 2 to 4
+  f.window.SetCurrentCell(1, 3);   // Play from inside the range
+  f.control.TimerTick();
+  QCOMPARE(f.control.StartFrame, 3);
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.engine.Commands().back(), std::string("PlayRepeated 3 2 4"));
+  QCOMPARE(f.control.Repeat.Passes, 3);
+  // The first pass: frames 3 and 4 after the one-bar lead-in.
+  f.engine.position = 16 + 64 + 8;
+  f.control.TimerTick();
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(4) + 8 * f.Span(4) / 64);
+  QCOMPARE(f.window.CurrentColumn(), 3);
+  // The second pass runs the whole range: at its frame 3, five sixteenths
+  // in, the current column has returned to the range's first frame.
+  f.window.SetCurrentCell(1, 9);
+  f.engine.position = 16 + 128 + 64 + 5;
+  f.control.TimerTick();
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(3) + 5 * f.Span(3) / 64);
+  QCOMPARE(f.window.CurrentColumn(), 2);
+  QCOMPARE(f.control.PointerShape, 'V');
+  // Within the pass the column stays where the user put it.
+  f.window.SetCurrentCell(1, 7);
+  f.engine.position = 16 + 128 + 130;
+  f.control.TimerTick();
+  QCOMPARE(f.window.CurrentColumn(), 7);
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(4) + 2 * f.Span(4) / 64);
+  // The beat lamp keeps the position's beat: the third sixteenth of a beat
+  // is in its black half, whatever the ticks before it.
+  f.engine.position = 16 + 128 + 192 + 2;
+  f.control.TimerTick();
+  QCOMPARE(f.window.imgTempo->property("lamp").toString(), QStringLiteral("black"));
+  QCOMPARE(f.window.CurrentColumn(), 2);
+  f.engine.position = 16 + 128 + 192 + 4;
+  f.control.TimerTick();
+  QCOMPARE(f.window.imgTempo->property("lamp").toString(), QStringLiteral("red"));
+  // Stop returns to the start frame, and nothing is repeated after it.
+  f.engine.calls.clear();
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.window.CurrentColumn(), 3);
+  QVERIFY(!f.control.Repeat.IsSet());
+}
+
+void PlaybackControlTest::anEditInTheRunIsHeardFromTheNextSeam() {
+  Fixture f;
+  f.settings.RepeatPlayFlag = 1;
+  for (int c = 2; c <= 3; ++c) f.Place(1, c, "/data/gtfunk.mid");
+  f.Place(1, 9, "/data/gtfunk.mid");
+  f.window.SetCurrentCell(1, 2);
+  f.control.TimerTick();
+  f.control.HeadingShiftClick(3);
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.engine.Commands().back(), std::string("PlayRepeated 2 2 3"));
+  // Outside the range an edit changes nothing of what plays.
+  f.Place(2, 9, "/data/gtfunk.mid");
+  f.engine.position = 16 + 128 + 1;  // the first seam
+  f.engine.calls.clear();
+  f.control.TimerTick();
+  QVERIFY(f.engine.Commands().empty());
+  // Inside it, the next seam merges again and goes on from there, after
+  // the lead-in.
+  f.engine.position = 16 + 128 + 20;
+  f.Place(3, 2, "/data/gtfunk.mid");
+  f.control.TimerTick();
+  QVERIFY(f.engine.Commands().empty());
+  f.engine.position = 16 + 256 + 1;
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 2 2 3 from 16"});
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(2));
+  QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
+  // The new merge's first pass is a whole one; its seams come as before.
+  f.engine.calls.clear();
+  f.engine.position = 16 + 128 + 3;
+  f.control.TimerTick();
+  QVERIFY(f.engine.Commands().empty());
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(2) + 3 * f.Span(2) / 64);
+}
