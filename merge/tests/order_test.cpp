@@ -194,7 +194,7 @@ TEST(OrderList, PhrasesTooLargeToDecodeMergeAsTheWalkGivesThem) {
         t.Event(0, {0xF4});  // not a status a phrase may hold
       else
         t.EndOfTrack();
-      files.push_back(dir.Write("p" + std::to_string(f) + ".mid", Phrase(t)));
+      files.push_back(dir.Write(std::to_string(f).insert(0, 1, 'p') + ".mid", Phrase(t)));
     }
     std::vector<std::string> paths;
     std::vector<std::int32_t> starts;
@@ -248,7 +248,7 @@ TEST(OrderList, DenseStretchesMergeAsTheWalkGivesThem) {
       const std::uint32_t deltas[] = {0, 0, 0, 1, 2};
       for (int e = 1; e < 4000; ++e) t.Event(deltas[random() % 5], {e & 0x7F, k});
       t.EndOfTrack();
-      paths.push_back(dir.Write("p" + std::to_string(k) + ".mid", Phrase(t)));
+      paths.push_back(dir.Write(std::to_string(k).insert(0, 1, 'p') + ".mid", Phrase(t)));
       starts.push_back(static_cast<std::int32_t>(random() % 3));
       channels.push_back(static_cast<std::int16_t>(static_cast<int>(random() % 18) - 2));
     }

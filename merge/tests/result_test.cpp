@@ -95,7 +95,8 @@ TEST(Result, LongPathsNameTheirFiles) {
   TempDir dir;
   std::string deep = dir.path();
   for (int i = 0; i < 6; ++i) {
-    deep += "/" + std::string(40, static_cast<char>('a' + i));
+    deep += '/';
+    deep.append(40, static_cast<char>('a' + i));
     ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
   }
   std::string phrase = deep + "/drrock1.mid";

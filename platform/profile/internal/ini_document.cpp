@@ -153,7 +153,12 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   }
 
   if (!lines_.empty() && !TrimBlanks(lines_.back().text).empty()) lines_.emplace_back(std::string());
-  lines_.emplace_back("[" + std::string(section) + "]");
+  // Appended rather than "[" + ...: GCC 12 takes the literal-first form
+  // for an overlapping copy at -O3.
+  std::string heading = "[";
+  heading += section;
+  heading += ']';
+  lines_.emplace_back(std::move(heading));
   lines_.emplace_back(entry);
   return true;
 }
