@@ -154,14 +154,15 @@ bool AudioFile::Put(const float* interleaved, std::size_t frames) {
   return StreamIntact();
 }
 
-// libsndfile's Ogg and MP3 writers take no notice of a write the stream
-// refused (a full disk): the stream's error flag tells.
+// libsndfile does not always notice a write the stream refused (a full
+// disk): its Ogg and MP3 writers never look, nor does the last header
+// update of a WAV or FLAC file at closing. The stream's error flag tells.
 bool AudioFile::StreamIntact() { return std::ferror(stream_.handle()) == 0; }
 
 bool AudioFile::UpdateHeader() {
   if (!file_) return false;
   sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
-  return sf_error(file_) == SF_ERR_NO_ERROR && std::fflush(stream_.handle()) == 0;
+  return sf_error(file_) == SF_ERR_NO_ERROR && std::fflush(stream_.handle()) == 0 && StreamIntact();
 }
 
 bool AudioFile::Finish() {

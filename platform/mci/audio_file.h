@@ -44,6 +44,7 @@ class AudioFile {
   // Writing goes on at its end.
   bool UpdateHeader();
   // Completes the file (sizes, last frames of the encoder) and closes it.
+  // False when any of it, from the first byte, could not be written.
   bool Finish();
 
  private:
