@@ -69,9 +69,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${QUAVLET_BIN_DIR})
 # What the libraries do not say: the General MIDI sounds, the X11 platform
-# plugin of Qt, its Japanese texts, and the faces the windows were laid
-# out for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm, qt6-qpa-plugins, qt6-translations-l10n")
+# plugin of Qt, its Japanese texts, the libsndfile that writes MP3 and Opus
+# (1.1.0 and later; the symbols used are older), and the faces the windows
+# were laid out for.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm, qt6-qpa-plugins, qt6-translations-l10n, libsndfile1 (>= 1.1.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE

@@ -340,7 +340,7 @@ RenderResult Render(const std::string& midiPath, const std::string& audioPath, c
     return result;
   }
   {
-    AudioFile out(target.temporary(), options.format, options.sampleRate);
+    AudioFile out(target.temporary(), options.format, options.sampleRate, options.tags);
     if (!out.IsOpen()) return Fail(kFileWrite, "The file " + audioPath + " could not be created.");
     KeyOwners owners;
     std::vector<std::unique_ptr<Part>> parts(ShareNotes(*info, PickSynthesizers(options.threads), owners));
@@ -411,6 +411,12 @@ const AudioFileType* AudioFileTypeForName(std::string_view path) {
     for (std::string_view known : type.extensions)
       if (!known.empty() && platform::text::EqualsIgnoringAsciiCase(ext, known)) return &type;
   return nullptr;
+}
+
+const AudioFileType& AudioFileTypeOf(AudioFormat format) {
+  for (const AudioFileType& type : kAudioFileTypes)
+    if (type.format == format) return type;
+  return kAudioFileTypes[0];
 }
 
 AudioFormat AudioFormatForName(std::string_view path) {

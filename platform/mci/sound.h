@@ -53,28 +53,44 @@ void SetEventObserver(std::function<void(const PlayedEvent&)> observer);
 void ShutdownSound();
 
 // The audio files the offline renderer writes, all stereo at the render's
-// sample rate: 16-bit PCM WAV, 16-bit FLAC, Ogg Vorbis.
-enum class AudioFormat { kWav, kFlac, kOggVorbis };
+// sample rate: 16-bit PCM WAV, 16-bit FLAC, Ogg Vorbis, MP3 (MPEG-1 Layer
+// III) and Ogg Opus.
+enum class AudioFormat { kWav, kFlac, kOggVorbis, kMp3, kOpus };
 
-// The audio files by name: each format with the name users know it by and
-// the extensions (lower case, the usual one first) that ask for it. A new
-// format gets a row here, and every list of formats follows.
+// The audio files by name: each format with the name users know it by, the
+// extensions (lower case, the usual one first) that ask for it and the
+// sample rate a song is rendered at for it (Opus takes 48 kHz, not 44.1).
+// A new format gets a row here, and every list of formats follows.
 struct AudioFileType {
   AudioFormat format;
   std::string_view name;
   std::array<std::string_view, 2> extensions;  // an empty one is none
+  int sampleRate;
 };
 inline constexpr AudioFileType kAudioFileTypes[] = {
-    {AudioFormat::kWav, "WAV", {"wav", ""}},
-    {AudioFormat::kFlac, "FLAC", {"flac", ""}},
-    {AudioFormat::kOggVorbis, "Ogg Vorbis", {"ogg", "oga"}},
+    {AudioFormat::kWav, "WAV", {"wav", ""}, 44100},
+    {AudioFormat::kFlac, "FLAC", {"flac", ""}, 44100},
+    {AudioFormat::kOggVorbis, "Ogg Vorbis", {"ogg", "oga"}, 44100},
+    {AudioFormat::kMp3, "MP3", {"mp3", ""}, 44100},
+    {AudioFormat::kOpus, "Opus", {"opus", ""}, 48000},
 };
+// The row of a format.
+const AudioFileType& AudioFileTypeOf(AudioFormat format);
 // The type whose extension the name of a file ends in (compared ignoring
 // case), or nullptr when it ends in none of them.
 const AudioFileType* AudioFileTypeForName(std::string_view path);
-// The format a file's name asks for: ".flac" FLAC, ".ogg" or ".oga" Ogg
-// Vorbis (any case), anything else WAV.
+// The format a file's name asks for by its extension (any case): that of
+// the table's type, or WAV when it has none of theirs.
 AudioFormat AudioFormatForName(std::string_view path);
+
+// What an audio file says about itself in its format's own tags: WAV a
+// LIST INFO chunk (INAM, ISFT), FLAC, Ogg Vorbis and Opus Vorbis comments
+// (TITLE, SOFTWARE or ENCODER), MP3 an ID3v2.4 tag (TIT2, TSSE). UTF-8;
+// an empty field is left out.
+struct AudioTags {
+  std::string title;
+  std::string software;
+};
 
 // Offline rendering of a Standard MIDI File to an audio file, as fast as
 // the machine allows. The file is written beside its target and takes its
@@ -83,7 +99,8 @@ AudioFormat AudioFormatForName(std::string_view path);
 struct RenderOptions {
   std::string soundFont;  // empty: the same choice as the live service
   AudioFormat format = AudioFormat::kWav;
-  int sampleRate = 44100;
+  int sampleRate = 44100;  // Opus takes 48000 (see kAudioFileTypes)
+  AudioTags tags;
   int threads = 0;  // synthesizers side by side, one thread each (at most 8); 0 picks from the machine
   // Quarter notes at the start that the audio leaves out: their notes are
   // dropped, everything else (set-up, programs, tempo) takes effect at once.

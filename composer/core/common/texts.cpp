@@ -72,8 +72,11 @@ const TextEntry kTexts[] = {
     {&Texts::FilterMidi, "MIDI files(*.MID)|*.MID|", "MIDI ﾌｧｲﾙ(*.MID)|*.MID|"},
     {&Texts::FilterAll, "All files(*.*)|*.*|", "すべてのﾌｧｲﾙ(*.*)|*.*|"},
     {&Texts::TxtSaveAudioTitle, "Save As Audio", "オーディオとして保存"},
-    {&Texts::FilterAudio, "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|",
-     "WAV ﾌｧｲﾙ(*.WAV)|*.WAV|FLAC ﾌｧｲﾙ(*.FLAC)|*.FLAC|Ogg Vorbis ﾌｧｲﾙ(*.OGG)|*.OGG|"},
+    {&Texts::FilterAudio,
+     "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|MP3 files(*.MP3)|*.MP3|"
+     "Opus files(*.OPUS)|*.OPUS|",
+     "WAV ﾌｧｲﾙ(*.WAV)|*.WAV|FLAC ﾌｧｲﾙ(*.FLAC)|*.FLAC|Ogg Vorbis ﾌｧｲﾙ(*.OGG)|*.OGG|MP3 ﾌｧｲﾙ(*.MP3)|*.MP3|"
+     "Opus ﾌｧｲﾙ(*.OPUS)|*.OPUS|"},
     {&Texts::TxtRenderingAudio, "Rendering audio...", "オーディオを作成中..."},
     {&Texts::HintAudioSaved, "Audio Saved: ", "オーディオを保存しました: "},
     {&Texts::MsgNotAudioName, "This file name has no audio extension. Use one of %s.(%s)",

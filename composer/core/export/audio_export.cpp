@@ -3,6 +3,7 @@
 #include <exception>
 #include <initializer_list>
 
+#include "composer/core/common/paths.h"
 #include "composer/core/documents/song_document.h"
 #include "composer/core/documents/song_writers.h"
 #include "composer/core/export/song_export.h"
@@ -54,6 +55,12 @@ int ReportedNumber(const mci::RenderResult& r) {
 }
 
 }  // namespace
+
+const std::string_view kSoftwareTag = "Quavlet " QUAVLET_VERSION;
+
+mci::AudioTags SongAudioTags(const Song& song, std::string_view name) {
+  return {song.SongTitle.empty() ? BaseName(name) : song.SongTitle, std::string(kSoftwareTag)};
+}
 
 AudioProgressView& NullAudioProgress() {
   static NoProgress none;
@@ -130,7 +137,10 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
 
   mci::RenderOptions options;
   options.soundFont = state.settings.SoundFont;
-  options.format = mci::AudioFormatForName(name);
+  const mci::AudioFileType& type = *mci::AudioFileTypeForName(name);
+  options.format = type.format;
+  options.sampleRate = type.sampleRate;
+  options.tags = SongAudioTags(state.song, name);
   options.skipQuarterNotes = kLeadInSteps / 4;
   double fraction = 0;
   options.progress = [&fraction](double f) { fraction = f; };

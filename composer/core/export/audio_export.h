@@ -1,6 +1,7 @@
 // The song as sound: what Save SMF would merge, at the tempo slider's
-// tempo, rendered offline by the synthesizer into a WAV, FLAC or Ogg
-// Vorbis file (chosen by the name's extension). The audio starts with the
+// tempo, rendered offline by the synthesizer into a WAV, FLAC, Ogg Vorbis,
+// MP3 or Opus file (chosen by the name's extension), tagged with the song's
+// title and the program's name. The audio starts with the
 // song's first sound: the one bar of lead-in that every phrase carries is
 // left out (its set-up and programs still take effect), and it ends once
 // the sound has died away after the last note. Used by the window's Save
@@ -30,8 +31,16 @@ struct AudioRender {
   bool Done() const { return merged && render.error == 0; }
 };
 
+// The software an audio file names in its tags: "Quavlet" and the version.
+extern const std::string_view kSoftwareTag;
+
+// The tags of the song's audio file `name`: the song's title, or the file's
+// name without its extension when the song has none, and kSoftwareTag.
+platform::mci::AudioTags SongAudioTags(const Song& song, std::string_view name);
+
 // The audio file types as the refusal below lists them, in the language
-// of `texts`: ".wav (WAV), .flac (FLAC), .ogg/.oga (Ogg Vorbis)".
+// of `texts`: ".wav (WAV), .flac (FLAC), .ogg/.oga (Ogg Vorbis), .mp3
+// (MP3), .opus (Opus)".
 std::string AudioTypeList(const Texts& texts);
 
 // True when `name` ends in the extension of one of the audio formats.

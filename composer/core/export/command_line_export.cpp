@@ -119,13 +119,14 @@ int Export(bool wav, const std::string& document, const std::string& output, con
 std::string CommandLineUsage() {
   return "Usage: quavlet1 [DOCUMENT.QVL]\n"
          "       quavlet1 --export-smf DOCUMENT.QVL OUT.mid\n"
-         "       quavlet1 --export-wav DOCUMENT.QVL OUT.wav|OUT.flac|OUT.ogg\n"
+         "       quavlet1 --export-wav DOCUMENT.QVL OUT.wav|OUT.flac|OUT.ogg|OUT.mp3|OUT.opus\n"
          "       quavlet1 --help\n"
          "\n"
          "Without options the composer opens its window, with DOCUMENT if one is named.\n"
          "  --export-smf  write the document as a Standard MIDI File, as Save SMF does\n"
-         "  --export-wav  render the document through the synthesizer to a WAV, FLAC or\n"
-         "                Ogg Vorbis file (by OUT's extension), from its first sound\n"
+         "  --export-wav  render the document through the synthesizer to a WAV, FLAC,\n"
+         "                Ogg Vorbis, MP3 or Opus file (by OUT's extension), from its first\n"
+         "                sound, tagged with the song's title\n"
          "Both run without a window, use the settings in quavlet.ini and replace OUT.\n";
 }
 

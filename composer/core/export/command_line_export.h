@@ -1,7 +1,8 @@
 // The composer's command-line work that needs no window:
 //   quavlet1 --export-smf DOCUMENT OUT.mid   the document as a Standard MIDI File
 //   quavlet1 --export-wav DOCUMENT OUT.wav   the document rendered to audio
-//                                            (.flac and .ogg names: FLAC, Ogg Vorbis)
+//                                            (.flac, .ogg, .mp3, .opus names: FLAC,
+//                                            Ogg Vorbis, MP3, Opus)
 //   quavlet1 --help                          the usage
 // Both exports use the program's own settings (quavlet.ini), give the song
 // the output file's title when the document has none and replace an

@@ -125,7 +125,7 @@ class FileCommands : public QObject {
   void Save();
   void SaveAs();
   void SaveSmf();
-  // Save Audio: the song rendered to WAV, FLAC or Ogg Vorbis.
+  // Save Audio: the song rendered to WAV, FLAC, Ogg Vorbis, MP3 or Opus.
   void SaveAudio();
   void Exit();
   // The save prompt's text for the current state.

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+
 #include "audio_reader.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/testing/memory_system.h"
 #include "scratch_dir.h"
+#include "tag_reader.h"
 #include "wav_reader.h"
 
 namespace platform::mci {
@@ -22,10 +25,10 @@ constexpr int kRate = 44100;
 
 // Interleaved stereo: a sine of 440 Hz on the left, 660 Hz on the right, at
 // half scale, from frame `from` on.
-std::vector<float> Sines(std::size_t frames, std::size_t from = 0) {
+std::vector<float> Sines(std::size_t frames, std::size_t from = 0, int rate = kRate) {
   std::vector<float> s(2 * frames);
   for (std::size_t i = 0; i < frames; ++i) {
-    const double t = double(from + i) / kRate;
+    const double t = double(from + i) / rate;
     s[2 * i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * t));
     s[2 * i + 1] = static_cast<float>(0.5 * std::sin(2 * M_PI * 660 * t));
   }
@@ -65,20 +68,27 @@ TEST_F(AudioFileTest, EachFormatIsWrittenThroughTheFileLayerAndReadsBackAsTheSou
   struct Case {
     const char* name;
     AudioFormat format;
+    int rate;
     int sfFormat;
     double tolerance;  // largest difference of a sample, full scale 1
+    // Frames at the end left out of the comparison: libsndfile does not
+    // flush the Opus encoder's look-ahead, so the last few milliseconds
+    // are not quite the sound (a song's quiet tail, where the render ends).
+    std::size_t endFrames;
   } cases[] = {
-      {"a.wav", AudioFormat::kWav, SF_FORMAT_WAV, 3.0 / 32768},
-      {"a.flac", AudioFormat::kFlac, SF_FORMAT_FLAC, 3.0 / 32768},
-      {"a.ogg", AudioFormat::kOggVorbis, SF_FORMAT_OGG, 0.05},
+      {"a.wav", AudioFormat::kWav, kRate, SF_FORMAT_WAV, 3.0 / 32768, 0},
+      {"a.flac", AudioFormat::kFlac, kRate, SF_FORMAT_FLAC, 3.0 / 32768, 0},
+      {"a.ogg", AudioFormat::kOggVorbis, kRate, SF_FORMAT_OGG, 0.05, 0},
+      {"a.mp3", AudioFormat::kMp3, kRate, SF_FORMAT_MPEG, 0.05, 0},
+      {"a.opus", AudioFormat::kOpus, 48000, SF_FORMAT_OGG, 0.05, 480},
   };
-  const std::size_t frames = 64 * 690;  // a second, in blocks of 64 frames
-  const std::vector<float> sound = Sines(frames);
+  const std::size_t frames = 64 * 690;  // about a second, in blocks of 64 frames
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::vector<float> sound = Sines(frames, 0, c.rate);
     const std::string path = std::string("/only in memory/") + c.name;
     {
-      AudioFile file(path, c.format, kRate);
+      AudioFile file(path, c.format, c.rate);
       ASSERT_TRUE(file.IsOpen());
       for (std::size_t at = 0; at < frames; at += 64) ASSERT_TRUE(file.Put(sound.data() + 2 * at, 64));
       ASSERT_TRUE(file.Finish());
@@ -87,11 +97,12 @@ TEST_F(AudioFileTest, EachFormatIsWrittenThroughTheFileLayerAndReadsBackAsTheSou
     ASSERT_TRUE(a.ok);
     EXPECT_EQ(a.format, c.sfFormat);
     EXPECT_EQ(a.channels, 2);
-    EXPECT_EQ(a.sampleRate, kRate);
+    EXPECT_EQ(a.sampleRate, c.rate);
+    // The encoders' delay and padding are undone on reading.
     ASSERT_EQ(a.Frames(), frames);
     double worst = 0;
-    // Past the first block: a Vorbis decoder takes a moment to settle.
-    for (std::size_t i = 2 * 2048; i < sound.size(); ++i)
+    // Past the first block: a lossy decoder takes a moment to settle.
+    for (std::size_t i = 2 * 2048; i < sound.size() - 2 * c.endFrames; ++i)
       worst = std::max(worst, double(std::fabs(a.samples[i] - sound[i])));
     EXPECT_LE(worst, c.tolerance);
   }
@@ -141,6 +152,102 @@ TEST_F(AudioFileTest, AWavFilesHeaderCountsWhatWasPutAtEachUpdate) {
   s = SizesIn(InMemory(path));
   EXPECT_EQ(s.data, (put + 100) * 4);
   EXPECT_EQ(s.present, (put + 100) * 4);
+}
+
+// Every format carries the title whole, also one that is not ASCII and
+// longer than an ID3v1 tag's 30 bytes, and the software, in its own tags.
+TEST_F(AudioFileTest, EachFormatCarriesTheTitleAndTheSoftwareInItsOwnTags) {
+  const AudioTags tags{"雨の日のボサノバ — Take #1 \"最終\"", "Quavlet 1.0"};
+  ASSERT_GT(tags.title.size(), 30u);
+  const std::size_t frames = 4800;
+  for (const AudioFileType& type : kAudioFileTypes) {
+    const std::string name = "tagged." + std::string(type.extensions[0]);
+    SCOPED_TRACE(name);
+    const std::string path = "/only in memory/" + name;
+    {
+      AudioFile file(path, type.format, type.sampleRate, tags);
+      ASSERT_TRUE(file.IsOpen());
+      ASSERT_TRUE(file.Put(Sines(frames, 0, type.sampleRate).data(), frames));
+      ASSERT_TRUE(file.Finish());
+    }
+    const std::string bytes = InMemory(path);
+    platform::fs::UseSystem(nullptr);
+    const std::string onDisk = Write(name, bytes);
+    const tagr::Tags read = tagr::Read(onDisk);
+    const audior::Audio a = audior::Read(onDisk);
+    platform::fs::UseSystem(&memory_);
+    ASSERT_TRUE(read.read);
+    EXPECT_EQ(read.title, tags.title);
+    // libsndfile may add its own name after ours.
+    EXPECT_EQ(read.software.rfind("Quavlet 1.0", 0), 0u) << read.software;
+    // The tag does not get in the way of the sound.
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.Frames(), frames);
+    EXPECT_GT(a.Rms(0.02, 0.09), 0.3);
+    if (type.format == AudioFormat::kMp3) {
+      EXPECT_EQ(bytes.compare(0, 4, std::string("ID3\x04", 4)), 0);
+      EXPECT_EQ(read.id3Version, 4);
+      EXPECT_TRUE(read.id3Utf8);
+      EXPECT_FALSE(read.id3v1);  // no copy cut to 30 bytes
+      EXPECT_EQ(read.software, tags.software);
+    }
+    if (type.format == AudioFormat::kWav) {
+      EXPECT_NE(bytes.find("INAM"), std::string::npos);
+      EXPECT_NE(bytes.find("ISFT"), std::string::npos);
+    }
+  }
+}
+
+// Opus is encoded at 48 kHz (or lower rates), never at 44.1 kHz.
+TEST_F(AudioFileTest, AnOpusFileAtARateOpusDoesNotTakeIsNotOpen) {
+  AudioFile file("/only in memory/a.opus", AudioFormat::kOpus, kRate);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(file.Finish());
+}
+
+// A file tree in memory whose disk is full after `room` bytes.
+class FullDisk : public platform::fs::testing::MemorySystem {
+ public:
+  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+    if (size > room) {
+      errno = ENOSPC;
+      return -1;
+    }
+    room -= size;
+    return MemorySystem::Write(fd, buffer, size);
+  }
+  std::size_t room = 0;
+};
+
+// A disk that fills up, in a format's tag, its header or its sound, makes
+// the file fail: it never counts as written.
+TEST_F(AudioFileTest, AFullDiskFailsTheFileWhereverItFillsUp) {
+  FullDisk disk;
+  platform::fs::UseSystem(&disk);
+  ASSERT_TRUE(platform::fs::MakeDirectories("/full"));
+  const AudioTags tags{"曲 #1", "Quavlet 1.0"};
+  const std::size_t frames = 48000;
+  for (const AudioFileType& type : kAudioFileTypes) {
+    const std::string path = "/full/a." + std::string(type.extensions[0]);
+    const std::vector<float> sound = Sines(frames, 0, type.sampleRate);
+    auto write = [&] {
+      AudioFile file(path, type.format, type.sampleRate, tags);
+      bool written = file.IsOpen();
+      for (std::size_t at = 0; written && at < frames; at += 4800) written = file.Put(sound.data() + 2 * at, 4800);
+      return file.Finish() && written;
+    };
+    // With room enough, the file's size.
+    disk.room = std::size_t{1} << 30;
+    ASSERT_TRUE(write()) << type.name;
+    const std::size_t size = InMemory(path).size();
+    for (std::size_t room : {std::size_t{10}, std::size_t{200}, size / 2, size - 1}) {
+      SCOPED_TRACE(std::string(type.name) + " with room for " + std::to_string(room) + " of " +
+                   std::to_string(size) + " bytes");
+      disk.room = room;
+      EXPECT_FALSE(write());
+    }
+  }
+  platform::fs::UseSystem(&memory_);
 }
 
 TEST_F(AudioFileTest, AFileThatCannotBeMadeIsNotOpenAndTakesNothing) {

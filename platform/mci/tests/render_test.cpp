@@ -154,31 +154,39 @@ TEST_F(RenderTest, TheFileEndsHalfASecondIntoTheQuietAfterTheLastNote) {
   }
 }
 
-TEST_F(RenderTest, WritesFlacAndOggVorbisByTheName) {
+TEST_F(RenderTest, WritesEveryFormatByTheName) {
   EXPECT_EQ(AudioFormatForName("a/b.FLAC"), AudioFormat::kFlac);
   EXPECT_EQ(AudioFormatForName("song.ogg"), AudioFormat::kOggVorbis);
   EXPECT_EQ(AudioFormatForName("song.Oga"), AudioFormat::kOggVorbis);
   EXPECT_EQ(AudioFormatForName("song.wav"), AudioFormat::kWav);
   EXPECT_EQ(AudioFormatForName("song"), AudioFormat::kWav);
   EXPECT_EQ(AudioFormatForName("my.flac/song"), AudioFormat::kWav);
+  EXPECT_EQ(AudioFormatForName("song.MP3"), AudioFormat::kMp3);
+  EXPECT_EQ(AudioFormatForName("song.opus"), AudioFormat::kOpus);
   std::string mid = Write("two.mid", TwoNotes());
   struct Case {
     const char* name;
     AudioFormat format;
     int major;
-  } cases[] = {{"t.wav", AudioFormat::kWav, SF_FORMAT_WAV},
-               {"t.flac", AudioFormat::kFlac, SF_FORMAT_FLAC},
-               {"t.ogg", AudioFormat::kOggVorbis, SF_FORMAT_OGG}};
+    int rate;
+  } cases[] = {{"t.wav", AudioFormat::kWav, SF_FORMAT_WAV, 44100},
+               {"t.flac", AudioFormat::kFlac, SF_FORMAT_FLAC, 44100},
+               {"t.ogg", AudioFormat::kOggVorbis, SF_FORMAT_OGG, 44100},
+               {"t.mp3", AudioFormat::kMp3, SF_FORMAT_MPEG, 44100},
+               {"t.opus", AudioFormat::kOpus, SF_FORMAT_OGG, 48000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_EQ(AudioFileTypeOf(c.format).sampleRate, c.rate);
     RenderOptions options;
     options.format = c.format;
+    options.sampleRate = c.rate;
     std::string path = (dir_ / c.name).string();
     RenderResult r = RenderMidiToAudio(mid, path, options);
     ASSERT_EQ(r.error, 0u) << r.message;
     audior::Audio a = audior::Read(path);
     ASSERT_TRUE(a.ok);
     EXPECT_EQ(a.format, c.major);
+    EXPECT_EQ(a.sampleRate, c.rate);
     EXPECT_EQ(a.channels, 2);
     EXPECT_NEAR(a.Seconds(), r.audioSeconds, 0.001);
     EXPECT_GT(a.Rms(4.0, 4.3), 0.01);  // the second note, where it is in every format
@@ -193,7 +201,8 @@ TEST_F(RenderTest, OnlyTheExtensionsOfTheAudioFormatsNameAType) {
                {"song.ogg", "Ogg Vorbis"}, {"song.Oga", "Ogg Vorbis"},   {"out.xyz", nullptr},
                {"song", nullptr},          {"song.", nullptr},           {"my.flac/song", nullptr},
                {"my.flac\\song", nullptr}, {"song.wav.bak", nullptr},  {".wav", "WAV"},
-               {"song.wa", nullptr},       {"song.wavx", nullptr}};
+               {"song.wa", nullptr},       {"song.wavx", nullptr},     {"take.mp3", "MP3"},
+               {"TAKE.Mp3", "MP3"},        {"take.opus", "Opus"},      {"take.op", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const AudioFileType* type = AudioFileTypeForName(c.name);

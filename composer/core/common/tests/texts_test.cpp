@@ -95,7 +95,9 @@ TEST(TextsTest, EnglishTexts) {
   EXPECT_EQ(menu.Get("mnuEditUndo"), "Undo");
   EXPECT_EQ(menu.Get("mnuEditRedo"), "Redo");
   EXPECT_EQ(t.TxtSaveAudioTitle, "Save As Audio");
-  EXPECT_EQ(t.FilterAudio, "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|");
+  EXPECT_EQ(t.FilterAudio,
+            "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|MP3 files(*.MP3)|*.MP3|"
+            "Opus files(*.OPUS)|*.OPUS|");
   EXPECT_EQ(t.TxtRenderingAudio, "Rendering audio...");
   EXPECT_EQ(t.HintAudioSaved, "Audio Saved: ");
   EXPECT_EQ(t.HintUndone, "Undo:An Edit on Song Map is Undone.");

@@ -22,6 +22,7 @@
 #include "platform/fs/testing/as_nobody.h"
 #include "platform/mci/sound.h"
 #include "platform/mci/tests/audio_reader.h"
+#include "platform/mci/tests/tag_reader.h"
 
 extern char** environ;
 
@@ -160,7 +161,7 @@ TEST_F(AudioExportTest, AFailureIsReportedWithTheFilesName) {
 // list of the formats, by Save Audio and by --export-wav alike, before
 // anything is asked, read or written.
 TEST_F(AudioExportTest, ANameWithoutAnAudioExtensionIsRefusedAndNothingIsWritten) {
-  const std::string english = ".wav (WAV), .flac (FLAC), .ogg/.oga (Ogg Vorbis)";
+  const std::string english = ".wav (WAV), .flac (FLAC), .ogg/.oga (Ogg Vorbis), .mp3 (MP3), .opus (Opus)";
   EXPECT_EQ(AudioTypeList(state.texts), english);
   const std::string doc = home + "/song.qvl";
   WriteFile(doc, "#  2  0 data/gtclean.mid\r\n");
@@ -198,7 +199,7 @@ TEST_F(AudioExportTest, ANameWithoutAnAudioExtensionIsRefusedAndNothingIsWritten
 
   // In Japanese the same list and name.
   LoadJapaneseTexts(state.texts, NullCaptions(), NullMessageBar());
-  const std::string japanese = ".wav (WAV)、.flac (FLAC)、.ogg/.oga (Ogg Vorbis)";
+  const std::string japanese = ".wav (WAV)、.flac (FLAC)、.ogg/.oga (Ogg Vorbis)、.mp3 (MP3)、.opus (Opus)";
   EXPECT_EQ(AudioTypeList(state.texts), japanese);
   prompter.shown.clear();
   EXPECT_FALSE(AcceptAudioName("曲.xyz", state.texts, prompter, "ExportAudio"));
@@ -207,7 +208,7 @@ TEST_F(AudioExportTest, ANameWithoutAnAudioExtensionIsRefusedAndNothingIsWritten
             "オーディオファイルの拡張子がありません。" + japanese + " のどれかを使ってください。(曲.xyz)");
   // Every format's extension, in any case, is an audio name.
   prompter.shown.clear();
-  for (const char* name : {"a.wav", "a.WAV", "a.flac", "b/a.Flac", "a.ogg", "a.oga"})
+  for (const char* name : {"a.wav", "a.WAV", "a.flac", "b/a.Flac", "a.ogg", "a.oga", "a.mp3", "a.MP3", "a.opus", "a.Opus"})
     EXPECT_TRUE(AcceptAudioName(name, state.texts, prompter, "ExportAudio")) << name;
   EXPECT_TRUE(prompter.shown.empty());
 }
@@ -222,7 +223,8 @@ TEST_F(AudioExportTest, EveryAudioFormatIsOfferedByTheDialogAndTheHelp) {
     const std::string extension(type.extensions[0]);
     SCOPED_TRACE(extension);
     std::string upper = extension;
-    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     EXPECT_NE(state.texts.FilterAudio.find(std::string(type.name) + " files(*." + upper + ")|*." + upper + "|"),
               std::string::npos);
     EXPECT_NE(japanese.FilterAudio.find(std::string(type.name) + " ﾌｧｲﾙ(*." + upper + ")|*." + upper + "|"),
@@ -416,24 +418,72 @@ TEST_F(AudioExportTest, ADemoSongInEveryFormat) {
 
   const std::string folder = dir + "/demo";
   MakeDir(folder);
-  for (const char* name : {"bossa.wav", "bossa.flac", "bossa.ogg"}) {
+  double wavSeconds = 0;
+  std::vector<std::string> written;
+  for (const platform::mci::AudioFileType& type : platform::mci::kAudioFileTypes) {
+    const std::string name = "bossa." + std::string(type.extensions[0]);
     SCOPED_TRACE(name);
     const std::string path = folder + "/" + name;
     std::string err;
     ASSERT_EQ(ExportWav(song, path, bin, err), 0) << err;
+    written.push_back(name);
     audior::Audio a = audior::Read(path);
     ASSERT_TRUE(a.ok);
     EXPECT_EQ(a.channels, 2);
-    EXPECT_EQ(a.sampleRate, 44100);
+    EXPECT_EQ(a.sampleRate, type.sampleRate);
+    EXPECT_EQ(a.sampleRate, type.format == platform::mci::AudioFormat::kOpus ? 48000 : 44100);
     // From the first sound (no bar of lead-in) to the end of the last
     // frame and its ringing.
     EXPECT_LT(a.Onset(0.01), 0.1);
     EXPECT_GT(a.Seconds(), lastFrameStart + frameSeconds / 2);
     EXPECT_LT(a.Seconds(), lastFrameStart + frameSeconds + 10.0);
     EXPECT_GT(a.Rms(0, a.Seconds()), 0.02);
+    // As long as the WAV file: the encoders' delay and padding are undone,
+    // to within an MP3 frame. At 48 kHz the synthesizer's tail falls
+    // silent at a moment of its own.
+    if (type.format == platform::mci::AudioFormat::kWav) wavSeconds = a.Seconds();
+    const double slack = type.sampleRate == 44100 ? 1152.0 / 44100 : 0.25;
+    EXPECT_NEAR(a.Seconds(), wavSeconds, slack);
+    // The demo's title and the program's name, in the format's own tags.
+    const tagr::Tags tags = tagr::Read(path);
+    ASSERT_TRUE(tags.read);
+    EXPECT_EQ(tags.title, "Rainy Bossa");
+    EXPECT_EQ(tags.software.rfind(std::string(kSoftwareTag), 0), 0u) << tags.software;
   }
-  const std::vector<std::string> expected = {"bossa.flac", "bossa.ogg", "bossa.wav"};
-  EXPECT_EQ(Names(folder), expected);  // nothing left beside them
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(Names(folder), written);  // nothing left beside them
+}
+
+// Save Audio tags every format with the song's title, a Japanese one read
+// back whole; a song without a title is named by the file.
+TEST_F(AudioExportTest, SaveAudioTagsEveryFormatWithTheSongsTitle) {
+  EXPECT_EQ(kSoftwareTag.rfind("Quavlet ", 0), 0u);
+  slider.value = 240;
+  const std::string japanese = "雨のボサノバ #1 — 最終ミックス";
+  for (const platform::mci::AudioFileType& type : platform::mci::kAudioFileTypes) {
+    for (const std::string& title : {japanese, std::string()}) {
+      const std::string out = dir + "/Take #1 曲." + std::string(type.extensions[0]);
+      SCOPED_TRACE(out + " titled " + title);
+      state.song.SongTitle = title;
+      prompter.answers = {kIdYes};  // replace the one before
+      ScriptedProgress progress;
+      ASSERT_TRUE(ExportAudio(out, state, libs.songWeld, progress));
+      EXPECT_EQ(state.song.SongTitle, title);  // the document is not touched
+      const tagr::Tags tags = tagr::Read(out);
+      ASSERT_TRUE(tags.read);
+      EXPECT_EQ(tags.title, title.empty() ? "Take #1 曲" : title);
+      EXPECT_EQ(tags.software.rfind(std::string(kSoftwareTag), 0), 0u) << tags.software;
+      if (type.format == platform::mci::AudioFormat::kMp3) {
+        EXPECT_EQ(tags.id3Version, 4);
+        EXPECT_TRUE(tags.id3Utf8);
+        EXPECT_FALSE(tags.id3v1);
+      }
+      audior::Audio a = audior::Read(out);
+      ASSERT_TRUE(a.ok);
+      EXPECT_EQ(a.sampleRate, type.sampleRate);
+      EXPECT_GT(a.Rms(0, 1.0), 0.002);  // the guitar of frame 1
+    }
+  }
 }
 
 }  // namespace

@@ -399,8 +399,9 @@ void FileCommandsTest::saveAudioItemAndDialog() {
     QCOMPARE(cancel.title, japanese ? QString::fromUtf8("オーディオとして保存") : QStringLiteral("Save As Audio"));
     if (!japanese)
       QCOMPARE(cancel.filters,
-               (QStringList{"WAV files(*.WAV)", "FLAC files(*.FLAC)", "Ogg Vorbis files(*.OGG)"}));
-    QCOMPARE(cancel.filters.size(), 3);
+               (QStringList{"WAV files(*.WAV)", "FLAC files(*.FLAC)", "Ogg Vorbis files(*.OGG)", "MP3 files(*.MP3)",
+                            "Opus files(*.OPUS)"}));
+    QCOMPARE(cancel.filters.size(), 5);
     QCOMPARE(cancel.suffix, QStringLiteral("wav"));
     QCOMPARE(cancel.offered, QStringLiteral("Sunset_Mix.wav"));
     QVERIFY(f.documents.calls.empty());
@@ -422,18 +423,20 @@ void FileCommandsTest::saveAudioItemAndDialog() {
     QCOMPARE(QString::fromStdString(f.window.InfoText()),
              japanese ? QString::fromUtf8("オーディオを保存しました: take.flac") : QStringLiteral("Audio Saved: take.flac"));
     // The next dialog opens there; choosing another filter gives a bare
-    // name its extension.
-    QString suffixAfterFilter;
+    // name its extension, in lower case.
+    QStringList suffixesAfterFilter;
     composer::ui::SetFileDialogRunner([&](QFileDialog& d) {
       chosen.directory = d.directory().absolutePath();
-      d.selectNameFilter(d.nameFilters().at(1));
-      emit d.filterSelected(d.nameFilters().at(1));
-      suffixAfterFilter = d.defaultSuffix();
+      for (int i = 1; i < d.nameFilters().size(); ++i) {
+        d.selectNameFilter(d.nameFilters().at(i));
+        emit d.filterSelected(d.nameFilters().at(i));
+        suffixesAfterFilter << d.defaultSuffix();
+      }
       return false;
     });
     f.files.SaveAudio();
     QCOMPARE(chosen.directory, folder);
-    QCOMPARE(suffixAfterFilter, QStringLiteral("flac"));
+    QCOMPARE(suffixesAfterFilter, (QStringList{"flac", "ogg", "mp3", "opus"}));
   }
 }
 
