@@ -224,7 +224,7 @@ class FullDisk : public platform::fs::testing::MemorySystem {
 TEST_F(AudioFileTest, AFullDiskFailsTheFileWhereverItFillsUp) {
   FullDisk disk;
   platform::fs::UseSystem(&disk);
-  ASSERT_TRUE(platform::fs::MakeDirectories("/full"));
+  ASSERT_TRUE(platform::fs::MakeDirectories("/full", platform::fs::Target::kAsGiven));
   const AudioTags tags{"曲 #1", "Quavlet 1.0"};
   const std::size_t frames = 48000;
   for (const AudioFileType& type : kAudioFileTypes) {
