@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "composer/ui/common/device_pixels.h"
+#include "composer/ui/common/pictures.h"
 #include "composer/ui/common/three_d_panel.h"
 
 namespace quavlet::ui {
@@ -296,37 +298,59 @@ void Grid::scrollIntoView(int row, int col) {
 void Grid::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   p.fillRect(viewport()->rect(), palette().color(QPalette::Window));
+  const qreal ratio = viewport()->devicePixelRatioF();
+  // Faces, bevels and grid lines are drawn on whole device pixels: a cell
+  // with the grid line right of and below it covers the device pixels from
+  // its left (top) edge to the next cell's, and the line takes the last
+  // LineWidth of them, so every line is equally wide at any scale.
   auto drawCell = [&](int r, int c) {
     QRect rect = cellRect(r, c);
     if (rect.isEmpty() && (colWidth(c) == 0 || rowHeight(r) == 0)) return;
     bool fixed = r < fixedRows_ || c < fixedCols_;
-    p.fillRect(rect, fixed ? kFixedBack : kCellBack);
-    if (fixed) DrawBevel(p, rect.adjusted(0, 0, -1, -1), true, 1);
     const Cell* cell = cellAt(r, c);
+    QPixmap picture = cell ? PictureAtRatio(cell->picture, ratio) : QPixmap();
     QRect inner = rect;
-    if (cell && !cell->picture.isNull()) {
-      QSize s = cell->picture.deviceIndependentSize().toSize();
+    QRect pic;
+    if (!picture.isNull()) {
+      QSize s = picture.deviceIndependentSize().toSize();
       s = s.scaled(std::min(s.width(), inner.width()), std::min(s.height(), inner.height()), Qt::KeepAspectRatio);
-      QRect pic(inner.left(), inner.top() + (inner.height() - s.height()) / 2, s.width(), s.height());
+      pic = QRect(inner.left(), inner.top() + (inner.height() - s.height()) / 2, s.width(), s.height());
       if (cell->text.isEmpty()) pic.moveLeft(inner.left() + (inner.width() - s.width()) / 2);
-      p.drawPixmap(pic, cell->picture);
       inner.setLeft(pic.right() + 1);
     }
+    {
+      DevicePixels device(p);
+      device.Fill(device.Rect(rect), fixed ? kFixedBack : kCellBack);
+      if (fixed) DrawDeviceBevel(device, device.Rect(rect.adjusted(0, 0, -1, -1)), true, 1);
+      if (!picture.isNull() && picture.devicePixelRatio() == ratio &&
+          pic.size() == picture.deviceIndependentSize().toSize())
+        device.DrawPixmap(QPoint(device.X(pic.left()), device.Y(pic.top())), picture);
+    }
+    if (!picture.isNull() && !(picture.devicePixelRatio() == ratio && pic.size() == picture.deviceIndependentSize().toSize()))
+      p.drawPixmap(pic, picture);
     if (cell && !cell->text.isEmpty()) {
       p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
       p.setFont(font());
       p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, cell->text);
     }
+    DevicePixels device(p);
+    const int t = device.LineWidth();
     if (r == row_ && c == col_ && !fixed) {
       QPen pen(hasFocus() ? QColor(0, 0, 0) : kLine);
       pen.setStyle(Qt::DotLine);
+      pen.setWidth(t);
       p.setPen(pen);
-      p.drawRect(rect.adjusted(0, 0, -1, -1));
+      p.setBrush(Qt::NoBrush);
+      QRect d = device.Rect(rect);
+      if (t == 1) p.drawRect(d.adjusted(0, 0, -1, -1));
+      else p.drawRect(QRectF(d).adjusted(t / 2.0, t / 2.0, -t / 2.0, -t / 2.0));
     }
     // The grid line right of and below the cell.
-    p.setPen(kLine);
-    p.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
-    p.drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
+    int right = device.X(rect.left() + rect.width() + gridLineWidth());
+    int bottom = device.Y(rect.top() + rect.height() + gridLineWidth());
+    int left = device.X(rect.left()), top = device.Y(rect.top());
+    device.Fill(QRect(right - t, top, t, bottom - top), kLine);
+    device.Fill(QRect(left, bottom - t, right - left, t), kLine);
   };
   int lastRow = lastVisibleRow();
   int lastCol = lastVisibleCol();
