@@ -320,7 +320,12 @@ void Grid::paintEvent(QPaintEvent*) {
     }
     {
       DevicePixels device(p);
-      device.Fill(device.Rect(rect), fixed ? kFixedBack : kCellBack);
+      // The face reaches to the lines, whichever way the edges round.
+      const int t = device.LineWidth();
+      QRect face = device.Rect(rect);
+      face.setRight(device.X(rect.left() + rect.width() + gridLineWidth()) - t - 1);
+      face.setBottom(device.Y(rect.top() + rect.height() + gridLineWidth()) - t - 1);
+      device.Fill(face, fixed ? kFixedBack : kCellBack);
       if (fixed) DrawDeviceBevel(device, device.Rect(rect.adjusted(0, 0, -1, -1)), true, 1);
       if (!picture.isNull() && picture.devicePixelRatio() == ratio &&
           pic.size() == picture.deviceIndependentSize().toSize())
