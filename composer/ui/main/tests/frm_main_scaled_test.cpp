@@ -2,6 +2,7 @@
 // 1, 1.25, 1.5 and 2: pictures must be their drawings at the screen's
 // device size (not small pictures scaled up), and the song map's lines and
 // bevels whole device pixels, equally wide everywhere.
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "composer/ui/common/sharp_labels.h"
 #include "composer/ui/main/frm_main.h"
 #include "data/pictures/pictures.h"
+#include "platform/widgets/classic_look.h"
 
 using composer::ui::FrmMain;
 using composer::ui::Grid;
@@ -99,7 +101,7 @@ class FrmMainScaledTest : public QObject {
     quavlet::ui::KeepLabelPicturesSharp();
   }
   void paletteEraserShakerAndRewindAreTheirDrawings();
-  void aLabelsPictureIsDrawnAgainForItsScreen();
+  void picturesMadeForAnotherRatioAreDrawnAgain();
   void songMapLinesAreEquallyWideWholeDevicePixels();
   void headerBevelsAreEquallyWide();
 };
@@ -139,31 +141,40 @@ void FrmMainScaledTest::paletteEraserShakerAndRewindAreTheirDrawings() {
            0);
 }
 
-void FrmMainScaledTest::aLabelsPictureIsDrawnAgainForItsScreen() {
-  // A picture made for a ratio of 1 (as on another screen) shown on this
-  // one: the label shows the drawing at this screen's device size.
-  QWidget window;
-  window.resize(60, 60);
-  window.setAutoFillBackground(true);
-  QPalette pal = window.palette();
-  pal.setColor(QPalette::Window, kPanelFace);
-  window.setPalette(pal);
-  auto* label = new QLabel(&window);
-  label->setGeometry(10, 10, 20, 20);
+void FrmMainScaledTest::picturesMadeForAnotherRatioAreDrawnAgain() {
+  // Pictures made for a ratio of 1 (as on another screen) shown on this
+  // one, in a label, a song-map cell and a 3D button: each shows the
+  // drawing at this screen's device size.
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  // The label stands in for the first palette icon, on its panel.
+  auto* label = new QLabel(f.window.sspInst[0]);
+  label->setGeometry(f.window.imgInst[0]->geometry());
+  f.window.imgInst[0]->hide();
   label->setPixmap(quavlet::ui::LoadPicture("shaker", QSize(20, 20), 1.0));
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
-  QImage shot = window.grab().toImage();
+  label->show();
+  f.window.grdSongMap->setPicture(2, 2, quavlet::ui::LoadPicture("inst27", QSize(20, 20), 1.0));
+  f.window.sscRewind->setPicture(quavlet::ui::LoadPicture("rewind", QSize(12, 12), 1.0));
+  QImage shot = f.window.grab().toImage();
   const qreal ratio = shot.devicePixelRatio();
   QCOMPARE(label->pixmap().devicePixelRatio(), ratio);
-  QCOMPARE(Differences(shot, QPoint(Device(10, ratio), Device(10, ratio)),
+  QCOMPARE(Differences(shot, DeviceOrigin(label, &f.window, QPoint(), ratio),
                        Expected(pictures::PicturePath("shaker"), QSize(Device(20, ratio), Device(20, ratio)), kPanelFace)),
+           0);
+  QRect cell = f.window.grdSongMap->cellRect(2, 2);
+  QPoint picture = cell.topLeft() + QPoint((cell.width() - 20) / 2, (cell.height() - 20) / 2);
+  QCOMPARE(Differences(shot, DeviceOrigin(f.window.grdSongMap->viewport(), &f.window, picture, ratio),
+                       Expected(pictures::InstrumentIconPath(27), QSize(Device(20, ratio), Device(20, ratio)), kCellFace)),
+           0);
+  QPoint centre = f.window.sscRewind->rect().center() - QPoint(6, 6);
+  QCOMPARE(Differences(shot, DeviceOrigin(f.window.sscRewind, &f.window, centre, ratio),
+                       Expected(pictures::PicturePath("rewind"), QSize(Device(12, ratio), Device(12, ratio)), kPanelFace)),
            0);
   // A pixmap that is no drawing of ours stays as it was given.
   QPixmap plain(8, 8);
   plain.fill(Qt::red);
   label->setPixmap(plain);
-  window.grab();
+  f.window.grab();
   QCOMPARE(label->pixmap().cacheKey(), plain.cacheKey());
 }
 
@@ -254,5 +265,10 @@ void FrmMainScaledTest::headerBevelsAreEquallyWide() {
   }
 }
 
-QTEST_MAIN(FrmMainScaledTest)
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  platform::widgets::ApplyClassicLook(app);
+  FrmMainScaledTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "frm_main_scaled_test.moc"
