@@ -318,21 +318,23 @@ void Grid::paintEvent(QPaintEvent*) {
       if (cell->text.isEmpty()) pic.moveLeft(inner.left() + (inner.width() - s.width()) / 2);
       inner.setLeft(pic.right() + 1);
     }
+    // A picture made for this ratio at its own size goes on device pixels
+    // one to one; any other is scaled into its place.
+    const bool onePerPixel = !picture.isNull() && picture.devicePixelRatio() == ratio &&
+                             pic.size() == picture.deviceIndependentSize().toSize();
+    QRect face;
     {
       DevicePixels device(p);
       // The face reaches to the lines, whichever way the edges round.
       const int t = device.LineWidth();
-      QRect face = device.Rect(rect);
+      face = device.Rect(rect);
       face.setRight(device.X(rect.left() + rect.width() + gridLineWidth()) - t - 1);
       face.setBottom(device.Y(rect.top() + rect.height() + gridLineWidth()) - t - 1);
       device.Fill(face, fixed ? kFixedBack : kCellBack);
       if (fixed) DrawDeviceBevel(device, device.Rect(rect.adjusted(0, 0, -1, -1)), true, 1);
-      if (!picture.isNull() && picture.devicePixelRatio() == ratio &&
-          pic.size() == picture.deviceIndependentSize().toSize())
-        device.DrawPixmap(QPoint(device.X(pic.left()), device.Y(pic.top())), picture);
+      if (onePerPixel) device.DrawPixmap(QPoint(device.X(pic.left()), device.Y(pic.top())), picture);
     }
-    if (!picture.isNull() && !(picture.devicePixelRatio() == ratio && pic.size() == picture.deviceIndependentSize().toSize()))
-      p.drawPixmap(pic, picture);
+    if (!picture.isNull() && !onePerPixel) p.drawPixmap(pic, picture);
     if (cell && !cell->text.isEmpty()) {
       p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
       p.setFont(font());
@@ -341,21 +343,20 @@ void Grid::paintEvent(QPaintEvent*) {
     DevicePixels device(p);
     const int t = device.LineWidth();
     if (r == row_ && c == col_ && !fixed) {
+      // The current cell's dotted frame along the inside of its face.
       QPen pen(hasFocus() ? QColor(0, 0, 0) : kLine);
       pen.setStyle(Qt::DotLine);
       pen.setWidth(t);
       p.setPen(pen);
       p.setBrush(Qt::NoBrush);
-      QRect d = device.Rect(rect);
-      if (t == 1) p.drawRect(d.adjusted(0, 0, -1, -1));
-      else p.drawRect(QRectF(d).adjusted(t / 2.0, t / 2.0, -t / 2.0, -t / 2.0));
+      if (t == 1) p.drawRect(face.adjusted(0, 0, -1, -1));
+      else p.drawRect(QRectF(face.adjusted(0, 0, 1, 1)).adjusted(t / 2.0, t / 2.0, -t / 2.0, -t / 2.0));
     }
     // The grid line right of and below the cell.
-    int right = device.X(rect.left() + rect.width() + gridLineWidth());
-    int bottom = device.Y(rect.top() + rect.height() + gridLineWidth());
-    int left = device.X(rect.left()), top = device.Y(rect.top());
-    device.Fill(QRect(right - t, top, t, bottom - top), kLine);
-    device.Fill(QRect(left, bottom - t, right - left, t), kLine);
+    int right = face.right() + 1 + t;
+    int bottom = face.bottom() + 1 + t;
+    device.Fill(QRect(right - t, face.top(), t, bottom - face.top()), kLine);
+    device.Fill(QRect(face.left(), bottom - t, right - face.left(), t), kLine);
   };
   int lastRow = lastVisibleRow();
   int lastCol = lastVisibleCol();
