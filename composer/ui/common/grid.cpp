@@ -350,7 +350,7 @@ void Grid::paintEvent(QPaintEvent*) {
       p.setPen(pen);
       p.setBrush(Qt::NoBrush);
       if (t == 1) p.drawRect(face.adjusted(0, 0, -1, -1));
-      else p.drawRect(QRectF(face.adjusted(0, 0, 1, 1)).adjusted(t / 2.0, t / 2.0, -t / 2.0, -t / 2.0));
+      else p.drawRect(QRectF(face).adjusted(t / 2.0, t / 2.0, -t / 2.0, -t / 2.0));
     }
     // The grid line right of and below the cell.
     int right = face.right() + 1 + t;
