@@ -6,6 +6,7 @@
 #include "composer/app/composer_app.h"
 #include "composer/app/core_engines.h"
 #include "composer/app/signal_end.h"
+#include "composer/ui/common/sharp_labels.h"
 #include "data/pictures/pictures.h"
 #include "platform/widgets/classic_look.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quavlet"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quavlet"));
   InitQuavletPictures();
+  // Pictures follow the window to a screen of another pixel ratio.
+  quavlet::ui::KeepLabelPicturesSharp();
   platform::widgets::ApplyClassicLook(app);
 
   composer::app::Composer composer;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "composer/ui/common/device_pixels.h"
+#include "composer/ui/common/pictures.h"
 #include "composer/ui/common/three_d_panel.h"
 
 namespace quavlet::ui {
@@ -328,38 +330,66 @@ void Grid::drawHeadingBand(QPainter& p, const QRect& cell) const {
 void Grid::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   p.fillRect(viewport()->rect(), palette().color(QPalette::Window));
+  const qreal ratio = viewport()->devicePixelRatioF();
+  // Faces, bevels and grid lines are drawn on whole device pixels: a cell
+  // with the grid line right of and below it covers the device pixels from
+  // its left (top) edge to the next cell's, and the line takes the last
+  // LineWidth of them, so every line is equally wide at any scale.
   auto drawCell = [&](int r, int c) {
     QRect rect = cellRect(r, c);
     if (rect.isEmpty() && (colWidth(c) == 0 || rowHeight(r) == 0)) return;
     bool fixed = r < fixedRows_ || c < fixedCols_;
-    p.fillRect(rect, fixed ? kFixedBack : kCellBack);
-    if (fixed) DrawBevel(p, rect.adjusted(0, 0, -1, -1), true, 1);
-    if (r < fixedRows_ && c >= fixedCols_ && c >= markFirst_ && c <= markLast_) drawHeadingBand(p, rect);
     const Cell* cell = cellAt(r, c);
+    QPixmap picture = cell ? PictureAtRatio(cell->picture, ratio) : QPixmap();
     QRect inner = rect;
-    if (cell && !cell->picture.isNull()) {
-      QSize s = cell->picture.deviceIndependentSize().toSize();
+    QRect pic;
+    if (!picture.isNull()) {
+      QSize s = picture.deviceIndependentSize().toSize();
       s = s.scaled(std::min(s.width(), inner.width()), std::min(s.height(), inner.height()), Qt::KeepAspectRatio);
-      QRect pic(inner.left(), inner.top() + (inner.height() - s.height()) / 2, s.width(), s.height());
+      pic = QRect(inner.left(), inner.top() + (inner.height() - s.height()) / 2, s.width(), s.height());
       if (cell->text.isEmpty()) pic.moveLeft(inner.left() + (inner.width() - s.width()) / 2);
-      p.drawPixmap(pic, cell->picture);
       inner.setLeft(pic.right() + 1);
     }
+    // A picture made for this ratio at its own size goes on device pixels
+    // one to one; any other is scaled into its place.
+    const bool onePerPixel = !picture.isNull() && picture.devicePixelRatio() == ratio &&
+                             pic.size() == picture.deviceIndependentSize().toSize();
+    QRect face;
+    {
+      DevicePixels device(p);
+      // The face reaches to the lines, whichever way the edges round.
+      const int t = device.LineWidth();
+      face = device.Rect(rect);
+      face.setRight(device.X(rect.left() + rect.width() + gridLineWidth()) - t - 1);
+      face.setBottom(device.Y(rect.top() + rect.height() + gridLineWidth()) - t - 1);
+      device.Fill(face, fixed ? kFixedBack : kCellBack);
+      if (fixed) DrawDeviceBevel(device, device.Rect(rect.adjusted(0, 0, -1, -1)), true, 1);
+      if (onePerPixel) device.DrawPixmap(QPoint(device.X(pic.left()), device.Y(pic.top())), picture);
+    }
+    if (r < fixedRows_ && c >= fixedCols_ && c >= markFirst_ && c <= markLast_) drawHeadingBand(p, rect);
+    if (!picture.isNull() && !onePerPixel) p.drawPixmap(pic, picture);
     if (cell && !cell->text.isEmpty()) {
       p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
       p.setFont(font());
       p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, cell->text);
     }
+    DevicePixels device(p);
+    const int t = device.LineWidth();
     if (r == row_ && c == col_ && !fixed) {
+      // The current cell's dotted frame along the inside of its face.
       QPen pen(hasFocus() ? QColor(0, 0, 0) : kLine);
       pen.setStyle(Qt::DotLine);
+      pen.setWidth(t);
       p.setPen(pen);
-      p.drawRect(rect.adjusted(0, 0, -1, -1));
+      p.setBrush(Qt::NoBrush);
+      if (t == 1) p.drawRect(face.adjusted(0, 0, -1, -1));
+      else p.drawRect(QRectF(face).adjusted(t / 2.0, t / 2.0, -t / 2.0, -t / 2.0));
     }
     // The grid line right of and below the cell.
-    p.setPen(kLine);
-    p.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
-    p.drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
+    int right = face.right() + 1 + t;
+    int bottom = face.bottom() + 1 + t;
+    device.Fill(QRect(right - t, face.top(), t, bottom - face.top()), kLine);
+    device.Fill(QRect(face.left(), bottom - t, right - face.left(), t), kLine);
   };
   int lastRow = lastVisibleRow();
   int lastCol = lastVisibleCol();

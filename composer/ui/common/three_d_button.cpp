@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+#include "composer/ui/common/pictures.h"
 #include "composer/ui/common/three_d_panel.h"
 
 namespace quavlet::ui {
@@ -29,19 +30,30 @@ QSize ThreeDButton::sizeHint() const {
 void ThreeDButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(192, 192, 192));
-  QRect r = rect().adjusted(0, 0, -1, -1);
-  // A black outline, then the bevel: raised at rest, sunken while pressed.
-  p.setPen(Qt::black);
-  p.drawRect(r);
-  r.adjust(1, 1, -1, -1);
   bool down = isDown() || isChecked();
-  DrawBevel(p, r, !down, bevelWidth_);
-  if (!picture_.isNull()) {
-    QSize s = picture_.deviceIndependentSize().toSize();
+  {
+    // A black outline, then the bevel: raised at rest, sunken while pressed.
+    DevicePixels device(p);
+    const int t = device.LineWidth();
+    QRect r = device.Rect(rect());
+    device.Fill(QRect(r.left(), r.top(), r.width(), t), Qt::black);
+    device.Fill(QRect(r.left(), r.bottom() - t + 1, r.width(), t), Qt::black);
+    device.Fill(QRect(r.left(), r.top(), t, r.height()), Qt::black);
+    device.Fill(QRect(r.right() - t + 1, r.top(), t, r.height()), Qt::black);
+    DrawDeviceBevel(device, device.Rect(rect().adjusted(1, 1, -2, -2)), !down, bevelWidth_);
+  }
+  QPixmap picture = PictureAtRatio(picture_, devicePixelRatioF());
+  if (!picture.isNull()) {
+    QSize s = picture.deviceIndependentSize().toSize();
     QPoint at = rect().center() - QPoint(s.width() / 2, s.height() / 2);
     if (down) at += QPoint(1, 1);
     if (!isEnabled()) p.setOpacity(0.4);
-    p.drawPixmap(at, picture_);
+    if (picture.devicePixelRatio() == devicePixelRatioF()) {
+      DevicePixels device(p);
+      device.DrawPixmap(QPoint(device.X(at.x()), device.Y(at.y())), picture);
+    } else {
+      p.drawPixmap(at, picture);
+    }
     p.setOpacity(1.0);
   }
   if (hasFocus()) {

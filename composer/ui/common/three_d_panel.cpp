@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include "composer/ui/common/device_pixels.h"
+
 namespace quavlet::ui {
 
 namespace {
@@ -34,15 +36,24 @@ QString StripMnemonics(const QString& text) {
 }
 
 void DrawBevel(QPainter& p, const QRect& rect, bool raised, int width) {
+  DevicePixels device(p);
+  DrawDeviceBevel(device, device.Rect(rect), raised, width);
+}
+
+void DrawDeviceBevel(DevicePixels& device, const QRect& rect, bool raised, int width) {
+  // Each step of the bevel is one logical pixel, drawn as a band of whole
+  // device pixels; the bottom and right bands are drawn last and so take
+  // the top-right and bottom-left corners.
+  const int t = device.LineWidth();
+  const QColor& topLeft = raised ? kHighlight : kShadow;
+  const QColor& bottomRight = raised ? kShadow : kHighlight;
   QRect r = rect;
-  for (int i = 0; i < width && r.width() > 1 && r.height() > 1; ++i) {
-    p.setPen(raised ? kHighlight : kShadow);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(raised ? kShadow : kHighlight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-    r.adjust(1, 1, -1, -1);
+  for (int i = 0; i < width && r.width() > t && r.height() > t; ++i) {
+    device.Fill(QRect(r.left(), r.top(), r.width(), t), topLeft);
+    device.Fill(QRect(r.left(), r.top(), t, r.height()), topLeft);
+    device.Fill(QRect(r.left(), r.bottom() - t + 1, r.width(), t), bottomRight);
+    device.Fill(QRect(r.right() - t + 1, r.top(), t, r.height()), bottomRight);
+    r.adjust(t, t, -t, -t);
   }
 }
 

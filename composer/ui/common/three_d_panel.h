@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "composer/ui/common/device_pixels.h"
+
 namespace quavlet::ui {
 
 class ThreeDPanel : public QWidget {
@@ -59,8 +61,11 @@ class ThreeDPanel : public QWidget {
 };
 
 // Draws a bevel of `width` pixels inside `rect`: raised (light top-left,
-// dark bottom-right) or inset (the other way round).
+// dark bottom-right) or inset (the other way round). Each pixel of the
+// bevel is a band of whole device pixels, the same on every side.
 void DrawBevel(class QPainter& painter, const QRect& rect, bool raised, int width);
+// The same inside `rect` given in device pixels (DevicePixels::Rect).
+void DrawDeviceBevel(DevicePixels& device, const QRect& rect, bool raised, int width);
 
 // "&&" -> "&", a single "&" dropped: how captions with mnemonics show.
 QString StripMnemonics(const QString& text);
