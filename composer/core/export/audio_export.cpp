@@ -1,5 +1,7 @@
 #include "composer/core/export/audio_export.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <initializer_list>
 
@@ -53,6 +55,19 @@ int ReportedNumber(const mci::RenderResult& r) {
   return fs::kErrIoError;
 }
 
+// How long the sound of a pass may ring on into the passes after it. Loop
+// audio is rendered after whole passes of run-in that last at least this
+// long, so its start holds what the passes before it leave ringing.
+constexpr double kRingSeconds = 10.0;
+
+// The run-in passes before loop audio: at least one, and enough to last
+// kRingSeconds.
+int RunInPasses(double passFrames, int sampleRate) {
+  const double ring = kRingSeconds * sampleRate;
+  if (passFrames <= 0) return 1;
+  return std::max(1, static_cast<int>(std::ceil(ring / passFrames)));
+}
+
 }  // namespace
 
 AudioProgressView& NullAudioProgress() {
@@ -98,13 +113,25 @@ bool AcceptAudioName(std::string_view name, const Texts& texts, MessagePrompter&
 }
 
 AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld,
-                            AudioProgressView& progress, std::string_view procedure) {
+                            AudioProgressView& progress, std::string_view procedure, const AudioPasses& passes) {
   AudioRender out;
+  if (!ValidAudioPasses(passes)) return out;
   if (!AcceptAudioName(name, state.texts, *state.views.prompter, procedure)) return out;
   const ErrorReporter reporter = state.Reporter();
+  const int tempo = state.views.tempoSlider->Tempo();
+  mci::RenderOptions options;
+  // Loop audio: run-in passes rendered and left out, then exactly the
+  // passes' length, which starts with what the run-in leaves ringing.
+  int runIn = 0;
+  if (passes.loop) {
+    const double pass = PassAudioFrames(passes, tempo, options.sampleRate);
+    runIn = RunInPasses(pass, options.sampleRate);
+    options.discardFrames = static_cast<std::uint64_t>(std::llround(runIn * pass));
+    options.exactFrames = static_cast<std::uint64_t>(std::llround(passes.passes * pass));
+  }
   // The song file to render; the document is not saved by it.
   std::string text;
-  SongText(text, kSaveExport, state.song, state.settings, state.views.tempoSlider->Tempo(), reporter);
+  SongPassesText(text, passes.first, passes.last, runIn + passes.passes, state.song, state.settings, tempo, reporter);
   // The writer has reported why it wrote nothing; nothing is rendered.
   if (text.empty()) return out;
   // The merged song goes to a scratch folder of our own, removed with it.
@@ -128,7 +155,6 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   }
   out.merged = true;
 
-  mci::RenderOptions options;
   options.soundFont = state.settings.SoundFont;
   options.format = mci::AudioFormatForName(name);
   options.skipQuarterNotes = kLeadInSteps / 4;
@@ -141,7 +167,8 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   return out;
 }
 
-bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress) {
+bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress,
+                 const AudioPasses& passes) {
   PointerView& pointer = *state.views.pointer;
   const ErrorReporter reporter = state.Reporter();
   const std::string inParentheses = "(" + std::string(name) + ")";
@@ -149,7 +176,7 @@ bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songW
     if (!AcceptAudioName(name, state.texts, *state.views.prompter, "ExportAudio")) return false;
     if (fs::Exists(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);
-    AudioRender r = RenderSongAudio(name, state, songWeld, progress, "ExportAudio");
+    AudioRender r = RenderSongAudio(name, state, songWeld, progress, "ExportAudio", passes);
     pointer.SetPointer(PointerDefault);
     if (r.merged && r.render.error != 0 && !r.render.cancelled)
       reporter.ReportError(ReportedNumber(r.render), inParentheses + "\n" + r.render.message, "ExportAudio");

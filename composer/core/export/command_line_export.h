@@ -2,6 +2,7 @@
 //   quavlet1 --export-smf DOCUMENT OUT.mid   the document as a Standard MIDI File
 //   quavlet1 --export-wav DOCUMENT OUT.wav   the document rendered to audio
 //                                            (.flac and .ogg names: FLAC, Ogg Vorbis)
+//       [--frames A-B] [--repeat N] [--loop]  frames A to B, N passes, loop-ready
 //   quavlet1 --help                          the usage
 // Both exports use the program's own settings (quavlet.ini), give the song
 // the output file's title when the document has none and replace an
