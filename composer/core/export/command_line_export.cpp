@@ -102,18 +102,12 @@ bool ReadFrames(std::string_view text, PassOptions& passes) {
 // says why on `err` and answers false.
 bool ReadExportArguments(int argc, char** argv, bool wav, std::vector<std::string>& positional, PassOptions& passes,
                          std::ostream& err) {
-  bool framesSeen = false, repeatSeen = false, optionsEnded = false;
+  bool framesSeen = false, repeatSeen = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view word = argv[i] ? argv[i] : "";
-    if (word == "--" && !optionsEnded) {  // what follows are names, whatever they begin with
-      optionsEnded = true;
-      continue;
-    }
-    const bool frames = !optionsEnded && word == "--frames";
-    const bool repeat = !optionsEnded && word == "--repeat";
-    const bool loop = !optionsEnded && word == "--loop";
+    const bool frames = word == "--frames", repeat = word == "--repeat", loop = word == "--loop";
     if (!frames && !repeat && !loop) {
-      if (!optionsEnded && word.size() > 2 && word.substr(0, 2) == "--") {
+      if (word.size() > 2 && word.substr(0, 2) == "--") {
         err << "quavlet1: unknown option " << word << '\n';
         return false;
       }
