@@ -62,10 +62,10 @@ constexpr double kRingSeconds = 10.0;
 
 // The run-in passes before loop audio: at least one, and enough to last
 // kRingSeconds.
-int RunInPasses(double passFrames, int sampleRate) {
-  const double ring = kRingSeconds * sampleRate;
-  if (passFrames <= 0) return 1;
-  return std::max(1, static_cast<int>(std::ceil(ring / passFrames)));
+int RunInPasses(const AudioPasses& passes, int tempo) {
+  const double passSeconds = PassAudioFrames(passes, tempo, 1);
+  if (passSeconds <= 0) return 1;
+  return std::max(1, static_cast<int>(std::ceil(kRingSeconds / passSeconds)));
 }
 
 }  // namespace
@@ -119,16 +119,9 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   if (!AcceptAudioName(name, state.texts, *state.views.prompter, procedure)) return out;
   const ErrorReporter reporter = state.Reporter();
   const int tempo = state.views.tempoSlider->Tempo();
-  mci::RenderOptions options;
   // Loop audio: run-in passes rendered and left out, then exactly the
   // passes' length, which starts with what the run-in leaves ringing.
-  int runIn = 0;
-  if (passes.loop) {
-    const double pass = PassAudioFrames(passes, tempo, options.sampleRate);
-    runIn = RunInPasses(pass, options.sampleRate);
-    options.discardFrames = static_cast<std::uint64_t>(std::llround(runIn * pass));
-    options.exactFrames = static_cast<std::uint64_t>(std::llround(passes.passes * pass));
-  }
+  const int runIn = passes.loop ? RunInPasses(passes, tempo) : 0;
   // The song file to render; the document is not saved by it.
   std::string text;
   SongPassesText(text, passes.first, passes.last, runIn + passes.passes, state.song, state.settings, tempo, reporter);
@@ -155,12 +148,19 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   }
   out.merged = true;
 
+  mci::RenderOptions options;
   options.soundFont = state.settings.SoundFont;
   options.format = mci::AudioFormatForName(name);
   options.skipQuarterNotes = kLeadInSteps / 4;
   double fraction = 0;
   options.progress = [&fraction](double f) { fraction = f; };
   options.cancelled = [&progress, &fraction] { return !progress.Advance(fraction); };
+  if (passes.loop) {
+    // At the rate the format is rendered at.
+    const double pass = PassAudioFrames(passes, tempo, options.sampleRate);
+    options.discardFrames = static_cast<std::uint64_t>(std::llround(runIn * pass));
+    options.exactFrames = static_cast<std::uint64_t>(std::llround(passes.passes * pass));
+  }
   progress.Start(state.texts.TxtRenderingAudio);
   out.render = mci::RenderMidiToAudio(midi, fs::Resolve(name), options);
   progress.Finish();
