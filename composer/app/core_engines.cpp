@@ -55,8 +55,9 @@ class CoreDocuments : public ui::DocumentEngine {
     return core::SaveFile(name, ask, c_.state, c_.window->SavedTempo, caption_);
   }
   void ExportSMF(const std::string& name) override { core::ExportSMF(name, c_.state, c_.libs().songWeld); }
-  bool ExportAudio(const std::string& name, core::AudioProgressView& progress) override {
-    return core::ExportAudio(name, c_.state, c_.libs().songWeld, progress);
+  bool ExportAudio(const std::string& name, const core::AudioPasses& passes,
+                   core::AudioProgressView& progress) override {
+    return core::ExportAudio(name, c_.state, c_.libs().songWeld, progress, passes);
   }
   void ClosePlayDevice() override { core::ClosePlayDevice(c_.state, c_.play, c_.libs()); }
 

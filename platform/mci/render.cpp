@@ -205,6 +205,9 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
   const auto quietFrames = static_cast<std::uint64_t>(std::max(0.0, options.quietSeconds) * options.sampleRate);
   const float quietLevel = static_cast<float>(std::pow(10.0, options.quietDbfs / 20.0));
   std::uint64_t tail = 0;   // frames rendered after the song's end
+  std::uint64_t produced = 0;  // frames rendered so far, discarded or written
+  const std::uint64_t discard = options.discardFrames;
+  const std::uint64_t exact = options.exactFrames;
   std::uint64_t quiet = 0;  // the last frames that all stayed below quietLevel
   int lastPercent = -1;
   for (std::uint64_t block = 0;; ++block) {
@@ -231,7 +234,7 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
       if (ready) break;
       if (allAtBlock && !granted) {
         if (!someoneGoesOn) {
-          if (tail >= maxTail) return result;
+          if (exact == 0 && tail >= maxTail) return result;
           inTail = true;
         }
         granted = true;
@@ -261,10 +264,11 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
       }
     }
     // In the tail, the audio ends where it has been quiet long enough
-    // (counting the quiet that began before the song's end).
+    // (counting the quiet that began before the song's end); audio of an
+    // exact length ends there and nowhere else.
     std::size_t frames = kRenderBlock;
     bool ended = false;
-    for (std::size_t i = 0; i < frames; ++i) {
+    for (std::size_t i = 0; exact == 0 && i < frames; ++i) {
       const bool loud = std::fabs(mix[2 * i]) >= quietLevel || std::fabs(mix[2 * i + 1]) >= quietLevel;
       quiet = loud ? 0 : quiet + 1;
       if (inTail && quiet >= quietFrames) {
@@ -274,8 +278,19 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
       }
     }
     if (inTail) tail += frames;
+    // The part of the block that is written: not what is discarded, and
+    // for an exact length not what lies past it.
+    std::uint64_t from = produced < discard ? std::min<std::uint64_t>(frames, discard - produced) : 0;
+    std::uint64_t to = frames;
+    if (exact > 0) {
+      const std::uint64_t end = discard + exact;
+      to = produced >= end ? 0 : std::min<std::uint64_t>(frames, end - produced);
+      ended = produced + frames >= end;
+    }
+    produced += frames;
+    const std::size_t count = to > from ? static_cast<std::size_t>(to - from) : 0;
     errno = 0;
-    const bool written = out.Put(mix.data(), frames);
+    const bool written = count == 0 || out.Put(mix.data() + 2 * from, count);
     if (written && !inTail && options.progress) {
       const int percent = static_cast<int>(100.0 * (double(tick) - startTick) / total);
       if (percent != lastPercent) {
@@ -291,7 +306,7 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
       return result;
     }
     meeting.written = block + 1;
-    result.audioSeconds += double(frames) / options.sampleRate;
+    result.audioSeconds += double(count) / options.sampleRate;
     if (ended) return result;
     meeting.toWorkers.notify_all();
   }

@@ -110,6 +110,15 @@ struct RenderOptions {
   double quietDbfs = -90.0;
   double quietSeconds = 0.5;
   double maxTailSeconds = 30.0;
+  // Audio frames at the start that are rendered but not written: what
+  // sounds in them only rings on into what follows. Counted after the
+  // quarter notes left out above.
+  std::uint64_t discardFrames = 0;
+  // When above 0, the written audio is exactly this many frames long: it
+  // stops there even while the song still sounds, and a song that ends
+  // sooner goes on with its tail and then silence. The quiet and tail
+  // limits above then do not end it.
+  std::uint64_t exactFrames = 0;
   std::function<void(double fraction)> progress;  // 0..1, may be empty
   // Asked after every block; true stops the render (result.cancelled).
   std::function<bool()> cancelled;

@@ -671,6 +671,20 @@ void TypeIntoNextFileDialog(const QString& name, int filterSteps, QString* typed
   });
 }
 
+// Presses Enter in Save Audio's passes dialog once it is up: one pass,
+// not loop-ready, as it offers.
+void EnterInNextPassesDialog() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [timer] {
+    auto* dialog = qobject_cast<ui::AudioPassesDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+  });
+  timer->start(10);
+}
+
 }  // namespace
 
 void ComposerAppTest::realFileDialogKeepsTheWholeName() {
@@ -701,6 +715,7 @@ void ComposerAppTest::realFileDialogKeepsTheWholeName() {
   p.composer.state.song.SongTitle = "Take #2 @ home \"live\"";
   p.composer.state.settings.AudioPath = p.dir.path().toStdString();
   TypeIntoNextFileDialog(QString(), 1, &typed);
+  EnterInNextPassesDialog();
   w.mnuFileSaveAudio->trigger();
   QCOMPARE(typed, QString::fromUtf8("Take #2 @ home \"live\".flac"));
   const std::string flac = p.Path("Take #2 @ home \"live\".flac");
@@ -1169,6 +1184,7 @@ void ComposerAppTest::realUndoAcrossSaveAndNewAndSaveAudio() {
   });
   bool progressShown = false;
   ui::AudioProgressDialog::SetWatcher([&](QProgressDialog& d) { progressShown = progressShown || d.isVisible(); });
+  EnterInNextPassesDialog();
   w.mnuFileSaveAudio->trigger();
   ui::AudioProgressDialog::SetWatcher(nullptr);
   ui::SetFileDialogRunner(nullptr);
@@ -1396,6 +1412,7 @@ void ComposerAppTest::everyWriteMakesTheNameAsGiven() {
   } else if (write == "save smf") {
     w.mnuFileItem[6]->trigger();
   } else if (write == "save audio") {
+    EnterInNextPassesDialog();  // one pass, as offered
     w.mnuFileSaveAudio->trigger();
   } else if (write == "play") {
     QCOMPARE(p.composer.play.WorkFileB, target);

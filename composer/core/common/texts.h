@@ -93,6 +93,12 @@ struct Texts {
   std::string TxtFolderFull;
   std::string TxtFolderNotWritable;
   std::string TxtCancel;
+  // The small dialog after Save Audio's file dialog: its title, the number
+  // of passes, the loop-ready check box and its OK button.
+  std::string TxtAudioPassesTitle;
+  std::string LblAudioPasses;
+  std::string ChkLoopReady;
+  std::string TxtOk;
   std::string TxtOverwrite;
   std::string MsgNoSettings;
   std::string MsgDataDirReset;

@@ -1,5 +1,6 @@
 #include "composer/core/documents/song_writers.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "composer/core/common/numbers.h"
@@ -147,6 +148,28 @@ int SongText(std::string& out, int mode, const Song& song, const Settings& setti
         else
           Entry(out, ShiftedChannel(row, frame), FrameStartStep(frame), path);
         result = 1;
+      }
+    }
+  });
+}
+
+int SongPassesText(std::string& out, int first, int last, int passes, const Song& song, const Settings& settings,
+                   int tempo, const ErrorReporter& reporter) {
+  return RunWriter(out, reporter, "SaveSong", "", [&](int& result) {
+    if (!song.SongTitle.empty()) Line(out, "@ title " + QuotedTitle(song.SongTitle));
+    SettingLines(out, tempo, settings);
+    ResetLine(out, settings);
+    first = std::max(first, 1);
+    last = std::min(last, LastFrame);
+    const int length = last - first + 1;
+    for (int pass = 0; pass < passes && length > 0; ++pass) {
+      for (int frame = first; frame <= last; ++frame) {
+        const int place = frame + pass * length;
+        for (int row = RowDrums; row >= RowTrack1; --row) {
+          if (!song.IsPlayable(row, frame)) continue;
+          Entry(out, ShiftedChannel(row, place), (place - first) * FrameSteps, song.CellPath[row][frame]);
+          result = 1;
+        }
       }
     }
   });

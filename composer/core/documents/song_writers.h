@@ -62,6 +62,16 @@ std::string DocumentPath(std::string_view path, std::string_view homePath);
 int SongText(std::string& out, int mode, const Song& song, const Settings& settings, int tempo,
              const ErrorReporter& reporter);
 
+// Frames `first` to `last` (within 1 to 40) played `passes` times in a
+// row, as one export song file with the title and the reset file. Each
+// pass starts on the step after the one before it ends. The channel shift
+// goes by a frame's place in the whole run (its number plus the frames of
+// the passes before it), so it alternates across every seam as it does
+// between neighbouring frames and a phrase ringing over a seam goes on
+// sounding. One pass of frames 1 to 40 is SongText's export song file.
+int SongPassesText(std::string& out, int first, int last, int passes, const Song& song, const Settings& settings,
+                   int tempo, const ErrorReporter& reporter);
+
 // SongText, after which the saved title is the title (the song as written
 // counts as saved).
 int SaveSong(std::string& out, int mode, Song& song, const Settings& settings, int tempo,

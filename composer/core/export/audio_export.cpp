@@ -1,5 +1,7 @@
 #include "composer/core/export/audio_export.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <initializer_list>
 
@@ -54,6 +56,19 @@ int ReportedNumber(const mci::RenderResult& r) {
   return fs::kErrIoError;
 }
 
+// How long the sound of a pass may ring on into the passes after it. Loop
+// audio is rendered after whole passes of run-in that last at least this
+// long, so its start holds what the passes before it leave ringing.
+constexpr double kRingSeconds = 10.0;
+
+// The run-in passes before loop audio: at least one, and enough to last
+// kRingSeconds.
+int RunInPasses(const AudioPasses& passes, int tempo) {
+  const double passSeconds = PassAudioFrames(passes, tempo, 1);
+  if (passSeconds <= 0) return 1;
+  return std::max(1, static_cast<int>(std::ceil(kRingSeconds / passSeconds)));
+}
+
 }  // namespace
 
 const std::string_view kSoftwareTag = "Quavlet " QUAVLET_VERSION;
@@ -105,13 +120,18 @@ bool AcceptAudioName(std::string_view name, const Texts& texts, MessagePrompter&
 }
 
 AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld,
-                            AudioProgressView& progress, std::string_view procedure) {
+                            AudioProgressView& progress, std::string_view procedure, const AudioPasses& passes) {
   AudioRender out;
+  if (!ValidAudioPasses(passes)) return out;
   if (!AcceptAudioName(name, state.texts, *state.views.prompter, procedure)) return out;
   const ErrorReporter reporter = state.Reporter();
+  const int tempo = state.views.tempoSlider->Tempo();
+  // Loop audio: run-in passes rendered and left out, then exactly the
+  // passes' length, which starts with what the run-in leaves ringing.
+  const int runIn = passes.loop ? RunInPasses(passes, tempo) : 0;
   // The song file to render; the document is not saved by it.
   std::string text;
-  SongText(text, kSaveExport, state.song, state.settings, state.views.tempoSlider->Tempo(), reporter);
+  SongPassesText(text, passes.first, passes.last, runIn + passes.passes, state.song, state.settings, tempo, reporter);
   // The writer has reported why it wrote nothing; nothing is rendered.
   if (text.empty()) return out;
   // The merged song goes to a scratch folder of our own, removed with it.
@@ -145,13 +165,20 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   double fraction = 0;
   options.progress = [&fraction](double f) { fraction = f; };
   options.cancelled = [&progress, &fraction] { return !progress.Advance(fraction); };
+  if (passes.loop) {
+    // At the rate the format is rendered at.
+    const double pass = PassAudioFrames(passes, tempo, options.sampleRate);
+    options.discardFrames = static_cast<std::uint64_t>(std::llround(runIn * pass));
+    options.exactFrames = static_cast<std::uint64_t>(std::llround(passes.passes * pass));
+  }
   progress.Start(state.texts.TxtRenderingAudio);
   out.render = mci::RenderMidiToAudio(midi, std::string(name), options);
   progress.Finish();
   return out;
 }
 
-bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress) {
+bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress,
+                 const AudioPasses& passes) {
   PointerView& pointer = *state.views.pointer;
   const ErrorReporter reporter = state.Reporter();
   const std::string inParentheses = InParentheses(name);
@@ -159,7 +186,7 @@ bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songW
     if (!AcceptAudioName(name, state.texts, *state.views.prompter, "ExportAudio")) return false;
     if (fs::ExistsAsGiven(name) && !AskOverwrite(name, state.texts, *state.views.prompter)) return false;
     pointer.SetPointer(PointerBusy);
-    AudioRender r = RenderSongAudio(name, state, songWeld, progress, "ExportAudio");
+    AudioRender r = RenderSongAudio(name, state, songWeld, progress, "ExportAudio", passes);
     pointer.SetPointer(PointerDefault);
     if (r.merged && r.render.error != 0 && !r.render.cancelled)
       reporter.ReportError(ReportedNumber(r.render), inParentheses + "\n" + r.render.message, "ExportAudio");

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "composer/core/core_state.h"
+#include "composer/core/export/audio_passes.h"
 #include "composer/core/playback/library_binding.h"
 #include "platform/mci/sound.h"
 
@@ -61,13 +62,17 @@ std::string ScratchFolderMessage(const Texts& texts, std::string_view base, int 
 // merged song goes to a private folder of ScratchFolderBase(); when that
 // cannot be made or written, a platform::fs::Error is thrown whose detail
 // is the ScratchFolderMessage.
+// `passes` says which frames and how (ValidAudioPasses; others count as
+// a failed merge); by default frames 1 to 40 once.
 AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld,
-                            AudioProgressView& progress, std::string_view procedure);
+                            AudioProgressView& progress, std::string_view procedure,
+                            const AudioPasses& passes = AudioPasses{});
 
 // Save Audio: refuses a name that is not an audio file's, asks before an
 // existing file is replaced, shows the
 // hourglass and the progress, and reports a failure through the error
 // reporter under "ExportAudio" with the file's name. True when written.
-bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress);
+bool ExportAudio(std::string_view name, CoreState& state, SongWeldLibrary& songWeld, AudioProgressView& progress,
+                 const AudioPasses& passes = AudioPasses{});
 
 }  // namespace composer::core

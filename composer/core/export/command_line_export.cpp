@@ -66,8 +66,92 @@ class HeldTempo final : public TempoSliderView {
   int value = 120;
 };
 
-int Export(bool wav, const std::string& document, const std::string& output, const CommandLineEnvironment& env,
-           std::ostream& out, std::ostream& err) {
+// What --frames, --repeat and --loop asked for; frames 0 when not given.
+struct PassOptions {
+  int first = 0, last = 0;
+  int passes = 1;
+  bool loop = false;
+  bool given = false;  // any of them
+};
+
+// A whole number of at most three digits, nothing else; -1 otherwise.
+int SmallNumber(std::string_view text) {
+  if (text.empty() || text.size() > 3) return -1;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// Reads "A-B" (or "A", one frame) into `passes`; false when it is not
+// frames 1 to 40 in order.
+bool ReadFrames(std::string_view text, PassOptions& passes) {
+  const std::size_t dash = text.find('-');
+  const int first = SmallNumber(text.substr(0, dash));
+  const int last = dash == std::string_view::npos ? first : SmallNumber(text.substr(dash + 1));
+  if (first < 1 || last < first || last > LastFrame) return false;
+  passes.first = first;
+  passes.last = last;
+  return true;
+}
+
+// Takes the options that follow --export-wav's document and output, in
+// any order among them, into `positional` and `passes`. On a wrong one it
+// says why on `err` and answers false.
+bool ReadExportArguments(int argc, char** argv, bool wav, std::vector<std::string>& positional, PassOptions& passes,
+                         std::ostream& err) {
+  bool framesSeen = false, repeatSeen = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view word = argv[i] ? argv[i] : "";
+    const bool frames = word == "--frames", repeat = word == "--repeat", loop = word == "--loop";
+    if (!frames && !repeat && !loop) {
+      if (word.size() > 2 && word.substr(0, 2) == "--") {
+        err << "quavlet1: unknown option " << word << '\n';
+        return false;
+      }
+      positional.emplace_back(word);
+      continue;
+    }
+    if (!wav) {
+      err << "quavlet1: " << word << " is an option of --export-wav only\n";
+      return false;
+    }
+    passes.given = true;
+    bool& seen = frames ? framesSeen : repeatSeen;
+    if (loop) {
+      passes.loop = true;
+      continue;
+    }
+    if (seen) {
+      err << "quavlet1: " << word << " is given twice\n";
+      return false;
+    }
+    seen = true;
+    if (i + 1 >= argc || !argv[i + 1]) {
+      err << "quavlet1: " << word << (frames ? " needs frames, as in 1-4\n" : " needs a number of passes\n");
+      return false;
+    }
+    const std::string_view value = argv[++i];
+    if (frames && !ReadFrames(value, passes)) {
+      err << "quavlet1: --frames " << value << ": give FIRST-LAST, frames 1 to " << LastFrame
+          << " with FIRST not after LAST, as in 1-4\n";
+      return false;
+    }
+    if (repeat) {
+      passes.passes = SmallNumber(value);
+      if (passes.passes < 1 || passes.passes > kMaxAudioPasses) {
+        err << "quavlet1: --repeat " << value << ": give a number of passes from 1 to " << kMaxAudioPasses << '\n';
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+int Export(bool wav, const std::string& document, const std::string& output, const PassOptions& asked,
+           const CommandLineEnvironment& env, std::ostream& out, std::ostream& err) {
   CoreState state;
   ConsolePrompter prompter(state.texts, err);
   HeldTempo tempo;
@@ -103,7 +187,14 @@ int Export(bool wav, const std::string& document, const std::string& output, con
   }
 
   platform::mci::SetSoundSettings({state.settings.SoundFont, state.settings.Audio, state.settings.MidiPort});
-  AudioRender r = RenderSongAudio(output, state, songWeld, NullAudioProgress(), "ExportAudio");
+  AudioPasses passes = WholeSongPasses(state.song);
+  if (asked.first > 0) {
+    passes.first = asked.first;
+    passes.last = asked.last;
+  }
+  passes.passes = asked.passes;
+  passes.loop = asked.loop;
+  AudioRender r = RenderSongAudio(output, state, songWeld, NullAudioProgress(), "ExportAudio", passes);
   if (!r.merged) return kExitFailure;
   if (r.render.error != 0) {
     err << "quavlet1: cannot render " << document << " to " << output << ": " << r.render.message << " ("
@@ -120,6 +211,7 @@ std::string CommandLineUsage() {
   return "Usage: quavlet1 [DOCUMENT.QVL]\n"
          "       quavlet1 --export-smf DOCUMENT.QVL OUT.mid\n"
          "       quavlet1 --export-wav DOCUMENT.QVL OUT.wav|OUT.flac|OUT.ogg|OUT.mp3|OUT.opus\n"
+         "                [--frames FIRST-LAST] [--repeat PASSES] [--loop]\n"
          "       quavlet1 --help\n"
          "\n"
          "Without options the composer opens its window, with DOCUMENT if one is named.\n"
@@ -127,6 +219,12 @@ std::string CommandLineUsage() {
          "  --export-wav  render the document through the synthesizer to a WAV, FLAC,\n"
          "                Ogg Vorbis, MP3 or Opus file (by OUT's extension), from its first\n"
          "                sound, tagged with the song's title\n"
+         "  --frames      only frames FIRST to LAST (1 to 40), as in 1-4; without it the\n"
+         "                song from frame 1 to its last frame with a phrase\n"
+         "  --repeat      play the frames PASSES times in a row (1 to 99, 1 without it)\n"
+         "  --loop        make the audio loop-ready: exactly as long as the passes, with\n"
+         "                what rings on past its end at its start, for players that\n"
+         "                loop the file without a click or a gap\n"
          "Both run without a window, use the settings in quavlet.ini and replace OUT.\n";
 }
 
@@ -156,12 +254,18 @@ int RunCommandLineExport(int argc, char** argv, bool& handled, const CommandLine
     return 0;
   }
   handled = true;
-  if (argc != 4) {
+  std::vector<std::string> positional;
+  PassOptions passes;
+  if (!ReadExportArguments(argc, argv, wav, positional, passes, err)) {
+    err << CommandLineUsage();
+    return kExitUsage;
+  }
+  if (positional.size() != 2) {
     err << "quavlet1: " << option << " needs a document and an output file\n" << CommandLineUsage();
     return kExitUsage;
   }
   try {
-    return Export(wav, argv[2], argv[3], environment, out, err);
+    return Export(wav, positional[0], positional[1], passes, environment, out, err);
   } catch (const std::exception& e) {
     err << "quavlet1: " << e.what() << '\n';
     return kExitFailure;

@@ -3,6 +3,7 @@
 //   quavlet1 --export-wav DOCUMENT OUT.wav   the document rendered to audio
 //                                            (.flac, .ogg, .mp3, .opus names: FLAC,
 //                                            Ogg Vorbis, MP3, Opus)
+//       [--frames A-B] [--repeat N] [--loop]  frames A to B, N passes, loop-ready
 //   quavlet1 --help                          the usage
 // Both exports use the program's own settings (quavlet.ini), give the song
 // the output file's title when the document has none and replace an

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "composer/core/common/paths.h"
 #include "composer/core/documents/recovery.h"
@@ -273,12 +274,21 @@ void FileCommands::SaveAudio() {
   if (name.empty()) return;
   // The folder is offered again next time, also when this render fails.
   s_.settings.AudioPath = platform::fs::FolderOf(name);
+  // Cancel here cancels the export.
+  std::optional<AudioPassesChoice> choice = AskAudioPasses(&w_, s_.texts, LastAudioPasses, core::kMaxAudioPasses);
+  if (!choice) return;
+  LastAudioPasses = *choice;
+  core::AudioPasses passes = AudioFrames();
+  passes.passes = choice->passes;
+  passes.loop = choice->loop;
   AudioProgressDialog progress(&w_, s_.texts);
   // What was written is said until the next message; a failed or
   // cancelled render has said what it had to.
-  if (engine_.ExportAudio(name, progress))
+  if (engine_.ExportAudio(name, passes, progress))
     w_.ShowInfo(s_.texts.HintAudioSaved + QFileInfo(Q(name)).fileName().toStdString());
 }
+
+core::AudioPasses FileCommands::AudioFrames() const { return core::WholeSongPasses(s_.song); }
 
 void FileCommands::Exit() { w_.close(); }
 

@@ -14,7 +14,9 @@
 #include <string>
 
 #include "composer/core/core_state.h"
+#include "composer/core/export/audio_passes.h"
 #include "composer/core/song/merged_range.h"
+#include "composer/ui/main/audio_passes_dialog.h"
 
 namespace composer::ui {
 
@@ -32,9 +34,10 @@ class DocumentEngine {
   virtual bool SaveFile(const std::string& name, int askOverwrite) = 0;
   // Writes the whole song map as a Standard MIDI File.
   virtual void ExportSMF(const std::string& name) = 0;
-  // Renders the song to an audio file, showing the progress; true when
-  // written.
-  virtual bool ExportAudio(const std::string& name, core::AudioProgressView& progress) = 0;
+  // Renders `passes` of the song to an audio file, showing the progress;
+  // true when written.
+  virtual bool ExportAudio(const std::string& name, const core::AudioPasses& passes,
+                           core::AudioProgressView& progress) = 0;
   // Closes the sequencer.
   virtual void ClosePlayDevice() = 0;
 };
@@ -125,8 +128,14 @@ class FileCommands : public QObject {
   void Save();
   void SaveAs();
   void SaveSmf();
-  // Save Audio: the song rendered to WAV, FLAC, Ogg Vorbis, MP3 or Opus.
+  // Save Audio: the song rendered to WAV, FLAC, Ogg Vorbis, MP3 or Opus,
+  // after the file dialog and the dialog of passes and loop-ready.
   void SaveAudio();
+  // The frames Save Audio renders: the whole song. (The one place that
+  // decides them.)
+  core::AudioPasses AudioFrames() const;
+  // The last answer of the passes dialog, offered again next time.
+  AudioPassesChoice LastAudioPasses;
   void Exit();
   // The save prompt's text for the current state.
   std::string SavePromptText() const;

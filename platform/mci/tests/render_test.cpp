@@ -154,6 +154,48 @@ TEST_F(RenderTest, TheFileEndsHalfASecondIntoTheQuietAfterTheLastNote) {
   }
 }
 
+// Frames discarded at the start still sound into what follows, and an
+// exact length holds whether the song is still sounding there or has long
+// died away: the audio is the whole render's from the first kept frame on,
+// then silence.
+TEST_F(RenderTest, DiscardedFramesAndAnExactLengthCutTheWholeRender) {
+  std::string mid = Write("chord.mid", LeadInThenChord());
+  RenderOptions options;
+  options.threads = 1;
+  const std::string whole = (dir_ / "whole.wav").string();
+  ASSERT_EQ(RenderMidiToAudio(mid, whole, options).error, 0u);
+  audior::Audio a = audior::Read(whole);
+  ASSERT_TRUE(a.ok);
+  struct Case {
+    std::uint64_t discard, exact;
+  } cases[] = {
+      {0, 44100},                 // cut while the chord sounds
+      {2 * 44100 + 333, 12345},   // from the middle of the chord, inside one block
+      {22050, 9 * 44100 + 7},     // past the quiet end of the whole render
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.discard);
+    const std::string path = (dir_ / "cut.wav").string();
+    options.discardFrames = c.discard;
+    options.exactFrames = c.exact;
+    RenderResult r = RenderMidiToAudio(mid, path, options);
+    ASSERT_EQ(r.error, 0u) << r.message;
+    audior::Audio b = audior::Read(path);
+    ASSERT_TRUE(b.ok);
+    ASSERT_EQ(b.Frames(), c.exact);
+    EXPECT_NEAR(r.audioSeconds, double(c.exact) / 44100, 1e-9);
+    std::vector<float> same(a.samples.begin() + static_cast<std::ptrdiff_t>(std::min(a.samples.size(), 2 * c.discard)),
+                            a.samples.end());
+    same.resize(std::min(same.size(), b.samples.size()));
+    ASSERT_FALSE(same.empty());
+    EXPECT_GT(DifferenceDb(same, std::vector<float>(b.samples.begin(), b.samples.begin() + static_cast<std::ptrdiff_t>(same.size())), 0), 40.0);
+    // Where the whole render had ended, only silence (and dither) is left.
+    if (b.Frames() * 2 > same.size()) {
+      EXPECT_LT(b.Peak(double(same.size() / 2) / 44100 + 0.01, b.Seconds()), 4.0 / 32768);
+    }
+  }
+}
+
 TEST_F(RenderTest, WritesEveryFormatByTheName) {
   EXPECT_EQ(AudioFormatForName("a/b.FLAC"), AudioFormat::kFlac);
   EXPECT_EQ(AudioFormatForName("song.ogg"), AudioFormat::kOggVorbis);

@@ -131,6 +131,48 @@ TEST_F(SongWritersTest, FrameRangeTrackAndFrameWriters) {
   EXPECT_EQ(out.find("# 0 0"), std::string::npos);
 }
 
+// Passes of a range of frames follow one another step for step; the shift
+// alternates across each seam, so a range of odd length moves its first
+// frame in the second pass. One pass of the whole map is the export.
+TEST_F(SongWritersTest, PassesOfFramesFollowOnAndKeepTheShiftAlternating) {
+  song.SongTitle = "Loop";
+  Put(1, 2, "/p/t1f2.mid");
+  Put(RowDrums, 3, "/p/drf3.mid");
+  Put(RowBass, 4, "/p/bsf4.mid");
+  Put(2, 5, "/p/t2f5.mid");
+  const std::string head = "@ title \"Loop\"\r\n@ tempo  130\r\n@ tpqn  480\r\n# 0 0 \"/home/q/quavlet/kt_reset.mid\"\r\n";
+  struct Case {
+    int first, last, passes;
+    const char* entries;
+  } cases[] = {
+      // Odd length: 2 3 4 | 2 3 4, places 2 3 4 5 6 7.
+      {2, 4, 2,
+       "#  12  0 \"/p/t1f2.mid\"\r\n#  9  64 \"/p/drf3.mid\"\r\n#  11  128 \"/p/bsf4.mid\"\r\n"
+       "#  2  192 \"/p/t1f2.mid\"\r\n#  9  256 \"/p/drf3.mid\"\r\n#  1  320 \"/p/bsf4.mid\"\r\n"},
+      // Even length: every pass as the first.
+      {4, 5, 3,
+       "#  11  0 \"/p/bsf4.mid\"\r\n#  3  64 \"/p/t2f5.mid\"\r\n#  11  128 \"/p/bsf4.mid\"\r\n"
+       "#  3  192 \"/p/t2f5.mid\"\r\n#  11  256 \"/p/bsf4.mid\"\r\n#  3  320 \"/p/t2f5.mid\"\r\n"},
+      // Only frames first to last; a last frame past 40 stops at 40.
+      {5, 50, 1, "#  3  0 \"/p/t2f5.mid\"\r\n"},
+      {3, 3, 1, "#  9  0 \"/p/drf3.mid\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last) + " x" + std::to_string(c.passes));
+    std::string out;
+    EXPECT_EQ(SongPassesText(out, c.first, c.last, c.passes, song, settings, 130, Reporter()), 1);
+    EXPECT_EQ(out, head + c.entries + "\r\n");
+  }
+  std::string whole, exported;
+  SongPassesText(whole, 1, LastFrame, 1, song, settings, 130, Reporter());
+  SongText(exported, kSaveExport, song, settings, 130, Reporter());
+  EXPECT_EQ(whole, exported);
+  // Frames without phrases: the head alone, and nothing written counts -1.
+  std::string none;
+  EXPECT_EQ(SongPassesText(none, 6, 9, 4, song, settings, 130, Reporter()), -1);
+  EXPECT_EQ(none, head + "\r\n");
+}
+
 TEST_F(SongWritersTest, TitlesAndNamesAreQuotedWhateverTheyHold) {
   song.SongTitle = "Live @ Joe's #2 & \"more\" \xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91";
   settings.HomePath = "/home/q/My Music #1";

@@ -61,8 +61,9 @@ class AudioExportTest : public SessionTest {
   // `program`; the exit status, with what it wrote to its error and output
   // streams.
   int ExportWav(const std::string& doc, const std::string& out, const std::string& program, std::string& err,
-                std::string* printed = nullptr) {
+                std::string* printed = nullptr, const std::vector<std::string>& options = {}) {
     std::vector<std::string> args = {"quavlet1", "--export-wav", doc, out};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     std::ostringstream so, se;
@@ -484,6 +485,175 @@ TEST_F(AudioExportTest, SaveAudioTagsEveryFormatWithTheSongsTitle) {
       EXPECT_GT(a.Rms(0, 1.0), 0.002);  // the guitar of frame 1
     }
   }
+}
+
+// A phrase of the database's layout on `channel` with a strings program:
+// one note on the second beat and one on the frame's last beat, which ends
+// with the frame and rings on into what follows it.
+std::string RingingPhrase(int channel, int pitch) {
+  using songweld::testing::Bytes;
+  const std::uint32_t bar = songweld::testing::kBar, beat = bar / 4;
+  std::vector<songweld::testing::TimedEvent> ev = {
+      {0, Bytes({0xB0 | channel, 7, 110})},
+      {bar, Bytes({0xB0 | channel, 0, 0})},
+      {bar, Bytes({0xB0 | channel, 32, 0})},
+      {bar, Bytes({0xC0 | channel, 48})},
+      {bar + beat, Bytes({0x90 | channel, pitch, 100})},
+      {bar + 2 * beat, Bytes({0x80 | channel, pitch, 0})},
+      {5 * bar - beat, Bytes({0x90 | channel, pitch + 7, 110})},
+      {5 * bar, Bytes({0x80 | channel, pitch + 7, 0})},
+  };
+  return songweld::testing::Smf(0, songweld::testing::kDivision,
+                                {songweld::testing::TrackFromEvents(ev, 5 * bar, false)});
+}
+
+// --frames, --repeat and --loop on the command line, on documents of
+// their own at tempo 130, where a frame lasts 16 x 461,538 microseconds
+// (the tempo as a MIDI file holds it), not a whole number of samples.
+class LoopAudioTest : public AudioExportTest {
+ protected:
+  void SetUp() override {
+    AudioExportTest::SetUp();
+    WriteFile(home + "/quavlet.ini",
+              "[Settings]\nHomePath=" + home + "\nDataPath=" + data + "\nModuleInit=kt_reset.mid\n");
+    ring = Phrase("string.mid", RingingPhrase(2, 60));
+  }
+  // A document at tempo 130 with `entries` ("channel step path" lines).
+  std::string Document(const std::string& name, const std::vector<std::string>& entries) {
+    std::string text = "@ tempo  130\r\n";
+    for (const std::string& e : entries) text += "# " + e + "\r\n";
+    const std::string path = dir + "/" + name;
+    WriteFile(path, text);
+    return path;
+  }
+  // Renders `doc` with `options`; the audio read back.
+  audior::Audio Render(const std::string& doc, const std::string& name, const std::vector<std::string>& options) {
+    std::string err;
+    const std::string out = dir + "/" + name;
+    EXPECT_EQ(ExportWav(doc, out, home, err, nullptr, options), 0) << err;
+    return audior::Read(out);
+  }
+  static constexpr double kFrameFrames = 16 * 0.461538 * 44100;  // 325,661.2128 audio frames
+  std::string ring;
+};
+
+// A loop of two passes of frames 1 to 2 is exactly four frames long and is
+// one period of the steady state of a longer repeated render: passes 2 to 3
+// of four passes in a row, which start with what pass 1 leaves ringing.
+TEST_F(LoopAudioTest, ALoopIsExactlyItsPassesLongAndOnePeriodOfTheRepeatedSound) {
+  const std::string doc = Document("loop.qvl", {"2 0 \"" + ring + "\"", "2 64 \"" + ring + "\""});
+  audior::Audio loop = Render(doc, "loop.wav", {"--frames", "1-2", "--repeat", "2", "--loop"});
+  ASSERT_TRUE(loop.ok);
+  const auto length = static_cast<std::size_t>(std::llround(4 * kFrameFrames));
+  ASSERT_EQ(length, 1302645u);
+  EXPECT_EQ(loop.Frames(), length);
+
+  audior::Audio longer = Render(doc, "longer.wav", {"--frames", "1-2", "--repeat", "4"});
+  ASSERT_TRUE(longer.ok);
+  const auto from = static_cast<std::size_t>(std::llround(2 * kFrameFrames));
+  ASSERT_GE(longer.Frames(), from + length);
+  double worst = 0, peak = 0;
+  for (std::size_t i = 0; i < 2 * length; ++i) {
+    worst = std::max(worst, std::fabs(double(loop.samples[i]) - longer.samples[2 * from + i]));
+    peak = std::max(peak, std::fabs(double(loop.samples[i])));
+  }
+  EXPECT_GT(peak, 0.05);
+  EXPECT_LT(worst, 0.002) << "the loop differs from the repeated sound by up to " << worst;
+
+  // Before the first note, on the second beat, the last beat's note of
+  // the pass before still rings: a file that ended as the song does would
+  // be silent there.
+  const double beat = kFrameFrames / 16 / 44100;
+  EXPECT_GT(loop.Rms(0, beat / 2), 0.003);
+  audior::Audio once = Render(doc, "once.wav", {"--frames", "1-2"});
+  ASSERT_TRUE(once.ok);
+  EXPECT_LT(once.Rms(0, beat / 2), 0.0005);
+  // Without --loop the file goes on past the passes while the last note rings.
+  EXPECT_GT(once.Frames(), static_cast<std::size_t>(2 * kFrameFrames) + 4410);
+}
+
+// --frames A-B holds those frames and none around them; --repeat plays
+// them again on the step after they end.
+TEST_F(LoopAudioTest, FramesHoldOnlyTheirOwnPhrasesAndRepeatsFollowStepForStep) {
+  const std::string doc =
+      Document("frames.qvl", {"2 0 \"" + gt + "\"", "9 128 \"" + dr + "\"", "2 192 \"" + gt + "\""});
+  const double frame = kFrameFrames / 44100;
+  // Frames 2 to 3: frame 2 is empty, frame 3's drums one frame in; neither
+  // frame 1's guitar at the start nor frame 4's after the drums.
+  audior::Audio two = Render(doc, "two.wav", {"--frames", "2-3"});
+  ASSERT_TRUE(two.ok);
+  EXPECT_NEAR(two.Onset(0.01), frame, 0.05);
+  EXPECT_GT(two.Rms(frame, frame + 0.3), 0.002);
+  EXPECT_LT(two.Seconds(), 2 * frame);
+  // Frame 3 alone, three times: the drums at 0, 1 and 2 frames, and the
+  // file one pass longer than two passes.
+  audior::Audio one = Render(doc, "one.wav", {"--frames", "3-3", "--repeat", "2"});
+  audior::Audio three = Render(doc, "three.wav", {"--frames", "3-3", "--repeat", "3"});
+  ASSERT_TRUE(one.ok && three.ok);
+  EXPECT_LT(three.Onset(0.01), 0.02);
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_GT(three.Rms(pass * frame, pass * frame + 0.2), 0.002);
+    EXPECT_LT(three.Rms(pass * frame + frame / 2, (pass + 1) * frame - 0.05), 0.0005);
+  }
+  EXPECT_NEAR(three.Seconds() - one.Seconds(), frame, 0.02);
+  // Loop-ready, three passes of one frame: three frames long to the sample.
+  audior::Audio loop = Render(doc, "loop3.wav", {"--frames", "3-3", "--repeat", "3", "--loop"});
+  EXPECT_EQ(loop.Frames(), static_cast<std::size_t>(std::llround(3 * kFrameFrames)));
+  // Without --frames, the song from frame 1 to its last frame with a
+  // phrase: a loop of it lasts four frames.
+  audior::Audio whole = Render(doc, "whole.wav", {"--loop"});
+  EXPECT_EQ(whole.Frames(), static_cast<std::size_t>(std::llround(4 * kFrameFrames)));
+}
+
+// Wrong values of the options are refused with what was wrong, before
+// anything is read or written, and --help lists the options.
+TEST_F(LoopAudioTest, WrongFramesAndRepeatsAreRefusedAndTheHelpListsThem) {
+  const std::string doc = Document("wrong.qvl", {"2 0 \"" + gt + "\""});
+  struct Case {
+    std::vector<std::string> options;
+    const char* said;
+  } cases[] = {
+      {{"--frames", "0-2"}, "--frames 0-2: give FIRST-LAST, frames 1 to 40"},
+      {{"--frames", "3-2"}, "--frames 3-2: give FIRST-LAST"},
+      {{"--frames", "1-41"}, "--frames 1-41: give FIRST-LAST"},
+      {{"--frames", "1-2-3"}, "--frames 1-2-3: give FIRST-LAST"},
+      {{"--frames", "a-b"}, "--frames a-b: give FIRST-LAST"},
+      {{"--frames"}, "--frames needs frames"},
+      {{"--repeat", "0"}, "--repeat 0: give a number of passes from 1 to 99"},
+      {{"--repeat", "100"}, "--repeat 100: give a number of passes"},
+      {{"--repeat", "-2"}, "--repeat -2: give a number of passes"},
+      {{"--repeat", "2x"}, "--repeat 2x: give a number of passes"},
+      {{"--repeat"}, "--repeat needs a number of passes"},
+      {{"--repeat", "2", "--repeat", "3"}, "--repeat is given twice"},
+      {{"--lop"}, "unknown option --lop"},
+  };
+  const std::string out = dir + "/wrong.wav";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::string err, printed;
+    EXPECT_EQ(ExportWav(doc, out, home, err, &printed, c.options), 2);
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_NE(err.find("Usage:"), std::string::npos);
+    EXPECT_EQ(printed, "");
+    EXPECT_FALSE(fs::Exists(out));
+  }
+  // The options belong to --export-wav.
+  std::vector<std::string> args = {"quavlet1", "--export-smf", doc, dir + "/wrong.mid", "--loop"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream so, se;
+  CommandLineEnvironment env;
+  env.programDirectory = home;
+  env.out = &so;
+  env.err = &se;
+  bool handled = false;
+  EXPECT_EQ(RunCommandLineExport(static_cast<int>(argv.size()), argv.data(), handled, env), 2);
+  EXPECT_NE(se.str().find("--loop is an option of --export-wav only"), std::string::npos) << se.str();
+  EXPECT_FALSE(fs::Exists(dir + "/wrong.mid"));
+  const std::string usage = CommandLineUsage();
+  for (const char* option : {"--frames FIRST-LAST", "--repeat PASSES", "--loop"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
 }  // namespace

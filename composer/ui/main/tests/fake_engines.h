@@ -106,14 +106,18 @@ class FakeDocuments : public DocumentEngine {
   void ExportSMF(const std::string& name) override {
     calls.push_back("ExportSMF " + name + " title=" + song_.SongTitle);
   }
-  bool ExportAudio(const std::string& name, core::AudioProgressView& progress) override {
+  bool ExportAudio(const std::string& name, const core::AudioPasses& passes,
+                   core::AudioProgressView& progress) override {
     calls.push_back("ExportAudio " + name + " title=" + song_.SongTitle);
+    audioPasses.push_back(passes);
     progress.Start("Rendering audio...");
     const bool done = progress.Advance(0.5) && progress.Advance(1.0);
     progress.Finish();
     return done;
   }
   void ClosePlayDevice() override { calls.push_back("ClosePlayDevice"); }
+  // What each ExportAudio was asked to render.
+  std::vector<core::AudioPasses> audioPasses;
 
  private:
   void Unchanged() {

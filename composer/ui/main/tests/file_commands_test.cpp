@@ -1,4 +1,10 @@
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,6 +43,7 @@ struct Fixture {
   std::vector<std::string> prompts;
   int answer = core::kIdNo;
   std::vector<std::string> help;
+  int passesAsked = 0;
 
   explicit Fixture(bool japanese = false)
       : window(state.texts, state.song, library, state.settings),
@@ -60,6 +67,11 @@ struct Fixture {
       prompts.push_back(r.caption.toStdString() + "|" + std::to_string(r.style) + "|" + r.text.toStdString());
       return answer;
     });
+    // The passes dialog after Save Audio's file dialog is taken as offered.
+    composer::ui::SetAudioPassesRunner([this](composer::ui::AudioPassesDialog&) {
+      ++passesAsked;
+      return true;
+    });
     window.SetGridSize(1);
     window.show();
     files.New();
@@ -69,6 +81,7 @@ struct Fixture {
   ~Fixture() {
     platform::widgets::SetMessageBoxAnswerProvider(nullptr);
     composer::ui::SetFileDialogRunner(nullptr);
+    composer::ui::SetAudioPassesRunner(nullptr);
     QDir::setCurrent(oldCwd);
   }
   void Touch(const QString& name) { QVERIFY(platform::fs::WriteFile(dir.filePath(name).toStdString(), "x")); }
@@ -116,6 +129,8 @@ class FileCommandsTest : public QObject {
   void nameFilters();
   void saveAudioItemAndDialog();
   void saveAudioProgressCanBeCancelled();
+  void saveAudioAsksForPassesAndLoopByKeys_data();
+  void saveAudioAsksForPassesAndLoopByKeys();
 };
 
 void FileCommandsTest::savePromptLines_data() {
@@ -405,6 +420,7 @@ void FileCommandsTest::saveAudioItemAndDialog() {
     QCOMPARE(cancel.suffix, QStringLiteral("wav"));
     QCOMPARE(cancel.offered, QStringLiteral("Sunset_Mix.wav"));
     QVERIFY(f.documents.calls.empty());
+    QCOMPARE(f.passesAsked, 0);  // no name, no more questions
     QVERIFY(f.state.settings.AudioPath.empty());
 
     // Chosen: rendered there, the folder kept; the document is not touched.
@@ -415,6 +431,7 @@ void FileCommandsTest::saveAudioItemAndDialog() {
     f.files.SaveAudio();
     // The document's name without a title.
     QCOMPARE(chosen.offered, japanese ? QString::fromUtf8("無題1.wav") : QStringLiteral("untitle1.wav"));
+    QCOMPARE(f.passesAsked, 1);
     QCOMPARE(f.documents.calls,
              std::vector<std::string>{"ExportAudio " + (folder + QStringLiteral("/take.flac")).toStdString() + " title="});
     QCOMPARE(f.state.settings.AudioPath, folder.toStdString());
@@ -466,6 +483,96 @@ void FileCommandsTest::saveAudioProgressCanBeCancelled() {
   QVERIFY(QString::fromStdString(f.window.InfoText()).indexOf(QStringLiteral("Audio Saved")) < 0);
   QVERIFY(f.window.findChildren<QProgressDialog*>().isEmpty() ||
           !f.window.findChildren<QProgressDialog*>().first()->isVisible());
+}
+
+// After the file dialog, the passes dialog of its own, run as a user runs
+// it: keys typed into the number, Space on the check box, Enter or Esc.
+// Cancel there cancels the export; the answer is offered again next time.
+void FileCommandsTest::saveAudioAsksForPassesAndLoopByKeys_data() {
+  QTest::addColumn<bool>("japanese");
+  QTest::newRow("English") << false;
+  QTest::newRow("Japanese") << true;
+}
+
+void FileCommandsTest::saveAudioAsksForPassesAndLoopByKeys() {
+  QFETCH(bool, japanese);
+  Fixture f(japanese);
+  composer::ui::SetAudioPassesRunner(nullptr);
+  f.state.song.CellPath[core::RowDrums][3] = "/p/drums.mid";  // the song ends with frame 3
+  const QString out = f.dir.filePath(QStringLiteral("loop.wav"));
+  DialogAnswer chosen(out);
+  struct Seen {
+    QString title, label, check, ok, cancel;
+    int passes = 0, maximum = 0;
+    bool loop = true;
+  } seen;
+  // Answers the passes dialog once it is up: `keys` typed into the number
+  // (after selecting what it holds), Space on the check box when `tick`,
+  // then Return or Escape.
+  auto answer = [&](const QString& keys, bool tick, Qt::Key last) {
+    QTimer::singleShot(0, [&, keys, tick, last] {
+      auto* d = qobject_cast<composer::ui::AudioPassesDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      // A failed check below leaves the dialog up: it is closed, not waited on.
+      QTimer::singleShot(2000, d, [d] { d->reject(); });
+      QCOMPARE(d->objectName(), QStringLiteral("dlgAudioPasses"));
+      seen.title = d->windowTitle();
+      seen.check = d->chkLoopReady->text();
+      seen.ok = d->cmdButtons->button(QDialogButtonBox::Ok)->text();
+      seen.cancel = d->cmdButtons->button(QDialogButtonBox::Cancel)->text();
+      seen.passes = d->spnPasses->value();
+      seen.maximum = d->spnPasses->maximum();
+      seen.loop = d->chkLoopReady->isChecked();
+      for (QLabel* l : d->findChildren<QLabel*>()) seen.label += l->text();
+      QWidget* number = d->spnPasses;
+      QCOMPARE(d->focusWidget(), number);  // the number has the focus
+      if (!keys.isEmpty()) {
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(number, keys);
+      }
+      if (tick) {
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(d->focusWidget(), d->chkLoopReady);
+        QTest::keyClick(d->chkLoopReady, Qt::Key_Space);
+      }
+      QTest::keyClick(d->focusWidget(), last);
+    });
+  };
+
+  // Escape: nothing is rendered, and the folder is still kept.
+  answer(QStringLiteral("7"), true, Qt::Key_Escape);
+  f.files.SaveAudio();
+  QCOMPARE(chosen.runs, 1);
+  QVERIFY(f.documents.calls.empty());
+  QCOMPARE(f.state.settings.AudioPath, f.dir.path().toStdString());
+  QCOMPARE(seen.title, japanese ? QString::fromUtf8("オーディオの繰り返し") : QStringLiteral("Audio Passes"));
+  QCOMPARE(seen.label, japanese ? QString::fromUtf8("繰り返し回数:") : QStringLiteral("Number of passes:"));
+  QCOMPARE(seen.check, japanese ? QString::fromUtf8("ループ対応") : QStringLiteral("Loop-ready"));
+  QCOMPARE(seen.ok, QStringLiteral("OK"));
+  QCOMPARE(seen.cancel, japanese ? QString::fromUtf8("ｷｬﾝｾﾙ") : QStringLiteral("Cancel"));
+  QCOMPARE(seen.passes, 1);
+  QCOMPARE(seen.maximum, core::kMaxAudioPasses);
+  QVERIFY(!seen.loop);
+
+  // Three passes, loop-ready, with Enter: the whole song, frames 1 to 3.
+  answer(QStringLiteral("3"), true, Qt::Key_Return);
+  f.files.SaveAudio();
+  QCOMPARE(f.documents.calls.size(), size_t(1));
+  QCOMPARE(f.documents.audioPasses.size(), size_t(1));
+  const core::AudioPasses asked = f.documents.audioPasses[0];
+  QCOMPARE(asked.first, 1);
+  QCOMPARE(asked.last, 3);
+  QCOMPARE(asked.passes, 3);
+  QVERIFY(asked.loop);
+
+  // Offered again as answered; untouched and confirmed, it stays.
+  answer(QString(), false, Qt::Key_Return);
+  f.files.SaveAudio();
+  QCOMPARE(seen.passes, 3);
+  QVERIFY(seen.loop);
+  QCOMPARE(f.documents.audioPasses.size(), size_t(2));
+  QCOMPARE(f.documents.audioPasses[1].passes, 3);
+  QVERIFY(f.documents.audioPasses[1].loop);
 }
 
 int RunFileCommandsTest(int argc, char** argv) {
