@@ -492,6 +492,9 @@ class InstallTest : public QObject {
       QVERIFY2(Read(root_ + "/config/mimeapps.list").find("application/x-quavlet-song=" + entry + ";") !=
                    std::string::npos,
                Read(root_ + "/config/mimeapps.list").c_str());
+      // "Open With" lists offer it: the menu folder's MIME cache names it.
+      const std::string cache = Read(root_ + "/data/applications/mimeinfo.cache");
+      QVERIFY2(cache.find("\napplication/x-quavlet-song=" + entry + ";") != std::string::npos, cache.c_str());
     }
 
     // The installed programs start where they were installed, with the
