@@ -3,7 +3,8 @@
 // expanded file against. One line a file, in the format of sha256sum:
 //   <64 hexadecimal digits of SHA-256><two blanks><installed path>
 // the path relative to the destination with '/' between folders (so
-// `sha256sum -c` run in an installed folder checks it too).
+// `sha256sum -c` run in an installed folder checks it too, all but the
+// settings file, which the installer writes its entries into afterwards).
 #pragma once
 
 #include <map>
