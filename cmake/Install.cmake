@@ -71,9 +71,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${QUAVLET_BIN_DIR})
 # What the libraries do not say: the General MIDI sounds, the X11 platform
 # plugin of Qt, its Japanese texts, the libsndfile that writes MP3 and Opus
 # (1.1.0 and later; the symbols used are older), and the faces the windows
-# were laid out for.
+# were laid out for; and the desktop database tool whose trigger lists the
+# menu entry in "Open With" for songs (its mimeinfo.cache).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm, qt6-qpa-plugins, qt6-translations-l10n, libsndfile1 (>= 1.1.0)")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-ipafont-gothic, desktop-file-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
                 OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -10,6 +10,7 @@
 #include "platform/progman/document_types.h"
 #include "platform/progman/desktop.h"
 #include "platform/progman/launcher.h"
+#include "platform/process/run_program.h"
 
 namespace progman {
 namespace {
@@ -34,6 +35,24 @@ std::string Line(std::string_view key, std::string_view value) {
 }
 
 std::string Category(const std::string& groupId) { return "X-Progman-" + groupId; }
+
+// Rebuilds the folder's cache of which entries open which MIME types
+// (mimeinfo.cache), which "Open With" lists are made from: the whole
+// folder, so an entry replaced without its types leaves the cache too.
+// Without desktop-file-utils the entries stay as written (the default
+// application in mimeapps.list still opens documents); the lists then miss
+// them until the cache is rebuilt, and standard error says so once.
+void UpdateDesktopDatabase(const std::string& folder) {
+  static bool told = false;
+  platform::process::RunResult run = platform::process::RunAndWait({"update-desktop-database", folder});
+  if (!run.started && !told) {
+    told = true;
+    std::fprintf(stderr,
+                 "progman: update-desktop-database (desktop-file-utils) cannot be run; "
+                 "\"Open With\" lists will not offer the new entries of %s\n",
+                 folder.c_str());
+  }
+}
 
 }  // namespace
 
@@ -146,7 +165,9 @@ bool ProgramManager::AddItem(const std::string& groupId, std::string_view comman
   text += Line("X-Progman-Group", groupId);
   text += Line("X-Progman-CommandLine", commandLine);
   text += "X-Progman-IconIndex=" + std::to_string(iconIndex) + "\n";
-  return WriteEntry(DesktopFile(groupId, name), text, error);
+  if (!WriteEntry(DesktopFile(groupId, name), text, error)) return false;
+  UpdateDesktopDatabase(platform::fs::FolderOf(DesktopFile(groupId, name)));
+  return true;
 }
 
 std::vector<Group> ProgramManager::Groups() const {

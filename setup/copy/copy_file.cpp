@@ -4,6 +4,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/lz/lz.h"
+#include "setup/checksums/expanded_sums.h"
 
 namespace setup {
 namespace {
@@ -41,7 +42,8 @@ unsigned ExecutableMode(unsigned mode) { return mode | ((mode & 0444) >> 2); }
 
 }  // namespace
 
-int CopyAndExpand(std::string_view source, std::string_view destination) {
+int CopyAndExpand(std::string_view source, std::string_view destination,
+                  const std::string* expandedSha256) {
   using namespace platform::lz;
   int in = LZOpenFile(source, OF_READ);
   if (in < 0) return kCopySourceMissing;
@@ -60,6 +62,8 @@ int CopyAndExpand(std::string_view source, std::string_view destination) {
   LZClose(in);
   LZClose(out);
   if (copied < 0) return OutcomeOfCopyError(copied);
+  // Bytes flipped on the disk may still expand: only the list tells.
+  if (expandedSha256 && Sha256OfFile(replacement.temporary()) != *expandedSha256) return kCopyDamaged;
   // The date and time of the source go to the copy.
   std::optional<std::time_t> when = platform::fs::ModificationTime(source);
   if (!when) return kCopySourceMissing;

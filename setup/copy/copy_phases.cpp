@@ -11,6 +11,7 @@
 #include "platform/widgets/message_box.h"
 #include "setup/copy/copy_file.h"
 #include "setup/copy/copy_paths.h"
+#include "setup/checksums/expanded_sums.h"
 #include "setup/dialogs/destination_dialog.h"
 #include "setup/dialogs/insert_disk_dialog.h"
 #include "setup/dialogs/progress_dialog.h"
@@ -62,7 +63,13 @@ bool EnterOrCreateDestination(const std::string& path) {
 class CopyRun {
  public:
   CopyRun(ProgressDialog& dialog, const SetupScript& script, InstallState& state)
-      : dialog_(dialog), script_(script), state_(state), caption_(state.caption) {}
+      : dialog_(dialog), script_(script), state_(state), caption_(state.caption) {
+    // The first disk's list of what each file expands to; disks without
+    // one install unchecked.
+    std::string text;
+    if (platform::fs::ReadFilePrefix(JoinPath(state.programDir, std::string(kExpandedSumsFile)), 1 << 22, text))
+      sums_ = ExpandedSums::Parse(text);
+  }
 
   int Run() {
     dialog_.SetFieldText(ProgressDialog::kPhaseText, Q(LoadSetupString(kTextPreparing)));
@@ -100,9 +107,10 @@ class CopyRun {
       if (entry.dirNumber < 0) platform::fs::MakeDirectories(destinationDir, platform::fs::Target::kAsFound);
       Attempt attempt = IsPattern(entry.diskName)
                             ? CopyGroup(entry, JoinPath(sourceDir, entry.diskName), destinationDir,
-                                        label)
+                                        dirText, label)
                             : CopySingle(entry, JoinPath(sourceDir, entry.diskName),
-                                         JoinPath(destinationDir, target), target, label);
+                                         JoinPath(destinationDir, target), ExpectedSum(entry, dirText, target),
+                                         target, label);
       if (attempt.ended) return false;
       if (attempt.outcome == kCopied) return true;
     }
@@ -133,11 +141,19 @@ class CopyRun {
            kIdYes;
   }
 
+  // What the first disk lists for the file an entry installs as `target`
+  // (files for the Windows and system folders are not listed).
+  const std::string* ExpectedSum(const FileEntry& entry, const std::string& dirText,
+                                 const std::string& target) const {
+    if (!sums_ || entry.dirNumber < 0) return nullptr;
+    return sums_->Find(ExpandedSumKey(dirText, target));
+  }
+
   // One attempt of one file: copy, handle the outcome, count the step.
-  Attempt CopyOne(const std::string& source, const std::string& destination,
+  Attempt CopyOne(const std::string& source, const std::string& destination, const std::string* expected,
                   const std::string& label) {
     Attempt attempt;
-    attempt.outcome = CopyAndExpand(source, destination);
+    attempt.outcome = CopyAndExpand(source, destination, expected);
     int answer = HandleCopyOutcome(dialog_, attempt.outcome, label, source, state_);
     if (answer == kAnswerCancel) {
       if (ConfirmCancel(nullptr)) {
@@ -152,14 +168,15 @@ class CopyRun {
   }
 
   Attempt CopySingle(const FileEntry& entry, const std::string& source,
-                     const std::string& destination, const std::string& target,
-                     const std::string& label) {
+                     const std::string& destination, const std::string* expected,
+                     const std::string& target, const std::string& label) {
     ShowFile(entry, target);
-    return CopyOne(source, destination, label);
+    return CopyOne(source, destination, expected, label);
   }
 
   Attempt CopyGroup(const FileEntry& entry, const std::string& sourcePattern,
-                    const std::string& destinationDir, const std::string& label) {
+                    const std::string& destinationDir, const std::string& dirText,
+                    const std::string& label) {
     Attempt attempt;
     std::vector<std::string> found = SearchFiles(sourcePattern);
     if (found.empty()) {
@@ -173,7 +190,8 @@ class CopyRun {
       std::string mapped = found[i];
       ApplyExtensionMapping(script_, mapped);
       ShowFile(entry, mapped);
-      attempt = CopyOne(JoinPath(sourceDir, found[i]), JoinPath(destinationDir, mapped), label);
+      attempt = CopyOne(JoinPath(sourceDir, found[i]), JoinPath(destinationDir, mapped),
+                        ExpectedSum(entry, dirText, mapped), label);
       if (attempt.ended || i + 1 == found.size()) return attempt;
       PumpMessages();
       if (dialog_.CancelRequested()) {
@@ -193,6 +211,7 @@ class CopyRun {
   const SetupScript& script_;
   InstallState& state_;
   std::optional<std::string> caption_;
+  std::optional<ExpandedSums> sums_;
   int stepsDone_ = 0;
 };
 

@@ -1,9 +1,13 @@
 #include "setup/dialogs/progress_dialog.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -135,6 +139,29 @@ void ProgressDialog::SendMessage(int message, int first, int second) {
 }
 
 bool ProgressDialog::CancelRequested() const { return !cancel_->isEnabled(); }
+
+void ProgressDialog::setVisible(bool visible) {
+  if (visible && !isVisible() && hiddenAfterShowing_) {
+    destroy();  // the next showing creates the new native window
+    hiddenAfterShowing_ = false;
+  } else if (!visible && isVisible()) {
+    hiddenAfterShowing_ = true;
+  }
+  SetupDialog::setVisible(visible);
+}
+
+bool ProgressDialog::ShowForPhase(int timeoutMs) {
+  show();
+  auto onScreen = [this] { return windowHandle() && windowHandle()->isExposed(); };
+  // Woken by the window system's events, or by the timer at the end.
+  QDeadlineTimer deadline(timeoutMs);
+  QTimer wake;
+  wake.start(std::max(1, timeoutMs / 20));
+  while (!onScreen() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return onScreen();
+}
 
 void ProgressDialog::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {

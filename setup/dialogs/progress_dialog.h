@@ -71,6 +71,20 @@ class ProgressDialog : public SetupDialog {
   // True once the user has confirmed a cancel (the Cancel button is off).
   bool CancelRequested() const;
 
+  // Shows the dialog for a phase and waits, at most `timeoutMs`, until the
+  // window system has put it on the screen, so that a prompt opened above
+  // it next finds it there: a window manager frames and maps a window only
+  // some time after it is asked to. False when it was not on the screen in
+  // time (the phase goes on all the same).
+  bool ShowForPhase(int timeoutMs = 3000);
+
+  // A dialog hidden before gets a new native window when it is shown
+  // again. X window managers take a hidden window out of their hands some
+  // time after it was hidden; the same window mapped again before that is
+  // lost between the two (no frame, left withdrawn or destroyed with its
+  // old frame), and a prompt opened above it then stands alone.
+  void setVisible(bool visible) override;
+
   // Command 1 or 2 (Enter, Escape or the Cancel button): asks message 1005
   // and on Yes disables Cancel. The dialog stays open.
   void accept() override;
@@ -85,6 +99,7 @@ class ProgressDialog : public SetupDialog {
 
   ProgressBarControl* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  bool hiddenAfterShowing_ = false;
 };
 
 }  // namespace setup

@@ -1,18 +1,13 @@
 #include "setup/edits/desktop_association.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "platform/fs/fs.h"
 #include "platform/fs/xdg.h"
+#include "platform/process/run_program.h"
 #include "platform/progman/groups.h"
 #include "platform/text/ascii.h"
 #include "setup/edits/shipped_mime.h"
-
-extern char** environ;
 
 namespace setup {
 
@@ -34,19 +29,6 @@ std::string_view Attribute(std::string_view tag, std::string_view key) {
 }
 constexpr std::string_view kTypeKey = " type=\"";
 constexpr std::string_view kPatternKey = " pattern=\"";
-
-// Runs a program with its arguments (no shell) and waits for it.
-bool Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 }  // namespace
 
@@ -142,7 +124,7 @@ void InstallDesktopAssociations(const SetupScript& script) {
           !fs::WriteFileAtomic(fs::PathIn(packages, "quavlet.xml"), ShippedMimeDefinitions(),
                                fs::Target::kAsGiven))
         return;
-      Run({"update-mime-database", mimeHome});
+      platform::process::RunAndWait({"update-mime-database", mimeHome});
       installed = true;
     }
     std::string id = ProgramDesktopId(script, a.programName);

@@ -162,14 +162,14 @@ RunEnd RunSetup(const RunOptions& options) {
       continue;
     }
 
-    progress.show();
+    progress.ShowForPhase();
     int made = CreateDirectories(progress, script, state);
     progress.hide();
     if (made) break;
   }
 
   ChangeDirectory(state.installDir);
-  progress.show();
+  progress.ShowForPhase();
   int copied = CopyFiles(progress, script, state);
   progress.hide();
   if (!copied) {

@@ -3,7 +3,8 @@
 //   disklayout --manifest build/diskettes/manifest.txt --out build/diskettes
 //
 // Writes <out>/disk1, disk2, ... (each at most what a 1.44 MB diskette
-// holds), the setup scripts SETUP.INF and SETUPE.INF on disk 1, and
+// holds), the setup scripts SETUP.INF and SETUPE.INF and the list of what
+// each installed file expands to (SHA256.SUM) on disk 1, and
 // <out>/layout.txt, a listing of what lies where. The disks of an earlier
 // layout are replaced as a whole, only once the new layout is complete.
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "tools/disks/manifest.h"
 #include "tools/disks/planner.h"
 #include "tools/disks/preparer.h"
+#include "setup/checksums/expanded_sums.h"
 #include "tools/disks/script_writer.h"
 
 namespace {
@@ -41,12 +43,28 @@ std::string DiskDir(const std::string& root, std::size_t number) {
   return fs::PathIn(root, "disk" + std::to_string(number));
 }
 
-// Plans the disks and writes both scripts; the scripts lie on disk 1, so
-// planning repeats until their sizes settle.
+// The list of what every installed file expands to.
+bool ExpandedSums(const disks::Preparation& prep, std::string& text, std::string& error) {
+  std::vector<setup::ExpandedSum> sums;
+  for (const disks::Piece& p : prep.pieces) {
+    if (disks::IsInstalled(p.placement)) sums.push_back({setup::ExpandedSumKey(p.dir, p.installName), p.expandedSha256});
+  }
+  std::optional<std::string> formatted = setup::FormatExpandedSums(sums);
+  if (!formatted) {
+    error = "an installed name cannot stand in " + std::string(setup::kExpandedSumsFile);
+    return false;
+  }
+  text = *formatted;
+  return true;
+}
+
+// Plans the disks and writes both scripts; the scripts lie on disk 1 (with
+// the list of expanded files), so planning repeats until their sizes settle.
 bool PlanWithScripts(const disks::Manifest& manifest, const disks::Preparation& prep,
-                     disks::Plan& plan, std::string scripts[2], std::string& error) {
+                     const std::string& sums, disks::Plan& plan, std::string scripts[2], std::string& error) {
   std::vector<disks::ExtraFile> extras;
   for (Language l : kLanguages) extras.push_back({disks::ScriptFileName(l), 0});
+  extras.push_back({std::string(setup::kExpandedSumsFile), sums.size()});
   for (int round = 0; round < 8; ++round) {
     if (!disks::PlanDisks(prep.pieces, extras, manifest.capacity, plan, error)) return false;
     disks::ScriptInput input{&manifest, &prep.pieces, &plan, prep.mappings};
@@ -91,8 +109,8 @@ std::string DiskPath(const disks::Piece& p) {
 
 // Writes every disk into `root` and checks that disk 1's programs run there.
 bool WriteDisks(const disks::Manifest& manifest, const disks::Preparation& prep,
-                const disks::Plan& plan, const std::string scripts[2], const std::string& root,
-                std::string& error) {
+                const disks::Plan& plan, const std::string scripts[2], const std::string& sums,
+                const std::string& root, std::string& error) {
   std::vector<std::string> diskOneElf;
   for (std::size_t d = 0; d < plan.disks.size(); ++d) {
     std::string dir = DiskDir(root, d + 1);
@@ -106,9 +124,10 @@ bool WriteDisks(const disks::Manifest& manifest, const disks::Preparation& prep,
       if (d == 0 && p.dir == "." && disks::IsElf(p.path)) diskOneElf.push_back(p.diskName);
     }
   }
-  for (int i = 0; i < 2; ++i) {
-    std::string path = fs::PathIn(DiskDir(root, 1), disks::ScriptFileName(kLanguages[i]));
-    if (!fs::WriteFileAtomic(path, scripts[i], fs::Target::kAsGiven)) {
+  for (int i = 0; i < 3; ++i) {
+    std::string path = fs::PathIn(DiskDir(root, 1), i < 2 ? std::string(disks::ScriptFileName(kLanguages[i]))
+                                                        : std::string(setup::kExpandedSumsFile));
+    if (!fs::WriteFileAtomic(path, i < 2 ? scripts[i] : sums, fs::Target::kAsGiven)) {
       error = "cannot write " + path;
       return false;
     }
@@ -118,7 +137,7 @@ bool WriteDisks(const disks::Manifest& manifest, const disks::Preparation& prep,
 
 // The listing of what lies where (layout.txt); prints each disk's use.
 std::string Listing(const disks::Manifest& manifest, const disks::Preparation& prep,
-                    const disks::Plan& plan, const std::string scripts[2]) {
+                    const disks::Plan& plan, const std::string scripts[2], const std::string& sums) {
   std::string listing = "# What lies on each diskette: disk, path on the disk, bytes, installed as\n";
   for (std::size_t d = 0; d < plan.disks.size(); ++d) {
     disks::DisketteSpace space(manifest.capacity);
@@ -126,6 +145,11 @@ std::string Listing(const disks::Manifest& manifest, const disks::Preparation& p
       space.Add(".", disks::ScriptFileName(kLanguages[i]), scripts[i].size());
       listing += "disk1\t" + std::string(disks::ScriptFileName(kLanguages[i])) + "\t" +
                  std::to_string(scripts[i].size()) + "\t(setup script)\n";
+    }
+    if (d == 0) {
+      space.Add(".", setup::kExpandedSumsFile, sums.size());
+      listing += "disk1\t" + std::string(setup::kExpandedSumsFile) + "\t" + std::to_string(sums.size()) +
+                 "\t(expanded files' SHA-256)\n";
     }
     for (std::size_t i : plan.disks[d]) {
       const disks::Piece& p = prep.pieces[i];
@@ -136,7 +160,7 @@ std::string Listing(const disks::Manifest& manifest, const disks::Preparation& p
       listing += "disk" + std::to_string(d + 1) + "\t" + DiskPath(p) + "\t" +
                  std::to_string(p.size) + "\t" + installed + "\n";
     }
-    std::cout << "disk" << d + 1 << ": " << plan.disks[d].size() + (d == 0 ? 2 : 0) << " files, "
+    std::cout << "disk" << d + 1 << ": " << plan.disks[d].size() + (d == 0 ? 3 : 0) << " files, "
               << space.Used() << " of " << manifest.capacity << " bytes in use\n";
   }
   return listing;
@@ -172,14 +196,16 @@ int main(int argc, char** argv) {
   if (!disks::PreparePieces(manifest, fs::PathIn(staging, "work"), prep, error)) return Fail(error);
   for (const std::string& w : prep.warnings) std::cerr << "disklayout: warning: " << w << "\n";
 
+  std::string sums;
+  if (!ExpandedSums(prep, sums, error)) return Fail(error);
   disks::Plan plan;
   std::string scripts[2];
-  if (!PlanWithScripts(manifest, prep, plan, scripts, error)) return Fail(error);
+  if (!PlanWithScripts(manifest, prep, sums, plan, scripts, error)) return Fail(error);
 
   // Every disk in the staging folder first, then the new disks replace the
   // old ones.
-  if (!WriteDisks(manifest, prep, plan, scripts, staging, error)) return Fail(error);
-  std::string listing = Listing(manifest, prep, plan, scripts);
+  if (!WriteDisks(manifest, prep, plan, scripts, sums, staging, error)) return Fail(error);
+  std::string listing = Listing(manifest, prep, plan, scripts, sums);
 
   for (const fs::DirEntry& e : fs::ListDirectory(out, "disk*")) {
     if (e.isDirectory) std::filesystem::remove_all(fs::PathIn(out, e.name), ec);

@@ -19,13 +19,15 @@ struct Piece {
   std::string path;         // the prepared file (stripped, compressed)
   std::uint64_t size = 0;           // bytes on the disk
   std::uint64_t installedSize = 0;  // bytes once installed
+  std::string expandedSha256;       // SHA-256 of the installed bytes (hex)
   bool compressed = false;
   Placement placement = Placement::kInstall;
   std::string descriptionEn;
   std::string descriptionJa;
 };
 
-// A file of disk 1 that is no piece of the product (the setup scripts).
+// A file of disk 1 that is no piece of the product (the setup scripts, the
+// list of expanded files).
 struct ExtraFile {
   std::string name;
   std::uint64_t size = 0;

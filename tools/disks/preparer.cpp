@@ -7,6 +7,7 @@
 #include "platform/fs/fs.h"
 #include "platform/lz/lz.h"
 #include "platform/text/ascii.h"
+#include "setup/checksums/expanded_sums.h"
 #include "tools/disks/commands.h"
 #include "tools/disks/diskette.h"
 #include "tools/disks/naming.h"
@@ -166,6 +167,12 @@ bool PreparePiece(const Manifest& manifest, const ManifestEntry& entry, const st
   p.path = fs::PathIn(fs::PathIn(workDir, entry.dir), installName);
   if (!PrepareFile(manifest, path, p.path, error)) return false;
   p.size = p.installedSize = fs::FileSize(p.path).value_or(0);
+  std::optional<std::string> digest = setup::Sha256OfFile(p.path);
+  if (!digest) {
+    error = "cannot read " + p.path;
+    return false;
+  }
+  p.expandedSha256 = *digest;
   pieces.push_back(std::move(p));
   return true;
 }

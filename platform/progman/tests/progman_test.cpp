@@ -90,12 +90,42 @@ class ProgmanTest : public ::testing::Test {
     return ack && (ack->status & kAckPositive);
   }
 
-  std::vector<std::string> Files(const std::string& dir) {
+  // The files of a folder (those whose name ends with `suffix`), sorted.
+  std::vector<std::string> Files(const std::string& dir, const std::string& suffix = "") {
     std::vector<std::string> out;
     if (stdfs::exists(dir))
-      for (auto& e : stdfs::directory_iterator(dir)) out.push_back(e.path().string());
+      for (auto& e : stdfs::directory_iterator(dir))
+        if (e.path().string().ends_with(suffix)) out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
+  }
+
+  // The installer's association in WIN.INI and the MIME type it installed;
+  // then a group whose first item starts the associated program, made by a
+  // Program Manager whose PATH is `path` (empty: this one's).
+  void AddAssociatedItems(const std::string& path = "") {
+    const char* oldWindir = std::getenv("QUAVLET_WINDIR");
+    std::string savedWindir = oldWindir ? oldWindir : "";
+    const char* oldPath = std::getenv("PATH");
+    std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("QUAVLET_WINDIR", (root_ + "/windows").c_str(), 1);
+    if (!path.empty()) ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/windows", platform::fs::Target::kAsGiven));
+    ASSERT_TRUE(platform::fs::WriteFile(root_ + "/windows/win.ini",
+                                        "[Extensions]\r\nQVL=" + app_ + "/QUAVLET1.EXE ^.QVL\r\n"
+                                        "txt=/usr/bin/editor ^.txt\r\n"));
+    ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/data/mime", platform::fs::Target::kAsGiven));
+    ASSERT_TRUE(platform::fs::WriteFile(root_ + "/data/mime/globs2",
+                                        "# comment\n50:text/x-other:*.qv\n50:application/x-quavlet-song:*.qvl\n"));
+    Start();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    Client client;
+    PeerId server = Open(client);
+    ASSERT_TRUE(Execute(client, server, "[CreateGroup(Quavlet,QUAVLET.GRP)]"));
+    ASSERT_TRUE(Execute(client, server, "[AddItem(" + app_ + "/QUAVLET1.EXE,Quavlet," + app_ + "/QUAVLET1.EXE,0)]"));
+    ASSERT_TRUE(Execute(client, server, "[AddItem(" + app_ + "/BIN/SONGWELD,Song Weld,,1)]"));
+    ASSERT_TRUE(Execute(client, server, "[AddItem(WinHelp.exe " + app_ + "/README.HLP,Read Me,,0)]"));
+    if (oldWindir) ::setenv("QUAVLET_WINDIR", savedWindir.c_str(), 1); else ::unsetenv("QUAVLET_WINDIR");
   }
 
   platform::dde::testing::PrivateSession session_;
@@ -118,7 +148,7 @@ TEST_F(ProgmanTest, MakesMenuEntriesThatValidate) {
   ASSERT_TRUE(Execute(client, server,
                       "[AddItem(\"" + app_ + "/quavlet1 $(touch " + root_ + "/pwned) `id` %f\",Odd $HOME)]"));
 
-  auto apps = Files(root_ + "/data/applications");
+  auto apps = Files(root_ + "/data/applications", ".desktop");
   ASSERT_EQ(apps.size(), 4u);
   auto dirs = Files(root_ + "/data/desktop-directories");
   ASSERT_EQ(dirs.size(), 1u);
@@ -163,34 +193,25 @@ TEST_F(ProgmanTest, MakesMenuEntriesThatValidate) {
 }
 
 TEST_F(ProgmanTest, ProgramAssociatedInWinIniOpensItsDocuments) {
-  // The installer's association, and the MIME type it installed.
-  const char* oldWindir = std::getenv("QUAVLET_WINDIR");
-  std::string savedWindir = oldWindir ? oldWindir : "";
-  ::setenv("QUAVLET_WINDIR", (root_ + "/windows").c_str(), 1);
-  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/windows", platform::fs::Target::kAsGiven));
-  ASSERT_TRUE(platform::fs::WriteFile(root_ + "/windows/win.ini",
-                                      "[Extensions]\r\nQVL=" + app_ + "/QUAVLET1.EXE ^.QVL\r\n"
-                                      "txt=/usr/bin/editor ^.txt\r\n"));
-  ASSERT_TRUE(platform::fs::MakeDirectories(root_ + "/data/mime", platform::fs::Target::kAsGiven));
-  ASSERT_TRUE(platform::fs::WriteFile(root_ + "/data/mime/globs2",
-                                      "# comment\n50:text/x-other:*.qv\n50:application/x-quavlet-song:*.qvl\n"));
-  Start();
-  Client client;
-  PeerId server = Open(client);
-  ASSERT_TRUE(Execute(client, server, "[CreateGroup(Quavlet,QUAVLET.GRP)]"));
-  ASSERT_TRUE(Execute(client, server, "[AddItem(" + app_ + "/QUAVLET1.EXE,Quavlet," + app_ + "/QUAVLET1.EXE,0)]"));
-  ASSERT_TRUE(Execute(client, server, "[AddItem(" + app_ + "/BIN/SONGWELD,Song Weld,,1)]"));
-  ASSERT_TRUE(Execute(client, server, "[AddItem(WinHelp.exe " + app_ + "/README.HLP,Read Me,,0)]"));
-  if (oldWindir) ::setenv("QUAVLET_WINDIR", savedWindir.c_str(), 1); else ::unsetenv("QUAVLET_WINDIR");
+  AddAssociatedItems();
+  if (HasFatalFailure()) return;
 
   std::map<std::string, std::map<std::string, std::string>> byName;
   std::string out;
-  for (const auto& f : Files(root_ + "/data/applications")) {
+  for (const auto& f : Files(root_ + "/data/applications", ".desktop")) {
     EXPECT_EQ(RunCommand("desktop-file-validate " + ShellQuote(f), &out), 0) << f << out;
     auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(f));
     byName[keys["Name"]] = keys;
   }
   EXPECT_EQ(byName["Quavlet"]["Exec"], app_ + "/quavlet1 %f");
+  // "Open With" lists offer it: the folder's MIME cache names it for songs,
+  // and nothing else.
+  std::string cache;
+  ASSERT_TRUE(platform::fs::ReadFile(root_ + "/data/applications/mimeinfo.cache", cache));
+  EXPECT_NE(cache.find("\napplication/x-quavlet-song=" + progman::DesktopFileName("Quavlet", "Quavlet") + ";\n"),
+            std::string::npos)
+      << cache;
+  EXPECT_EQ(cache.find("Song"), std::string::npos) << cache;
   EXPECT_EQ(byName["Quavlet"]["MimeType"], "application/x-quavlet-song;");
   EXPECT_EQ(byName["Quavlet"]["Icon"], app_ + "/quavlet1.svg");
   // The installer names the entry it makes the default by the same rule.
@@ -199,6 +220,21 @@ TEST_F(ProgmanTest, ProgramAssociatedInWinIniOpensItsDocuments) {
     EXPECT_EQ(byName[other].count("MimeType"), 0u) << other;
     EXPECT_EQ(byName[other]["Exec"].find('%'), std::string::npos) << other;
   }
+}
+
+// Without desktop-file-utils the entry is still written with the types it
+// opens (the installer's default application then opens songs); only the
+// folder's cache is not made.
+TEST_F(ProgmanTest, WithoutTheDesktopDatabaseToolTheEntryStillOpensSongs) {
+  const std::string bare = root_ + "/bare-path";
+  ASSERT_TRUE(platform::fs::MakeDirectories(bare, platform::fs::Target::kAsGiven));
+  AddAssociatedItems(bare);
+  if (HasFatalFailure()) return;
+  const std::string entry = root_ + "/data/applications/" + progman::DesktopFileName("Quavlet", "Quavlet");
+  auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(entry));
+  EXPECT_EQ(keys["MimeType"], "application/x-quavlet-song;");
+  EXPECT_EQ(keys["Exec"], app_ + "/quavlet1 %f");
+  EXPECT_FALSE(stdfs::exists(root_ + "/data/applications/mimeinfo.cache"));
 }
 
 TEST(MimeTypeInGlobsTest, FindsTheGlobOfTheExtensionIgnoringCase) {
@@ -236,7 +272,7 @@ TEST_F(ProgmanTest, RefusesWhatItCannotDoAndStopsWhenIdle) {
     found |= progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(d))["Name"] == "音楽";
   EXPECT_TRUE(found);
   EXPECT_TRUE(Execute(client, server, "[CreateGroup(Music)]"));
-  auto apps = Files(root_ + "/data/applications");
+  auto apps = Files(root_ + "/data/applications", ".desktop");
   ASSERT_EQ(apps.size(), 1u);
   EXPECT_EQ(progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(apps[0]))["Name"], "quavlet1");
 

@@ -18,6 +18,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/widgets/message_box.h"
+#include "setup/checksums/expanded_sums.h"
 #include "setup/copy/copy_file.h"
 #include "setup/copy/copy_paths.h"
 #include "setup/copy/copy_phases.h"
@@ -400,6 +401,87 @@ class CopyTest : public QObject {
       if (retry) QCOMPARE(Read(dest_ + "/PLAYER.EXE"), Content("PLAYER"));
       Write(disk1_ + "/PLAYER.EX_", good.substr(0, good.size() / 2));
       stdfs::remove(dest_ + "/PLAYER.EXE");
+    }
+  }
+
+  // The first disk's list of expanded bytes: a file that expands to other
+  // bytes (flipped on the disk, whatever the expansion makes of them) is
+  // damaged; Retry after the disk is mended copies it, Cancel leaves the
+  // destination's old file as it was. Files the list does not name, and
+  // disks without a list, install unchecked.
+  void expandedBytesAreCheckedAgainstTheFirstDisksList() {
+    const std::string player = Content("PLAYER"), readme = Content("README"), extra = Content("EXTRA");
+    Write(disk1_ + "/PLAYER.EXE", player);
+    Compress(disk1_ + "/PLAYER.EXE", disk1_ + "/PLAYER.EX_");
+    Write(disk1_ + "/sub/README.TXT", readme);
+    Write(disk1_ + "/EXTRA.TXT", extra);
+    const std::string packed = Read(disk1_ + "/PLAYER.EX_");
+    // A byte past the 14-byte header flipped so that the file still expands,
+    // to other bytes.
+    std::string flipped;
+    for (std::size_t i = 14; i < packed.size() && flipped.empty(); ++i) {
+      std::string trial = packed;
+      trial[i] = static_cast<char>(trial[i] ^ 0x20);
+      Write(root_ + "/trial.ex_", trial);
+      if (CopyAndExpand(root_ + "/trial.ex_", root_ + "/trial.exe") == kCopied && Read(root_ + "/trial.exe") != player)
+        flipped = trial;
+    }
+    QVERIFY(!flipped.empty());
+    Write(root_ + "/readme.txt", readme);
+    Write(root_ + "/player.exe", player);
+    const std::string sums = *Sha256OfFile(root_ + "/player.exe") + "  PLAYER.EXE\n" +
+                             *Sha256OfFile(root_ + "/readme.txt") + "  sub/readme.txt\n";
+    Script("[Disks]\n1=One\n[Dirs]\n0=.\n1=sub\n[Files]\nPlayer, PLAYER.EX_, 0, 1\nRead me, README.TXT, 1, 1\n"
+           "Extra, EXTRA.TXT, 0, 1\n[File Extensions]\nEX_, EXE\n");
+    QCOMPARE(CreateDirectories(*dialog_, script_, state_), 1);
+    struct Case {
+      const char* name;
+      bool withList;
+      bool damaged;
+      int answer;  // to message 1022
+    } cases[] = {
+        {"sound disk, list", true, false, 0},
+        {"flipped bytes, Cancel", true, true, kIdCancel},
+        {"flipped bytes, Retry once mended", true, true, kIdRetry},
+        {"flipped bytes, no list", false, true, 0},
+    };
+    for (const Case& c : cases) {
+      if (c.withList) {
+        Write(disk1_ + "/" + std::string(kExpandedSumsFile), sums);
+      } else {
+        stdfs::remove(disk1_ + "/" + std::string(kExpandedSumsFile));
+      }
+      Write(disk1_ + "/PLAYER.EX_", c.damaged ? flipped : packed);
+      Write(dest_ + "/PLAYER.EXE", "the old player");
+      stdfs::remove(dest_ + "/sub/README.TXT");
+      stdfs::remove(dest_ + "/EXTRA.TXT");
+      Boxes boxes;
+      boxes.decide = [&](const MessageBoxRequest& r) {
+        if (r.text == Text(kMsgCancelQuestion)) return kIdYes;
+        if (c.answer == kIdRetry) Write(disk1_ + "/PLAYER.EX_", packed);
+        return c.answer;
+      };
+      ModalAnswerQueue answers;  // no disk prompt is expected
+      const bool refused = c.withList && c.damaged;
+      const bool cancelled = refused && c.answer == kIdCancel;
+      QVERIFY2(CopyFiles(*dialog_, script_, state_) == (cancelled ? 0 : 1), c.name);
+      QCOMPARE(answers.unexpected(), 0);
+      QStringList want;
+      if (refused) want << Text(kMsgFileDamaged, disk1_ + "/PLAYER.EX_");
+      if (cancelled) want << Text(kMsgCancelQuestion);
+      QCOMPARE(boxes.texts(), want);
+      if (cancelled) {
+        QCOMPARE(Read(dest_ + "/PLAYER.EXE"), std::string("the old player"));
+        QVERIFY(!stdfs::exists(dest_ + "/sub/README.TXT"));
+        // Nothing of the damaged copy is left beside it either.
+        for (const auto& e : stdfs::directory_iterator(dest_))
+          QVERIFY2(!platform::fs::IsReplacementTemporary(e.path().filename().string()), e.path().c_str());
+        continue;
+      }
+      // Without a list the flipped bytes go through unseen, as before.
+      QCOMPARE(Read(dest_ + "/PLAYER.EXE") == player, !(c.damaged && !c.withList));
+      QCOMPARE(Read(dest_ + "/sub/README.TXT"), readme);
+      QCOMPARE(Read(dest_ + "/EXTRA.TXT"), extra);  // not listed: copied unchecked
     }
   }
 

@@ -112,10 +112,12 @@ class GroupTest : public ::testing::Test {
   }
 
   // The menu entries Program Manager made, by name, each checked by
-  // desktop-file-validate on the way.
+  // desktop-file-validate on the way (the folder's MIME cache beside them is
+  // no entry).
   std::map<std::string, std::map<std::string, std::string>> MenuEntries() {
     std::map<std::string, std::map<std::string, std::string>> items;
     for (auto& e : stdfs::directory_iterator(root_ + "/data/applications")) {
+      if (e.path().extension() != ".desktop") continue;
       auto keys = progman::ReadDesktopEntry(platform::fs::ReadFileOrThrow(e.path().string()));
       items[keys["Name"]] = keys;
       EXPECT_EQ(std::system(("desktop-file-validate '" + e.path().string() + "'").c_str()), 0);

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/lz/lz.h"
 #include "platform/profile/profile.h"
 #include "platform/progman/association.h"
 #include "platform/progman/desktop.h"
@@ -493,6 +494,9 @@ class InstallTest : public QObject {
       QVERIFY2(Read(root_ + "/config/mimeapps.list").find("application/x-quavlet-song=" + entry + ";") !=
                    std::string::npos,
                Read(root_ + "/config/mimeapps.list").c_str());
+      // "Open With" lists offer it: the menu folder's MIME cache names it.
+      const std::string cache = Read(root_ + "/data/applications/mimeinfo.cache");
+      QVERIFY2(cache.find("\napplication/x-quavlet-song=" + entry + ";") != std::string::npos, cache.c_str());
     }
 
     // The installed programs start where they were installed, with the
@@ -557,6 +561,86 @@ class InstallTest : public QObject {
     }
     saved_.clear();
     delete tmp_;
+  }
+
+  // A compressed file on a copy of disk 2 with bytes flipped past its
+  // header, so that it still expands, to other bytes: the installer says
+  // it is damaged (message 1022, Retry and Cancel), and Cancel leaves no
+  // damaged file at its target, nor anything of it beside.
+  void damagedFileOnTheSecondDiskIsRefused() {
+    QVERIFY(platform::profile::WriteProfileString("intl", "iCountry", "1"));
+    std::vector<std::string> disks = LayOutOnSmallDiskettes();
+    QVERIFY(disks.size() >= 2);
+    const std::string copy = root_ + "/Disk 2 copy #2 @ 複製";
+    stdfs::copy(disks[1], copy, stdfs::copy_options::recursive);
+    disks::testing::Row damaged;
+    std::string flipped;
+    for (const disks::testing::Row& row : disks::testing::ReadListing(out_)) {
+      const std::string path = copy + "/" + row.onDisk;
+      if (row.disk != 2 || !row.IsInstalled() || !platform::lz::IsCompressed(path)) continue;
+      const std::string packed = Read(path), expanded = disks::testing::Expand(path);
+      std::string trial = packed;
+      int flips = 0;
+      for (std::size_t i = 14 + packed.size() / 2; i < packed.size() && flips < 16; ++i) {
+        trial[i] = static_cast<char>(trial[i] ^ 0x10);
+        QVERIFY(fs::WriteFile(path, trial));
+        std::string now = disks::testing::Expand(path);
+        if (now.rfind("(cannot expand", 0) == 0 || now.size() != expanded.size()) {
+          trial[i] = packed[i];  // that one breaks the expansion itself
+        } else {
+          ++flips;
+        }
+      }
+      QVERIFY(fs::WriteFile(path, trial));
+      if (flips > 0 && disks::testing::Expand(path) != expanded) {
+        damaged = row;
+        flipped = path;
+        break;
+      }
+      QVERIFY(fs::WriteFile(path, packed));
+    }
+    QVERIFY2(!flipped.empty(), "no compressed file on disk 2 to damage");
+
+    setup::testing::RecordedBoxes boxes;
+    boxes.decide = [](const platform::widgets::MessageBoxRequest& r) {
+      using platform::widgets::kMbRetryCancel;
+      if ((r.style & 0xF) == platform::widgets::kMbYesNo) return platform::widgets::kIdYes;  // 1005
+      return (r.style & 0xF) == kMbRetryCancel ? platform::widgets::kIdCancel : platform::widgets::kIdOk;
+    };
+    setup::ModalAnswerQueue answers;
+    answers.Add([&](QWidget* w) {
+      auto* d = qobject_cast<setup::DestinationDialog*>(w);
+      if (!d) qFatal("expected the destination dialog");
+      Type(d, setup::DestinationDialog::kDirectoryEdit, QStringLiteral("~/Damaged Inst"));
+      Type(d, setup::DestinationDialog::kNameEdit, QStringLiteral("Ada Lovelace"));
+      Type(d, setup::DestinationDialog::kOrganizationEdit, QStringLiteral("Analytical Engines"));
+      Click(d, setup::DestinationDialog::kOkButton);
+    });
+    answers.Add([&](QWidget* w) {
+      auto* prompt = qobject_cast<setup::InsertDiskDialog*>(w);
+      if (!prompt) qFatal("expected the disk prompt");
+      // (Set, not typed: key clicks carry no Japanese.)
+      static_cast<QLineEdit*>(prompt->Control(setup::InsertDiskDialog::kSourceEdit))->setText(QString::fromStdString(copy));
+      Click(prompt, setup::InsertDiskDialog::kOkButton);
+    });
+    setup::RunOptions options;
+    options.programDir = disks[0];
+    options.helpViewer = disks[0] + "/winhelp";
+    QCOMPARE(int(setup::RunSetup(options)), int(setup::RunEnd::kCopyCancelled));
+    QCOMPARE(answers.unexpected(), 0);
+    QCOMPARE(answers.pending(), std::size_t{0});
+    const QStringList want{QString::fromStdString(setup::FormatSetupString(setup::kMsgFileDamaged, {flipped})),
+                           QString::fromStdString(setup::LoadSetupString(setup::kMsgCancelQuestion)),
+                           QString::fromStdString(setup::LoadSetupString(setup::kMsgInstallCancelled))};
+    QCOMPARE(boxes.texts(), want);
+    QCOMPARE(boxes.shown[0].style & 0xF, platform::widgets::kMbRetryCancel);
+    const std::string inst = home_ + "/Damaged Inst";
+    const std::string target = inst + "/" + damaged.installed;
+    QVERIFY2(!fs::Exists(target), target.c_str());
+    for (const fs::DirEntry& e : fs::ListDirectory(fs::FolderOf(target)))
+      QVERIFY2(!fs::IsReplacementTemporary(e.name), e.name.c_str());
+    // What came before it on the disk is installed.
+    QVERIFY(fs::IsFile(inst + "/progman"));
   }
 
   // A destination typed in lower case stays so, and "~/" is the home

@@ -15,6 +15,7 @@
 #include "platform/fs/fs.h"
 #include "platform/lz/lz.h"
 #include "platform/profile/profile.h"
+#include "setup/checksums/expanded_sums.h"
 #include "setup/script/setup_script.h"
 #include "tools/disks/commands.h"
 #include "tools/disks/diskette.h"
@@ -171,7 +172,8 @@ class Layout : public ::testing::Test {
       }
       for (std::size_t d = 0; d < disks.size(); ++d) {
         for (const auto& [file, size] : FilesOf(disks[d])) {
-          if (d == 0 && setupOnly.count(file)) continue;
+          // The list of expanded files is the installer's own, not the script's.
+          if (d == 0 && (setupOnly.count(file) || file == setup::kExpandedSumsFile)) continue;
           EXPECT_TRUE(seen.count(std::to_string(d + 1) + ":" + file))
               << language << ": " << file << " on disk " << d + 1 << " is not in the script";
         }
@@ -247,6 +249,23 @@ TEST_F(Layout, DiskettesHoldTheProductAndSetupReadsThemFromDiskOne) {
     EXPECT_EQ(ms.status, 0) << path << ms.output;
   }
   EXPECT_EQ(compressed, 32);  // the program, the help file and 30 phrases
+
+  // Disk 1 lists what every installed file expands to, by its installed
+  // path, and nothing else.
+  std::string sumsText;
+  ASSERT_TRUE(fs::ReadFile(disks[0] + "/" + std::string(setup::kExpandedSumsFile), sumsText));
+  setup::ExpandedSums sums = setup::ExpandedSums::Parse(sumsText);
+  std::size_t installed = 0;
+  for (const Row& row : ReadListing(out_)) {
+    if (!row.IsInstalled()) continue;
+    ++installed;
+    const std::string* listed = sums.Find(row.installed);
+    ASSERT_TRUE(listed) << row.installed;
+    ASSERT_TRUE(fs::WriteFile(root_ + "/expanded", Expand(disks[row.disk - 1] + "/" + row.onDisk)));
+    EXPECT_EQ(setup::Sha256OfFile(root_ + "/expanded"), *listed) << row.installed;
+  }
+  EXPECT_GT(installed, 30u);
+  EXPECT_EQ(sums.size(), installed);
 }
 
 TEST_F(Layout, ScriptsFollowTheFileList) {
