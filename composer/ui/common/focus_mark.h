@@ -10,6 +10,7 @@
 namespace quavlet::ui {
 
 class FocusMark : public QWidget {
+  Q_OBJECT
  public:
   // Marks `target` (which must have a parent) while it has the focus,
   // `margin` pixels outside its edges.
