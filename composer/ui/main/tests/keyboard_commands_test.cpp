@@ -72,6 +72,7 @@ class KeyboardCommandsTest : public QObject {
   void paletteKeysPreviewAndOpenTheMenu();
   void insertTakesThePaletteOrTheTracksOwnCategory_data();
   void insertTakesThePaletteOrTheTracksOwnCategory();
+  void aClickedIconIsTheOneInsertTakes();
   void deleteEmptiesTheCellAndKeepsTheClipboard();
   void cellMenuOpensOnlyOnAFilledCell_data();
   void cellMenuOpensOnlyOnAFilledCell();
@@ -207,6 +208,24 @@ void KeyboardCommandsTest::insertTakesThePaletteOrTheTracksOwnCategory() {
   f.Key(Qt::Key_Insert);
   f.Key(Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(f.song.IsEmpty(row, 7));
+}
+
+// A click on an icon counts as its use too, though the focus stays where
+// it was (the click starts a drag, which here ends on the icon itself).
+void KeyboardCommandsTest::aClickedIconIsTheOneInsertTakes() {
+  Fixture f;
+  FrmMain& w = f.window;
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QTest::mousePress(w.imgInst[core::CatGuitar], Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(w.imgInst[core::CatGuitar], Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(f.keys.PaletteCategory(), int(core::CatGuitar));
+  QCOMPARE(f.Focus(), w.grdSongMap);
+  w.SetCurrentCell(2, 5);
+  f.Key(Qt::Key_Insert);
+  QCOMPARE(f.song.CellPath[2][5], f.library.SelectedPhrase[core::CatGuitar]);
+  // Tab now reaches the clicked icon.
+  f.Key(Qt::Key_Tab);
+  QCOMPARE(f.Focus(), w.imgInst[core::CatGuitar]);
 }
 
 void KeyboardCommandsTest::deleteEmptiesTheCellAndKeepsTheClipboard() {
