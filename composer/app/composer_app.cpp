@@ -37,6 +37,7 @@ core::Libraries& Composer::libs() {
 
 Composer::~Composer() {
   // The controllers hold the window; they go first.
+  keys.reset();
   files.reset();
   editor.reset();
   playback.reset();
@@ -92,6 +93,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   editor = std::make_unique<ui::SongMapEditor>(*window, state.song, library, settings, texts, play.Mix, editState,
                                                 state.history);
   files = std::make_unique<ui::FileCommands>(*window, state, play.Mix, *engines_.documents);
+  keys = std::make_unique<ui::KeyboardCommands>(*window, *editor, *playback, texts, library);
   QObject::connect(files.get(), &ui::FileCommands::documentReplaced, editor.get(),
                    &ui::SongMapEditor::UpdateEditMenu);
   // A play range belongs to the song it was set on.

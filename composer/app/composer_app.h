@@ -15,6 +15,7 @@
 #include "composer/core/song/merged_range.h"
 #include "composer/ui/main/file_commands.h"
 #include "composer/ui/main/frm_main.h"
+#include "composer/ui/main/keyboard_commands.h"
 #include "composer/ui/main/playback_control.h"
 #include "composer/ui/main/song_map_editor.h"
 #include "composer/ui/setting/frm_setting.h"
@@ -58,6 +59,7 @@ class Composer {
   ui::SongMapEditState editState;
   std::unique_ptr<ui::SongMapEditor> editor;
   std::unique_ptr<ui::FileCommands> files;
+  std::unique_ptr<ui::KeyboardCommands> keys;
   // The settings dialog, loaded at its first showing and then only hidden
   // and shown again (a child of the main window, which deletes it).
   QPointer<ui::FrmSetting> settingsDialog;

@@ -225,6 +225,7 @@ class ComposerAppTest : public QObject {
   void everyWriteMakesTheNameAsGiven_data();
   void everyWriteMakesTheNameAsGiven();
   void documentOpenedUnderAnotherCaseSavesToItsFile();
+  void wholeSongFromTheKeyboard();
   void screenshots();
 };
 
@@ -793,6 +794,142 @@ void ComposerAppTest::commandKeysActWithoutTheirMenuOpened() {
   QCOMPARE(w.txtSongTitle->text(), QStringLiteral("Night Drive"));
   QCOMPARE(song.CellPath[core::RowDrums][2], drums);
   w.CloseTitleEditor();
+}
+
+// Counts the mouse's button presses, releases and double clicks anywhere in
+// the program.
+struct MouseButtonCounter : QObject {
+  int count = 0;
+  MouseButtonCounter() { qApp->installEventFilter(this); }
+  ~MouseButtonCounter() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick)
+      ++count;
+    return false;
+  }
+};
+
+// A song built, listened to, edited and saved with the keys alone, through
+// the composer's own engines.
+void ComposerAppTest::wholeSongFromTheKeyboard() {
+  Program p(1, "", "", true);
+  p.Start();
+  MouseButtonCounter mouse;
+  ui::FrmMain& w = *p.composer.window;
+  ui::FileCommands& files = *p.composer.files;
+  core::Song& song = p.composer.state.song;
+  core::PhraseLibrary& library = p.composer.library;
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QTRY_VERIFY_WITH_TIMEOUT(p.composer.playback->PlayStatus.empty(), 8000);
+  auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), k, mods);
+  };
+  // The song map has the focus, on Track1 of frame 1.
+  QCOMPARE(QApplication::focusWidget(), w.grdSongMap);
+  QCOMPARE(w.CurrentRow(), 1);
+  QCOMPARE(w.CurrentColumn(), 1);
+
+  // Insert before any palette icon was used says where to go.
+  key(Qt::Key_Insert);
+  QVERIFY(song.IsEmpty(1, 1));
+  QCOMPARE(w.InfoText(), std::string("Insert:Choose a Phrase on the Palette First (F6)"));
+
+  // F6 to the palette, Right twice to the guitars, Space to listen.
+  key(Qt::Key_F6);
+  QCOMPARE(QApplication::focusWidget(), w.imgInst[core::CatDrums]);
+  key(Qt::Key_Right);
+  key(Qt::Key_Right);
+  QCOMPARE(QApplication::focusWidget(), w.imgInst[core::CatGuitar]);
+  const std::string guitar = library.SelectedPhrase[core::CatGuitar];
+  QVERIFY(!guitar.empty());
+  key(Qt::Key_Space);
+  QCOMPARE(w.PlayTarget, -1 - core::CatGuitar);
+  QCOMPARE(w.NowPlayingText, "Phrase " + core::DisplayName(guitar) + " Now Playing.");
+  QTRY_COMPARE_WITH_TIMEOUT(p.composer.playback->PlayStatus, std::string("playing"), 5000);
+
+  // The palette's phrase menu: Shift+F10, Down for the next guitar, Esc.
+  key(Qt::Key_F10, Qt::ShiftModifier);
+  QVERIFY(w.IsPhraseMenuOpen(core::CatGuitar));
+  key(Qt::Key_Down);
+  const std::string guitar2 = library.SelectedPhrase[core::CatGuitar];
+  QVERIFY(guitar2 != guitar);
+  key(Qt::Key_Escape);
+  QVERIFY(!w.IsPhraseMenuOpen(core::CatGuitar));
+  QCOMPARE(QApplication::focusWidget(), w.imgInst[core::CatGuitar]);
+
+  // Back to the song map: the guitar into Track1, the bass track's own
+  // phrase into Bass, both in frame 1.
+  key(Qt::Key_F6);
+  QCOMPARE(QApplication::focusWidget(), w.grdSongMap);
+  key(Qt::Key_Insert);
+  QCOMPARE(song.CellPath[1][1], guitar2);
+  for (int i = 1; i < core::RowBass; ++i) key(Qt::Key_Down);
+  QCOMPARE(w.CurrentRow(), core::RowBass);
+  key(Qt::Key_Insert);
+  QCOMPARE(song.CellPath[core::RowBass][1], library.SelectedPhrase[core::CatBass]);
+  QCOMPARE(int(song.CellCategory[core::RowBass][1]), core::CatBass);
+
+  // Stop the preview: Tab from the song map over the palette, the tempo
+  // slider and Rewind to Play/Stop, Space; Shift+Tab back to the map.
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), w.sscPlayStop);
+  key(Qt::Key_Space);
+  QCOMPARE(w.InfoText(), std::string("Stopped Playing."));
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget(), w.grdSongMap);
+
+  // The cell's phrase menu: the Menu key, Esc.
+  key(Qt::Key_Menu);
+  QVERIFY(w.lstGrid->isVisible());
+  key(Qt::Key_Escape);
+  QVERIFY(w.lstGrid->isHidden());
+  QCOMPARE(QApplication::focusWidget(), w.grdSongMap);
+
+  // Copy the bass, then a third cell: Delete empties it, and the cell
+  // clipboard still holds the bass.
+  key(Qt::Key_C, Qt::ControlModifier);
+  const std::string bass = p.composer.editState.CellClip.path;
+  QCOMPARE(bass, song.CellPath[core::RowBass][1]);
+  key(Qt::Key_Down);
+  key(Qt::Key_Insert);
+  QVERIFY(!song.IsEmpty(core::RowDrums, 1));
+  key(Qt::Key_Delete);
+  QVERIFY(song.IsEmpty(core::RowDrums, 1));
+  QCOMPARE(p.composer.editState.CellClip.path, bass);
+  QCOMPARE(w.InfoText(), std::string("Delete:A Phrase on Song Map is Deleted."));
+
+  // Ctrl+R makes frame 2 at random; Ctrl+Z takes it back.
+  key(Qt::Key_Right);
+  QCOMPARE(w.CurrentColumn(), 2);
+  key(Qt::Key_R, Qt::ControlModifier);
+  int filled = 0;
+  for (int r = 1; r < core::MapRows; ++r) filled += !song.IsEmpty(r, 2);
+  QVERIFY(filled > 0);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  for (int r = 1; r < core::MapRows; ++r) QVERIFY(song.IsEmpty(r, 2));
+  QCOMPARE(song.CellPath[1][1], guitar2);
+
+  // Shift+F12 saves the two-track song under its untitled name.
+  key(Qt::Key_F12, Qt::ShiftModifier);
+  QVERIFY(!files.IsChanged());
+  std::string document;
+  QVERIFY(platform::fs::ReadFile(p.Path("untitle1.qvl"), document));
+  QVERIFY(document.find(platform::fs::EntryName(guitar2)) != std::string::npos);
+  QVERIFY(document.find(platform::fs::EntryName(bass)) != std::string::npos);
+
+  // Save Audio says what it wrote.
+  const std::string wav = p.Path("keys.wav");
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(wav));
+    return true;
+  });
+  EnterInNextPassesDialog();  // Return in the passes dialog: a key, too
+  w.mnuFileSaveAudio->trigger();
+  ui::SetFileDialogRunner(nullptr);
+  QVERIFY(platform::fs::IsFile(wav));
+  QCOMPARE(w.InfoText(), std::string("Audio Saved: keys.wav"));
+  QCOMPARE(mouse.count, 0);
 }
 
 void ComposerAppTest::screenshots() {

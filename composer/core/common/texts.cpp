@@ -64,6 +64,16 @@ const TextEntry kTexts[] = {
     {&Texts::HintPlayStop, "Play/Stop:Play or Stop the Song", "プレイ／ストップ：ソングを演奏／停止します。"},
     {&Texts::HintUndone, "Undo:An Edit on Song Map is Undone.", "元に戻す：ソングマップの編集を元に戻しました。"},
     {&Texts::HintRedone, "Redo:An Edit on Song Map is Redone.", "やり直し：ソングマップの編集をやり直しました。"},
+    {&Texts::HintPhraseKeys, " Phrase:Space to Preview, F6 and Insert to Put on Song Map",
+     "のフレーズ：スペースで試聴、F6 でソングマップへ移り Insert で置きます。"},
+    {&Texts::HintDeleted, "Delete:A Phrase on Song Map is Deleted.", "削除：ソングマップのフレーズを削除しました。"},
+    {&Texts::HintInsertNoIcon, "Insert:Choose a Phrase on the Palette First (F6)",
+     "挿入：先にパレットでフレーズを選んでください (F6)。"},
+    {&Texts::HintInsertRefused, "Insert:%s Phrases Cannot Go on This Track",
+     "挿入：%sのフレーズはこのトラックに置けません。"},
+    {&Texts::HintRandomFrame, "Random Shaker:Frame %s is Made at Random.",
+     "ランダムシェイカー：フレーム %s を自動作成しました。"},
+    {&Texts::HintSongShaken, "Random Shaker:The Song is Shaken.", "ランダムシェイカー：ソングをシェイクしました。"},
     {&Texts::TxtUntitled, "untitle", "無題"},
     {&Texts::TxtOpenTitle, "Open", "開く"},
     {&Texts::TxtSaveAsTitle, "Save As New File", "新規保存"},
@@ -166,6 +176,8 @@ const CaptionEntry kMenuCaptions[] = {
     {"mnuEditItem", 2, "&Paste", "貼り付け(&P)"},
     {"mnuEditUndo", kNoIndex, "Undo", "元に戻す"},
     {"mnuEditRedo", kNoIndex, "Redo", "やり直し"},
+    {"mnuEditRandomFrame", kNoIndex, "&Random Frame", "ランダムフレーム(&R)"},
+    {"mnuEditShakeSong", kNoIndex, "&Shake Song", "ソングをシェイク(&S)"},
     {"mnuVisual", kNoIndex, "&View", "表示(&V)"},
     {"mnuVisualItem", 0, "Restore Grid Size", "グリッドを元に戻す"},
     {"mnuVisualItem", 1, "Small Grid", "グリッドにアイコンのみ"},
@@ -206,6 +218,7 @@ void LoadMainTexts(Language language, Texts& texts, CaptionSink& mainMenu,
   messageBar.ShowInfo(texts.TxtNowLoading);
   SetMenuGroup(language, "mnuEdit", "mnuEditItem", mainMenu);
   SetMenuGroup(language, "mnuEditUndo", "mnuEditRedo", mainMenu);
+  SetMenuGroup(language, "mnuEditRandomFrame", "mnuEditShakeSong", mainMenu);
   SetMenuGroup(language, "mnuFile", "mnuFileItem", mainMenu);
   SetMenuGroup(language, "mnuFileSaveAudio", "", mainMenu);
   SetMenuGroup(language, "mnuHelp", "mnuHelpItem", mainMenu);

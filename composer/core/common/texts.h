@@ -69,6 +69,13 @@ struct Texts {
   std::string HintPlayStop;
   std::string HintUndone;
   std::string HintRedone;
+  // The keyboard's ways of editing the song map and using the palette.
+  std::string HintPhraseKeys;     // after a category's name, its icon focused
+  std::string HintDeleted;        // Delete emptied the current cell
+  std::string HintInsertNoIcon;   // Insert before any palette icon had focus
+  std::string HintInsertRefused;  // "%s" stands for the category's name
+  std::string HintRandomFrame;    // "%s" stands for the frame's number
+  std::string HintSongShaken;
   std::string TxtUntitled;
   std::string TxtOpenTitle;
   std::string TxtSaveAsTitle;

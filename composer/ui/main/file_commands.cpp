@@ -120,6 +120,11 @@ void AssignHelpContexts(FrmMain& w) {
   for (size_t i = 0; i < w.mnuEditItem.size(); ++i) SetHelpContext(w.mnuEditItem[i], edit[i]);
   const int file[] = {51216, 51217, 0, 51218, 51219, 0, 51220, 0, 51221};
   for (size_t i = 0; i < w.mnuFileItem.size(); ++i) SetHelpContext(w.mnuFileItem[i], file[i]);
+  SetHelpContext(w.mnuFileSaveAudio, kHelpSaveAudio);
+  SetHelpContext(w.mnuEditUndo, kHelpUndo);
+  SetHelpContext(w.mnuEditRedo, kHelpRedo);
+  SetHelpContext(w.mnuEditRandomFrame, kHelpRandomFrame);
+  SetHelpContext(w.mnuEditShakeSong, kHelpShakeSong);
   const int view[] = {51222, 51229, 51223};
   for (size_t i = 0; i < w.mnuVisualItem.size(); ++i) SetHelpContext(w.mnuVisualItem[i], view[i]);
   for (auto* p : w.sspInst) SetHelpContext(p, 50178);

@@ -89,6 +89,15 @@ using HelpCall = std::function<bool(const std::string& file, unsigned command, s
 // context number.
 inline constexpr const char* kHelpContextProperty = "HelpContextID";
 
+// Context numbers of the menu items added beside the numbered ones, and of
+// the topic on working from the keyboard.
+inline constexpr int kHelpSaveAudio = 51230;
+inline constexpr int kHelpUndo = 51231;
+inline constexpr int kHelpRedo = 51232;
+inline constexpr int kHelpRandomFrame = 51233;
+inline constexpr int kHelpShakeSong = 51234;
+inline constexpr int kHelpKeyboard = 51235;
+
 // Gives the menus, the windows and the controls of the main window their
 // help context numbers.
 void AssignHelpContexts(FrmMain& window);

@@ -18,6 +18,7 @@
 #include "composer/core/common/paths.h"
 #include "composer/core/documents/song_document.h"
 #include "composer/core/song/instruments.h"
+#include "composer/ui/common/focus_mark.h"
 #include "composer/ui/common/pictures.h"
 #include "platform/text/text.h"
 #include "platform/widgets/classic_look.h"
@@ -196,6 +197,7 @@ void FrmMain::CreateControls() {
     imgInst[i]->setGeometry(TwipsRect(140, 80, 372, 372));
     imgInst[i]->setObjectName(QStringLiteral("imgInst%1").arg(i));
     imgInst[i]->installEventFilter(this);
+    new quavlet::ui::FocusMark(imgInst[i], 3);
     lblPhrase[i] = new QLabel(QStringLiteral(" "), sspPhrase[i]);
     lblPhrase[i]->setGeometry(TwipsRect(60, 612, 672, 180));
     lblPhrase[i]->setAlignment(Qt::AlignCenter);
@@ -210,6 +212,10 @@ void FrmMain::CreateControls() {
     lstPhrase[i]->viewport()->installEventFilter(this);
     connect(lstPhrase[i], &QListWidget::itemClicked, this,
             [this, i](QListWidgetItem* item) { SelectPhraseMenuEntry(i, lstPhrase[i]->row(item)); });
+    // Moving through an open menu with the keys selects as a click does.
+    connect(lstPhrase[i], &QListWidget::currentRowChanged, this, [this, i](int row) {
+      if (row >= 0 && lstPhrase[i]->isVisible()) SelectPhraseMenuEntry(i, row);
+    });
     connect(lstPhrase[i], &QListWidget::itemDoubleClicked, this, [this, i](QListWidgetItem* item) {
       SelectPhraseMenuEntry(i, lstPhrase[i]->row(item));
       ClosePhraseMenu(i);
@@ -317,8 +323,14 @@ void FrmMain::CreateControls() {
   tmrTempo = new QTimer(this);
   tmrTempo->setInterval(125);
 
-  // The song map comes first when tabbing.
-  setTabOrder(grdSongMap, hsbTempo);
+  // The song map comes first when tabbing, then the palette (one icon of
+  // it, see SetPaletteTabStop).
+  // (Tab order is kept only among widgets that take the focus by Tab.)
+  for (auto* icon : imgInst) icon->setFocusPolicy(Qt::TabFocus);
+  setTabOrder(grdSongMap, imgInst[0]);
+  for (int i = 0; i + 1 < core::CategoryCount; ++i) setTabOrder(imgInst[i], imgInst[i + 1]);
+  setTabOrder(imgInst[core::CategoryCount - 1], hsbTempo);
+  SetPaletteTabStop(0);
   setTabOrder(hsbTempo, sscRewind);
   setTabOrder(sscRewind, sscPlayStop);
   // Stacking, bottom to top: the bottom row, the song map, the message bar
@@ -360,6 +372,11 @@ void FrmMain::CreateMenus() {
   mnuEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   mnuEditUndo->setEnabled(false);
   mnuEditRedo->setEnabled(false);
+  mnuEdit->addSeparator();
+  mnuEditRandomFrame = item(mnuEdit, "&Random Frame", QKeySequence(Qt::CTRL | Qt::Key_R));
+  mnuEditShakeSong = item(mnuEdit, "&Shake Song", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  connect(mnuEditRandomFrame, &QAction::triggered, this, &FrmMain::randomFrameCommand);
+  connect(mnuEditShakeSong, &QAction::triggered, this, &FrmMain::shakeSongCommand);
   connect(mnuFileSaveAudio, &QAction::triggered, this, &FrmMain::saveAudioCommand);
   connect(mnuEditUndo, &QAction::triggered, this, &FrmMain::undoCommand);
   connect(mnuEditRedo, &QAction::triggered, this, &FrmMain::redoCommand);
@@ -595,6 +612,12 @@ void FrmMain::ShowSongMapHint(QPoint pos) {
   }
 }
 
+void FrmMain::ShowPaletteIconHint(int i, bool focused) {
+  if (!NowPlayingText.empty() && PlayTarget < 0) ShowInfo(NowPlayingText);
+  else if (library_.SelectedPhrase[i].empty()) ShowInfo(texts_.CategoryName[i] + texts_.HintNoPhrase);
+  else ShowInfo(texts_.CategoryName[i] + (focused ? texts_.HintPhraseKeys : texts_.HintPhrase));
+}
+
 void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
   if (o == client) {
     ShowInfo(NowPlayingText);
@@ -602,9 +625,7 @@ void FrmMain::ShowHoverMessage(QObject* o, QPoint pos) {
   }
   for (int i = 0; i < core::CategoryCount; ++i) {
     if (o == imgInst[i]) {
-      if (!NowPlayingText.empty() && PlayTarget < 0) ShowInfo(NowPlayingText);
-      else if (!library_.SelectedPhrase[i].empty()) ShowInfo(texts_.CategoryName[i] + texts_.HintPhrase);
-      else ShowInfo(texts_.CategoryName[i] + texts_.HintNoPhrase);
+      ShowPaletteIconHint(i, false);
       return;
     }
     if (o == lblPhrase[i]) {
@@ -695,6 +716,8 @@ bool FrmMain::eventFilter(QObject* o, QEvent* e) {
       else if (o == sscPlayStop) ShowInfo(texts_.HintPlayStop);
       else if (o == sscRewind) ShowInfo(texts_.HintRewind);
       else if (o == txtSongTitle) ShowInfo(texts_.TxtSongTitle);
+      for (int i = 0; i < core::CategoryCount; ++i)
+        if (o == imgInst[i]) ShowPaletteIconHint(i, true);
       break;
     }
     case QEvent::Show:
@@ -829,6 +852,24 @@ void FrmMain::SelectPhraseMenuEntry(int i, int row) {
   imgInst[i]->setPixmap(LoadPicture(instPicture_[i], QSize(20, 20)));
 }
 
+void FrmMain::SetPaletteTabStop(int category) {
+  if (category < 0 || category >= core::CategoryCount) return;
+  for (int i = 0; i < core::CategoryCount; ++i) imgInst[i]->setFocusPolicy(i == category ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void FrmMain::FocusPaletteIcon(int category) {
+  if (category < 0 || category >= core::CategoryCount) return;
+  SetPaletteTabStop(category);
+  imgInst[category]->setFocus(Qt::TabFocusReason);
+}
+
+int FrmMain::FocusedPaletteIcon() const {
+  const QWidget* focus = focusWidget();
+  for (int i = 0; i < core::CategoryCount; ++i)
+    if (focus == imgInst[i]) return i;
+  return -1;
+}
+
 core::Picture FrmMain::InstPicture(int category) const {
   return category >= 0 && category < core::CategoryCount ? instPicture_[category] : core::Picture();
 }
@@ -913,6 +954,8 @@ void FrmMain::SetCaption(std::string_view control, int index, const std::string&
   else if (control == "mnuFileSaveAudio") a = mnuFileSaveAudio;
   else if (control == "mnuEditUndo") a = mnuEditUndo;
   else if (control == "mnuEditRedo") a = mnuEditRedo;
+  else if (control == "mnuEditRandomFrame") a = mnuEditRandomFrame;
+  else if (control == "mnuEditShakeSong") a = mnuEditShakeSong;
   if (a && !a->isSeparator()) a->setText(t);
 }
 

@@ -131,6 +131,10 @@ class FrmMain : public QMainWindow,
   // Undo and Redo, after the items and a separator.
   QAction* mnuEditUndo = nullptr;
   QAction* mnuEditRedo = nullptr;
+  // Random Frame (Ctrl+R) and Shake Song (Ctrl+Shift+R), after a separator
+  // below Undo and Redo.
+  QAction* mnuEditRandomFrame = nullptr;
+  QAction* mnuEditShakeSong = nullptr;
   QMenu* mnuVisual = nullptr;
   std::array<QAction*, 3> mnuVisualItem{};
   QAction* mnuSetting = nullptr;
@@ -171,6 +175,12 @@ class FrmMain : public QMainWindow,
   void OpenOrClosePhraseMenu(int category);
   void SelectPhraseMenuEntry(int category, int row);
   void ClosePhraseMenu(int category);
+  // The palette icons take the keyboard focus one at a time: Tab reaches
+  // the icon of `category`, which FocusPaletteIcon also focuses.
+  void SetPaletteTabStop(int category);
+  void FocusPaletteIcon(int category);
+  // The category whose icon has the focus, or -1.
+  int FocusedPaletteIcon() const;
   // The picture of a category's palette icon (the selected phrase's
   // instrument icon, "none" without one, empty before the loader ran).
   core::Picture InstPicture(int category) const;
@@ -235,6 +245,8 @@ class FrmMain : public QMainWindow,
   void saveAudioCommand();
   void undoCommand();
   void redoCommand();
+  void randomFrameCommand();
+  void shakeSongCommand();
   // The title editor opened or closed.
   void titleEditorShown();
   void titleEditorHidden();
@@ -263,6 +275,8 @@ class FrmMain : public QMainWindow,
   void UpdatePointerLimits();
   void ShowHoverMessage(QObject* control, QPoint pos);
   void ShowSongMapHint(QPoint gridPos);
+  // The hint of a palette icon, for the mouse over it or for its focus.
+  void ShowPaletteIconHint(int category, bool focused);
   void MenuOpening(QMenu* menu);
   bool IsAnyPhraseMenu(const QWidget* w) const;
   QRect TwipsRect(double l, double t, double w, double h) const;

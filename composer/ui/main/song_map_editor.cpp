@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
+#include <string>
 
 #include "composer/core/common/paths.h"
 #include "composer/core/song/instruments.h"
@@ -54,6 +55,12 @@ SongMapEditor::SongMapEditor(FrmMain& window, core::Song& song, core::PhraseLibr
   connect(&window_, &FrmMain::editCommand, this, &SongMapEditor::EditCommand);
   connect(&window_, &FrmMain::undoCommand, this, &SongMapEditor::Undo);
   connect(&window_, &FrmMain::redoCommand, this, &SongMapEditor::Redo);
+  connect(&window_, &FrmMain::randomFrameCommand, this, &SongMapEditor::RandomFrameAtCurrentCell);
+  connect(&window_, &FrmMain::shakeSongCommand, this, [this] {
+    CloseCellMenu();
+    ShakeWholeSong();
+    window_.ShowInfo(texts_.HintSongShaken);
+  });
   connect(&window_, &FrmMain::titleEditorShown, this, &SongMapEditor::TitleEditorShown);
   connect(&window_, &FrmMain::titleEditorHidden, this, &SongMapEditor::TitleEditorHidden);
 
@@ -229,12 +236,7 @@ void SongMapEditor::GridDrop(const DragSource& source, QPoint pos) {
     ClearCell(t, f);
     MarkFrame(f);
   } else if (source.tag == kTagInst) {
-    const int k = source.index;
-    if (!core::TrackAccepts(k, t)) return;
-    const std::string& path = library_.SelectedPhrase[k];
-    if (path.empty() || song_.CellPath[t][f] == path) return;
-    SetCell(t, f, CellContent{path, k, window_.InstIcon(k)});
-    MarkFrame(f);
+    if (!PlacePalettePhrase(t, f, source.index)) return;
   } else if (source.tag == kTagSongMap) {
     const DraggedCell d = state_.DragSource;
     if (d.path.empty() || !core::TrackAccepts(d.category, t)) return;
@@ -246,13 +248,26 @@ void SongMapEditor::GridDrop(const DragSource& source, QPoint pos) {
       if (d.move) MarkFrame(d.column);
     }
   } else if (source.tag == kTagRandomizer) {
-    core::MakeRandomFrame(song_, window_, window_, settings_, random_, f, t);
-    MarkFrame(f);
+    MakeRandomFrameAt(t, f);
   } else {
     return;
   }
   edit.Commit();
   UpdateEditMenu();
+}
+
+bool SongMapEditor::PlacePalettePhrase(int t, int f, int k) {
+  if (k < 0 || k >= core::CategoryCount || !core::TrackAccepts(k, t)) return false;
+  const std::string& path = library_.SelectedPhrase[k];
+  if (path.empty() || song_.CellPath[t][f] == path) return false;
+  SetCell(t, f, CellContent{path, k, window_.InstIcon(k)});
+  MarkFrame(f);
+  return true;
+}
+
+void SongMapEditor::MakeRandomFrameAt(int t, int f) {
+  core::MakeRandomFrame(song_, window_, window_, settings_, random_, f, t);
+  MarkFrame(f);
 }
 
 void SongMapEditor::EraserDrop(const DragSource& source, bool onPanel) {
@@ -296,6 +311,45 @@ void SongMapEditor::ShakeWholeSong() {
   }
   range_.MixValid = 0;
   song_.MapChanged = 1;
+  UpdateEditMenu();
+}
+
+// --- the keyboard's edits ---
+
+bool SongMapEditor::PutPalettePhrase(int category) {
+  CloseCellMenu();
+  const int t = window_.CurrentRow(), f = window_.CurrentColumn();
+  if (!core::IsMapCell(t, f)) return false;
+  if (category < 0 || category >= core::CategoryCount || !core::TrackAccepts(category, t) ||
+      library_.SelectedPhrase[category].empty())
+    return false;
+  core::EditScope edit(history_, song_);
+  PlacePalettePhrase(t, f, category);  // the phrase the cell holds already changes nothing
+  edit.Commit();
+  UpdateEditMenu();
+  return true;
+}
+
+void SongMapEditor::DeleteCurrentCell() {
+  CloseCellMenu();
+  const int t = window_.CurrentRow(), f = window_.CurrentColumn();
+  if (!core::IsMapCell(t, f) || song_.IsEmpty(t, f)) return;
+  core::EditScope edit(history_, song_);
+  ClearCell(t, f);
+  MarkFrame(f);
+  edit.Commit();
+  window_.ShowInfo(texts_.HintDeleted);
+  UpdateEditMenu();
+}
+
+void SongMapEditor::RandomFrameAtCurrentCell() {
+  CloseCellMenu();
+  const int t = window_.CurrentRow(), f = window_.CurrentColumn();
+  if (!core::IsMapCell(t, f)) return;
+  core::EditScope edit(history_, song_);
+  MakeRandomFrameAt(t, f);
+  edit.Commit();
+  window_.ShowInfo(core::WithName(texts_.HintRandomFrame, std::to_string(f)));
   UpdateEditMenu();
 }
 
@@ -381,6 +435,11 @@ void SongMapEditor::UpdateEditMenu() {
   bool lastFrameUsed = false;
   for (int r = 1; r < core::MapRows; ++r) lastFrameUsed = lastFrameUsed || !song_.IsEmpty(r, core::LastFrame);
   items[kInsertFrame]->setEnabled(!lastFrameUsed);
+  window_.mnuEditRandomFrame->setEnabled(cell);
+  bool anyPhrase = false;
+  for (int r = 1; r < core::MapRows; ++r)
+    for (int c = 1; c < core::MapColumns; ++c) anyPhrase = anyPhrase || !song_.IsEmpty(r, c);
+  window_.mnuEditShakeSong->setEnabled(anyPhrase);
   window_.mnuEditUndo->setEnabled(history_.CanUndo());
   window_.mnuEditRedo->setEnabled(history_.CanRedo());
 }

@@ -80,13 +80,28 @@ class SongMapEditor : public QObject {
 
   bool IsCellMenuOpen() const;
   void CloseCellMenu();
+  // Opens the phrase menu of a filled cell, just under it.
+  void OpenCellMenu(int row, int column);
+
+  // The keyboard's edits of the current cell and frame, each one step of
+  // the history.
+  // Puts the selected phrase of `category` into the current cell, as its
+  // icon dropped there would; false when the track does not take it or
+  // the category has no phrase.
+  bool PutPalettePhrase(int category);
+  // Empties the current cell; unlike the eraser, the cell clipboard keeps
+  // what it held.
+  void DeleteCurrentCell();
+  // A random frame at the current frame, as the shaker dropped there.
+  void RandomFrameAtCurrentCell();
+  // The random shaker double-clicked: phrases exchanged over the song.
+  void ShakeWholeSong();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewportPos);
-  void OpenCellMenu(int row, int column);
   void ChooseCellMenuEntry(int entry);
   void GridDragOver(const quavlet::ui::DragSource& source, QPoint pos, int state);
   // `pos` in the grid's coordinates: a drop that ends over no cell of the
@@ -96,7 +111,10 @@ class SongMapEditor : public QObject {
   void StartPaletteDrag(int category, QPoint globalPos);
   void StartEraserDrag(QPoint globalPos);
   void StartShakerDrag(QPoint globalPos);
-  void ShakeWholeSong();
+  // What a palette icon or the shaker dropped on cell (t, f) does; the
+  // caller holds the edit open.
+  bool PlacePalettePhrase(int t, int f, int category);
+  void MakeRandomFrameAt(int t, int f);
   void TitleEditorShown();
   void TitleEditorHidden();
 

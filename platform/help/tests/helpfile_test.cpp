@@ -210,7 +210,9 @@ TEST(ShippedHelpTest, ComposerHelpHasEveryContextNumberInBothLanguages) {
   EXPECT_EQ(file->languages(), (std::vector<std::string>{"en", "ja"}));
   const std::uint32_t numbers[] = {51202, 51203, 51204, 51205, 51206, 51209, 51210, 51211, 51212, 51213, 51214,
                                    51215, 51216, 51217, 51218, 51219, 51220, 51221, 51222, 51229, 51223, 50178,
-                                   50179, 50180, 50181, 50182, 50183, 50185, 50186, 50187, 50188};
+                                   50179, 50180, 50181, 50182, 50183, 50185, 50186, 50187, 50188,
+                                   // Save Audio, Undo, Redo, Random Frame, Shake Song, the keyboard
+                                   51230, 51231, 51232, 51233, 51234, 51235};
   for (const char* language : {"en", "ja"}) {
     ASSERT_NE(file->Contents(language), nullptr);
     EXPECT_FALSE(file->Title(language).empty());
@@ -226,6 +228,32 @@ TEST(ShippedHelpTest, ComposerHelpHasEveryContextNumberInBothLanguages) {
       }
       EXPECT_TRUE(linked) << n << " " << language << " is not linked from any topic";
     }
+  }
+}
+
+// The keyword search, as a user types the start of a word, finds the
+// topics of what was added to the menus and of the keyboard's ways.
+TEST(ShippedHelpTest, KeywordSearchFindsTheAddedTopics) {
+  std::string error;
+  auto file = HelpFile::Load(BuiltFile("quavlet1.hlp"), &error);
+  ASSERT_TRUE(file) << error;
+  struct Case {
+    const char* key;
+    const char* language;
+    std::uint32_t topic;
+  };
+  const Case cases[] = {
+      {"audio", "en", 51230},         {"Audio", "en", 51230},       {"undo", "en", 51231},
+      {"redo", "en", 51232},          {"keyboard", "en", 51235},    {"random frame", "en", 51233},
+      {"shake song", "en", 51234},    {"オーディオ", "ja", 51230},  {"元に戻す", "ja", 51231},
+      {"やり直し", "ja", 51232},      {"キーボード", "ja", 51235},  {"ランダムフレーム", "ja", 51233},
+      {"ソングをシェイク", "ja", 51234},
+  };
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const IndexEntry& entry : file->FindKeywords(c.key, c.language))
+      for (const Topic* topic : entry.topics) found |= topic->context == c.topic && topic->language == c.language;
+    EXPECT_TRUE(found) << c.key << " " << c.language << " does not lead to " << c.topic;
   }
 }
 

@@ -94,6 +94,11 @@ TEST(TextsTest, EnglishTexts) {
   EXPECT_EQ(menu.Get("mnuFileSaveAudio"), "Save Audio...");
   EXPECT_EQ(menu.Get("mnuEditUndo"), "Undo");
   EXPECT_EQ(menu.Get("mnuEditRedo"), "Redo");
+  EXPECT_EQ(menu.Get("mnuEditRandomFrame"), "&Random Frame");
+  EXPECT_EQ(menu.Get("mnuEditShakeSong"), "&Shake Song");
+  EXPECT_EQ(WithName(t.HintRandomFrame, "5"), "Random Shaker:Frame 5 is Made at Random.");
+  EXPECT_EQ(WithName(t.HintInsertRefused, "Drums"), "Insert:Drums Phrases Cannot Go on This Track");
+  EXPECT_EQ(t.HintDeleted, "Delete:A Phrase on Song Map is Deleted.");
   EXPECT_EQ(t.TxtSaveAudioTitle, "Save As Audio");
   EXPECT_EQ(t.FilterAudio,
             "WAV files(*.WAV)|*.WAV|FLAC files(*.FLAC)|*.FLAC|Ogg Vorbis files(*.OGG)|*.OGG|MP3 files(*.MP3)|*.MP3|"
@@ -101,7 +106,7 @@ TEST(TextsTest, EnglishTexts) {
   EXPECT_EQ(t.TxtRenderingAudio, "Rendering audio...");
   EXPECT_EQ(t.HintAudioSaved, "Audio Saved: ");
   EXPECT_EQ(t.HintUndone, "Undo:An Edit on Song Map is Undone.");
-  EXPECT_EQ(menu.captions.size(), 24u);
+  EXPECT_EQ(menu.captions.size(), 26u);
   EXPECT_EQ(menu.captions.front().control, "mnuEdit");
 }
 
@@ -132,6 +137,9 @@ TEST(TextsTest, JapaneseTexts) {
   EXPECT_EQ(menu.Get("mnuFileSaveAudio"), "オーディオとして保存...");
   EXPECT_EQ(menu.Get("mnuEditUndo"), "元に戻す");
   EXPECT_EQ(menu.Get("mnuEditRedo"), "やり直し");
+  EXPECT_EQ(menu.Get("mnuEditRandomFrame"), "ランダムフレーム(&R)");
+  EXPECT_EQ(menu.Get("mnuEditShakeSong"), "ソングをシェイク(&S)");
+  EXPECT_EQ(WithName(t.HintInsertRefused, "ドラムス"), "挿入：ドラムスのフレーズはこのトラックに置けません。");
   EXPECT_EQ(t.TxtSaveAudioTitle, "オーディオとして保存");
   EXPECT_EQ(t.TxtRenderingAudio, "オーディオを作成中...");
   EXPECT_EQ(t.HintAudioSaved, "オーディオを保存しました: ");
@@ -146,7 +154,9 @@ TEST(TextsTest, EveryTextIsSetInBothLanguages) {
     RecordingMessageBar bar;
     LoadTexts(t, menu, bar);
     int empty = 0;
-    for (const std::string* s : {&t.TxtVersion, &t.HintShaker, &t.HintPlayStop, &t.TxtOverwrite,
+    for (const std::string* s : {&t.TxtVersion, &t.HintShaker, &t.HintPlayStop, &t.TxtOverwrite, &t.HintPhraseKeys,
+                                 &t.HintDeleted, &t.HintInsertNoIcon, &t.HintInsertRefused, &t.HintRandomFrame,
+                                 &t.HintSongShaken,
                                  &t.MsgSetDataDir, &t.TxtDefaultTempo, &t.ErrText7, &t.ErrText76})
       empty += s->empty();
     EXPECT_EQ(empty, 0) << code;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "composer/ui/common/drag_manager.h"
+#include "composer/ui/common/focus_mark.h"
 #include "composer/ui/common/grid.h"
 #include "composer/ui/common/h_scroll_bar.h"
 #include "composer/ui/common/three_d_button.h"
@@ -38,6 +39,7 @@ class CommonWidgetsTest : public QObject {
   void scrollBarKeysGoWithTheArrows_data();
   void scrollBarKeysGoWithTheArrows();
   void widgetsDrawBevelsAndCells();
+  void focusMarkDotsAroundTheFocusedPicture();
 };
 
 // Draws a panel, a button and a small grid and keeps the picture in
@@ -368,6 +370,60 @@ void CommonWidgetsTest::scrollBarKeysGoWithTheArrows() {
     QTest::keyClick(&bar, keys.value(action));
   }
   QCOMPARE(bar.value(), expected);
+}
+
+// A picture that takes the focus gets a dotted frame around it, drawn on
+// its container without touching its own pixels, and only while it has the
+// focus.
+void CommonWidgetsTest::focusMarkDotsAroundTheFocusedPicture() {
+  QWidget panel;
+  panel.resize(60, 60);
+  QPalette pal = panel.palette();
+  pal.setColor(QPalette::Window, QColor(192, 192, 192));
+  panel.setPalette(pal);
+  panel.setAutoFillBackground(true);
+  auto* picture = new QWidget(&panel);
+  picture->setGeometry(20, 20, 20, 20);
+  picture->setFocusPolicy(Qt::TabFocus);
+  QPalette red = picture->palette();
+  red.setColor(QPalette::Window, QColor(255, 0, 0));
+  picture->setPalette(red);
+  picture->setAutoFillBackground(true);
+  auto* other = new QWidget(&panel);
+  other->setGeometry(0, 0, 5, 5);
+  other->setFocusPolicy(Qt::TabFocus);
+  auto* mark = new FocusMark(picture, 3);
+  panel.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&panel));
+  panel.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&panel));
+  other->setFocus();
+  QVERIFY(!mark->isVisible());
+
+  picture->setFocus(Qt::TabFocusReason);
+  QVERIFY(mark->isVisible());
+  QCOMPARE(mark->geometry(), QRect(17, 17, 26, 26));
+  QImage shot = panel.grab().toImage();
+  const QRgb black = qRgb(0, 0, 0), grey = qRgb(192, 192, 192);
+  // The frame's corners and every other pixel along its edges are black,
+  // the pixels between grey.
+  QCOMPARE(shot.pixel(17, 17), black);
+  QCOMPARE(shot.pixel(19, 17), black);
+  QCOMPARE(shot.pixel(18, 17), grey);
+  QCOMPARE(shot.pixel(17, 42), black);
+  QCOMPARE(shot.pixel(42, 18), grey);
+  QCOMPARE(shot.pixel(42, 19), black);
+  // Inside the frame, the gap and the picture are left alone.
+  QCOMPARE(shot.pixel(18, 18), grey);
+  for (int y = 20; y < 40; ++y)
+    for (int x = 20; x < 40; ++x) QCOMPARE(shot.pixel(x, y), qRgb(255, 0, 0));
+
+  // The mark goes with the picture.
+  picture->move(24, 20);
+  QCOMPARE(mark->geometry(), QRect(21, 17, 26, 26));
+  other->setFocus(Qt::TabFocusReason);
+  QVERIFY(!mark->isVisible());
+  QCOMPARE(panel.grab().toImage().pixel(21, 17), grey);
 }
 
 int main(int argc, char** argv) {

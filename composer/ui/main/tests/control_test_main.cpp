@@ -6,6 +6,7 @@
 
 int RunPlaybackControlTest(int argc, char** argv);
 int RunFileCommandsTest(int argc, char** argv);
+int RunKeyboardCommandsTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
   platform::widgets::ApplyClassicLook(app);
   int failed = RunPlaybackControlTest(argc, argv);
   failed += RunFileCommandsTest(argc, argv);
+  failed += RunKeyboardCommandsTest(argc, argv);
   return failed;
 }

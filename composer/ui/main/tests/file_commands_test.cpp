@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 
 #include "composer/core/common/texts.h"
 #include "composer/ui/main/file_commands.h"
 #include "composer/ui/main/frm_main.h"
 #include "composer/ui/main/tests/fake_engines.h"
 #include "platform/fs/fs.h"
+#include "platform/help/helpfile.h"
 #include "platform/help/channel.h"
 #include "platform/widgets/message_box.h"
 
@@ -126,6 +128,7 @@ class FileCommandsTest : public QObject {
   void saveItemState();
   void closingAsksAndTidiesUp();
   void helpMenuAndContextHelp();
+  void everyMenuItemHasAHelpTopic();
   void nameFilters();
   void saveAudioItemAndDialog();
   void saveAudioProgressCanBeCancelled();
@@ -380,6 +383,43 @@ void FileCommandsTest::helpMenuAndContextHelp() {
   QTest::keyClick(f.window.mnuFile, Qt::Key_F1);
   f.window.mnuFile->close();
   QCOMPARE(f.help, (std::vector<std::string>{file + " 1 51220 ", file + " 1 51202 "}));
+}
+
+// Every item of the menu bar but the separators and the Help menu's own
+// items has a context number, and the help file the build ships has a
+// topic for it in both languages; F1 on the item opens that topic.
+void FileCommandsTest::everyMenuItemHasAHelpTopic() {
+  Fixture f;
+  FrmMain& w = f.window;
+  std::string error;
+  const char* bin = std::getenv("QUAVLET_BIN_DIR");
+  auto help = platform::help::HelpFile::Load(std::string(bin ? bin : ".") + "/quavlet1.hlp", &error);
+  QVERIFY2(help.has_value(), error.c_str());
+  int items = 0;
+  for (QMenu* menu : {w.mnuFile, w.mnuEdit, w.mnuVisual}) {
+    for (QAction* item : menu->actions()) {
+      if (item->isSeparator()) continue;
+      ++items;
+      const int number = item->property(composer::ui::kHelpContextProperty).toInt();
+      QVERIFY2(number != 0, qPrintable(item->text()));
+      for (const char* language : {"en", "ja"})
+        QVERIFY2(help->FindExact(static_cast<std::uint32_t>(number), language),
+                 qPrintable(item->text() + QStringLiteral(" %1 ").arg(number) + QString::fromUtf8(language)));
+      f.help.clear();
+      menu->popup(QPoint(10, 10));
+      QVERIFY(QTest::qWaitForWindowExposed(menu));
+      menu->setActiveAction(item);
+      QTest::keyClick(menu, Qt::Key_F1);
+      menu->close();
+      QCOMPARE(f.help, std::vector<std::string>{f.files.HelpFile + " 1 " + std::to_string(number) + " "});
+    }
+  }
+  // Six File items and Save Audio; seven Edit items, Undo, Redo, Random
+  // Frame and Shake Song; three View items.
+  QCOMPARE(items, 7 + 11 + 3);
+  QCOMPARE(w.mnuFileSaveAudio->property(composer::ui::kHelpContextProperty).toInt(), 51230);
+  QCOMPARE(w.mnuEditShakeSong->property(composer::ui::kHelpContextProperty).toInt(), 51234);
+  for (QAction* item : w.mnuHelp->actions()) QCOMPARE(item->property(composer::ui::kHelpContextProperty).toInt(), 0);
 }
 
 void FileCommandsTest::nameFilters() {

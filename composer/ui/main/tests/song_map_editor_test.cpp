@@ -960,7 +960,11 @@ void SongMapEditorTest::undoAndRedoItemsStatesShortcutsAndTexts() {
     QCOMPARE(undoAt, static_cast<int>(actions.indexOf(w.mnuEditItem[7])) + 2);
     QVERIFY(actions[undoAt - 1]->isSeparator());
     QCOMPARE(actions.value(undoAt + 1), w.mnuEditRedo);
-    QCOMPARE(actions.size(), undoAt + 2);
+    // Then, after another separator, the random frame and the shaking.
+    QVERIFY(actions.value(undoAt + 2)->isSeparator());
+    QCOMPARE(actions.value(undoAt + 3), w.mnuEditRandomFrame);
+    QCOMPARE(actions.value(undoAt + 4), w.mnuEditShakeSong);
+    QCOMPARE(actions.size(), undoAt + 5);
     QCOMPARE(w.mnuEditUndo->text(), japanese ? QString::fromUtf8("元に戻す") : QStringLiteral("Undo"));
     QCOMPARE(w.mnuEditRedo->text(), japanese ? QString::fromUtf8("やり直し") : QStringLiteral("Redo"));
     QCOMPARE(w.mnuEditUndo->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
