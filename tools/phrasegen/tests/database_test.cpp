@@ -108,8 +108,8 @@ TEST(Progressions, AreReadIntoEachBarsChordTonesAndScale) {
   }
 }
 
-TEST_F(PhraseDatabase, TheShippedSettingsNameOneOfTheSets) {
-  ASSERT_GE(sets_->size(), 1u);
+TEST_F(PhraseDatabase, ThereAreThreeSetsAndTheShippedSettingsNameOne) {
+  ASSERT_GE(sets_->size(), 3u);
   bool shipped = false;
   for (const PhraseSet& set : *sets_) shipped = shipped || set.data == layout_->data;
   EXPECT_TRUE(shipped) << "no set lands in " << layout_->data;
