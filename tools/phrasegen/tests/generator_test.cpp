@@ -273,6 +273,15 @@ int Generate(const std::string& out, std::vector<std::string>& folders) {
       if (folder == "phrases") songs += " " + phrase;
     }
     if (std::system((command + " >/dev/null").c_str()) != 0) return 1;
+    // A set's own demo songs, in the songs folder named after it.
+    const std::string setSongs = src + "/songs/" + set.name;
+    if (folder != "phrases" && fs::IsDirectory(setSongs)) {
+      std::string own = phrasegen + " songs --prefix " + ShellQuote(folder + "/") + " --out " +
+                        ShellQuote(out + "/qvldata");
+      for (const fs::DirEntry& e : fs::ListDirectory(setSongs, "*.song")) own += " " + ShellQuote(setSongs + "/" + e.name);
+      for (const fs::DirEntry& e : fs::ListDirectory(dir, "*.phr")) own += " " + ShellQuote(dir + "/" + e.name);
+      if (std::system((own + " >/dev/null").c_str()) != 0) return 1;
+    }
   }
   for (const fs::DirEntry& e : fs::ListDirectory(src + "/songs", "*.song")) {
     const std::string song = ShellQuote(src + "/songs/" + e.name);
