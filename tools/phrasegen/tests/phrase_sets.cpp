@@ -12,12 +12,6 @@ namespace fs = platform::fs;
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
 // Pitch class of a note name ("C", "F#", "Bb"); -1 when it is none.
 int NotePc(const std::string& name) {
   static const std::string letters = "CDEFGAB";
