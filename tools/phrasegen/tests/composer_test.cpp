@@ -78,17 +78,25 @@ TEST_F(ShippedToComposer, SettingsResolveBesideTheProgram) {
   EXPECT_EQ(slider_.value, 120);
 }
 
-TEST_F(ShippedToComposer, PaletteSortsEveryPhraseUnderItsPrefix) {
-  Palette palette;
-  core::ScanPhraseFiles(settings_, texts_, prompter_, reporter_, palette, core::NullPlayDevice());
-  EXPECT_TRUE(prompter_.shown.empty());
-  const char* const prefixes[] = {"dr", "bs", "gt", "sy", "kb", "st", "wd", "ot"};
-  const size_t wanted[] = {24, 24, 16, 16, 16, 16, 16, 16};
-  for (int k = 0; k < 8; ++k) {
-    EXPECT_GE(palette.menus[k].entries.size(), wanted[k]) << prefixes[k];
-    for (const auto& [text, instrument] : palette.menus[k].entries) {
-      EXPECT_EQ(Lower(text).substr(0, 2), prefixes[k]) << text;
-      EXPECT_NE(instrument, 128) << text << " shows no instrument";
+TEST_F(ShippedToComposer, PaletteOfEverySetSortsEveryPhraseUnderItsPrefix) {
+  std::vector<std::string> errors;
+  std::vector<std::string> folders = {settings_.DataPath};
+  for (const phrasecheck::PhraseSet& set : phrasecheck::ShippedPhraseSets(errors)) folders.push_back(Lower(set.data));
+  ASSERT_GE(folders.size(), 4u);
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    settings_.DataPath = folder;
+    Palette palette;
+    core::ScanPhraseFiles(settings_, texts_, prompter_, reporter_, palette, core::NullPlayDevice());
+    EXPECT_TRUE(prompter_.shown.empty());
+    const char* const prefixes[] = {"dr", "bs", "gt", "sy", "kb", "st", "wd", "ot"};
+    const size_t wanted[] = {24, 24, 16, 16, 16, 16, 16, 16};
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_GE(palette.menus[k].entries.size(), wanted[k]) << prefixes[k];
+      for (const auto& [text, instrument] : palette.menus[k].entries) {
+        EXPECT_EQ(Lower(text).substr(0, 2), prefixes[k]) << text;
+        EXPECT_NE(instrument, 128) << text << " shows no instrument";
+      }
     }
   }
 }
