@@ -9,7 +9,12 @@ set(QUAVLET_PROGRAM_DIR lib/quavlet)
 
 install(TARGETS quavlet1 songweld cueplay winhelp RUNTIME DESTINATION ${QUAVLET_PROGRAM_DIR})
 install(TARGETS songweld_shared cueport quavletmci LIBRARY DESTINATION ${QUAVLET_PROGRAM_DIR} NAMELINK_SKIP)
-install(DIRECTORY ${QUAVLET_PHRASE_DIR}/ DESTINATION ${QUAVLET_PROGRAM_DIR}/phrases FILES_MATCHING PATTERN "*.mid")
+# Every phrase set, each in its folder with its names file.
+foreach(set_dir ${QUAVLET_PHRASE_SET_DIRS})
+  get_filename_component(set_folder ${set_dir} NAME)
+  install(DIRECTORY ${set_dir}/ DESTINATION ${QUAVLET_PROGRAM_DIR}/${set_folder}
+          FILES_MATCHING PATTERN "*.mid" PATTERN "set.ini")
+endforeach()
 install(DIRECTORY ${QUAVLET_DOCUMENT_DIR}/ DESTINATION ${QUAVLET_PROGRAM_DIR}/qvldata
         FILES_MATCHING PATTERN "*.QVL")
 # The shipped settings come from the source: the build tree's copy is the

@@ -33,6 +33,31 @@ int NoteNamePitchClass(std::string_view name, std::string_view source, int line)
   return pc % 12;
 }
 
+// A chord as written: its root's name and, when a quality follows, the
+// semitones of its third and fifth above the root (0 for the key's own).
+struct Chord {
+  std::string root;
+  int third = 0;
+  int fifth = 0;
+};
+
+Chord SplitChord(const std::string& word, std::string_view source, int line) {
+  Chord chord;
+  const std::size_t rootLength = word.size() >= 2 && (word[1] == '#' || word[1] == 'b') ? 2 : 1;
+  chord.root = word.substr(0, rootLength);
+  const std::string quality = word.substr(rootLength);
+  if (quality == "maj") {
+    chord.third = 4, chord.fifth = 7;
+  } else if (quality == "m") {
+    chord.third = 3, chord.fifth = 7;
+  } else if (quality == "dim") {
+    chord.third = 3, chord.fifth = 6;
+  } else if (!quality.empty()) {
+    throw ParseError(source, line, "'" + word + "': a chord's quality is maj, m or dim");
+  }
+  return chord;
+}
+
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 }  // namespace
@@ -41,6 +66,7 @@ Harmony Harmony::Parse(std::string_view text, std::string_view source) {
   Harmony harmony;
   bool haveKey = false;
   bool haveChords = false;
+  std::array<int, 7> keySteps{};
   for (const SourceLine& line : SplitLines(text, source)) {
     const auto& w = line.words;
     if (line.hasColon || w.empty()) throw ParseError(source, line.number, "unexpected ':'");
@@ -48,26 +74,39 @@ Harmony Harmony::Parse(std::string_view text, std::string_view source) {
       if (w.size() != 3 || (w[2] != "major" && w[2] != "minor")) {
         throw ParseError(source, line.number, "write: key <tonic> major|minor");
       }
-      const int tonic = NoteNamePitchClass(w[1], source, line.number);
-      const auto& steps = w[2] == "major" ? kMajorSteps : kMinorSteps;
-      for (int i = 0; i < 7; ++i) harmony.scale_[i] = (tonic + steps[i]) % 12;
-      harmony.steps_ = steps;
+      harmony.tonic_ = NoteNamePitchClass(w[1], source, line.number);
+      keySteps = w[2] == "major" ? kMajorSteps : kMinorSteps;
       haveKey = true;
     } else if (w[0] == "chords") {
       if (!haveKey) throw ParseError(source, line.number, "the key must come before the chords");
       if (w.size() != 1 + kBars) {
-        throw ParseError(source, line.number, "write one chord root per bar, four in all");
+        throw ParseError(source, line.number, "write one chord per bar, four in all");
       }
       for (int bar = 0; bar < kBars; ++bar) {
-        const int pc = NoteNamePitchClass(w[1 + bar], source, line.number);
+        const Chord chord = SplitChord(w[1 + bar], source, line.number);
+        const int pc = NoteNamePitchClass(chord.root, source, line.number);
         int degree = -1;
         for (int i = 0; i < 7; ++i) {
-          if (harmony.scale_[i] == pc) degree = i;
+          if ((harmony.tonic_ + keySteps[i]) % 12 == pc) degree = i;
         }
         if (degree < 0) {
-          throw ParseError(source, line.number, "chord root " + w[1 + bar] + " is not in the key");
+          throw ParseError(source, line.number, "chord root " + chord.root + " is not in the key");
         }
         harmony.rootDegree_[bar] = degree;
+        std::array<int, 7>& steps = harmony.steps_[bar];
+        steps = keySteps;
+        if (chord.third > 0) {
+          // The chord's third and fifth, counted from its root, replace the
+          // key's degrees two and four above it.
+          const auto place = [&](int above, int semitones) {
+            const int d = (degree + above) % 7;
+            const int wrap = degree + above >= 7 ? 12 : 0;
+            // A third or fifth differs from the key's by a semitone at most.
+            steps[d] = keySteps[degree] + semitones - wrap;
+          };
+          place(2, chord.third);
+          place(4, chord.fifth);
+        }
       }
       haveChords = true;
     } else {
@@ -82,7 +121,7 @@ Harmony Harmony::Parse(std::string_view text, std::string_view source) {
 
 int Harmony::PitchClass(int bar, int steps) const {
   const int degree = rootDegree_[bar] + steps;
-  return scale_[((degree % 7) + 7) % 7];
+  return (tonic_ + steps_[bar][((degree % 7) + 7) % 7] + 12) % 12;
 }
 
 int Harmony::AtOrAbove(int floor, int pc) {
@@ -96,17 +135,17 @@ int Harmony::RootNear(int bar, int reg) const {
 
 int Harmony::Above(int bar, int root, int steps) const {
   // Degrees counted on from the tonic across octaves: degree x lies
-  // steps_[x mod 7] + 12 * floor(x / 7) semitones above the tonic.
-  const auto height = [this](int x) {
-    return steps_[((x % 7) + 7) % 7] + 12 * FloorDiv(x, 7);
+  // steps[x mod 7] + 12 * floor(x / 7) semitones above the tonic.
+  const auto height = [this, bar](int x) {
+    return steps_[bar][((x % 7) + 7) % 7] + 12 * FloorDiv(x, 7);
   };
   const int degree = rootDegree_[bar];
   return root + height(degree + steps) - height(degree);
 }
 
-bool Harmony::InKey(int pitchClass) const {
-  for (int pc : scale_) {
-    if (pc == ((pitchClass % 12) + 12) % 12) return true;
+bool Harmony::InBarScale(int bar, int pitchClass) const {
+  for (int i = 0; i < 7; ++i) {
+    if (PitchClass(bar, i) == ((pitchClass % 12) + 12) % 12) return true;
   }
   return false;
 }

@@ -13,12 +13,16 @@ inline constexpr int kBars = 4;
 
 class Harmony {
  public:
-  // Reads "key <tonic> major|minor" and "chords <root> <root> <root> <root>"
-  // (one diatonic triad per bar, named by its root). Throws ParseError.
+  // Reads "key <tonic> major|minor" and "chords <chord> <chord> <chord> <chord>",
+  // one chord per bar: a root of the key alone names the key's own triad on
+  // it; a root with "maj", "m" or "dim" names that triad, whose third and
+  // fifth then stand in for the key's notes in that bar (the major V of a
+  // minor key brings its leading tone). Throws ParseError.
   static Harmony Parse(std::string_view text, std::string_view source);
 
   // The pitch class (0 = C) of scale step `steps` above the root of
-  // bar `bar`'s chord, staying in the key (0 root, 2 third, 4 fifth, 6 seventh).
+  // bar `bar`'s chord, staying in that bar's scale (0 root, 2 third, 4 fifth,
+  // 6 seventh).
   int PitchClass(int bar, int steps) const;
 
   // The root of bar's chord placed nearest to `reg` (ties go down).
@@ -32,13 +36,18 @@ class Harmony {
   // The lowest note at or above `floor` with pitch class `pc`.
   static int AtOrAbove(int floor, int pc);
 
-  bool InKey(int pitchClass) const;
+  // Whether the pitch class belongs to bar's scale: the key's, with the
+  // bar's chord tones in place of the key's notes they alter.
+  bool InBarScale(int bar, int pitchClass) const;
   int rootDegree(int bar) const { return rootDegree_[bar]; }
 
  private:
-  std::array<int, 7> scale_{};       // pitch classes, ascending from the tonic
-  std::array<int, 7> steps_{};       // semitones of each degree above the tonic
-  std::array<int, kBars> rootDegree_{};  // index into scale_
+  int tonic_ = 0;
+  // Semitones of each degree above the tonic, per bar. A degree its chord
+  // alters may lie just outside 0..11 (a raised seventh is 11, a lowered
+  // tonic would be -1), which keeps the degrees in order.
+  std::array<std::array<int, 7>, kBars> steps_{};
+  std::array<int, kBars> rootDegree_{};  // degree 0..6 of the key
 };
 
 }  // namespace phrasegen

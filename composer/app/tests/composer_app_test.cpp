@@ -27,6 +27,7 @@
 #include "composer/core/common/paths.h"
 #include "composer/core/documents/recovery.h"
 #include "composer/core/export/command_line_export.h"
+#include "composer/core/phrases/phrase_sets.h"
 #include "composer/ui/about/frm_about.h"
 #include "composer/ui/common/pictures.h"
 #include "composer/ui/icons/frm_icons.h"
@@ -202,6 +203,7 @@ class ComposerAppTest : public QObject {
   void latinTextInTheLaidOutFaces_data();
   void latinTextInTheLaidOutFaces();
   void settingsReloadPalette();
+  void settingsPickEachShippedSet();
   void settingsDialogLoadedOnce_data();
   void settingsDialogLoadedOnce();
   void everyBoxTakesTheLanguagesButtons_data();
@@ -438,6 +440,50 @@ void ComposerAppTest::settingsReloadPalette() {
   QCOMPARE(w.lstPhrase[0]->count(), 1);
   QCOMPARE(w.lstPhrase[2]->count(), 0);
   QCOMPARE(QString::fromStdString(p.composer.library.SelectedPhrase[0]), other.path() + "/drone.mid");
+}
+
+// Each phrase set shipped beside the program, picked by name in the
+// settings dialog, fills the palette with its own phrases and makes its
+// tempo the default.
+void ComposerAppTest::settingsPickEachShippedSet() {
+  Program p;
+  // The shipped sets beside this program, as an installation lays them out.
+  const std::vector<core::PhraseSet> shipped = core::ShippedPhraseSets(BinDir());
+  QVERIFY(shipped.size() >= 3);
+  for (const core::PhraseSet& set : shipped) {
+    const QString name = QString::fromStdString(platform::fs::EntryName(set.path));
+    QVERIFY(QFile::link(QString::fromStdString(set.path), p.dir.filePath(name)));
+  }
+  p.Start();
+  ui::FrmMain& w = *p.composer.window;
+  const std::vector<core::PhraseSet> sets = core::ShippedPhraseSets(p.dir.path().toStdString());
+  QCOMPARE(sets.size(), shipped.size());
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const core::PhraseSet& set = sets[i];
+    QString picked;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<ui::FrmSetting*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->drvData->setCurrentIndex(static_cast<int>(i));
+      picked = dialog->drvData->currentText();
+      dialog->cmdOK->click();
+    });
+    w.mnuSetting->trigger();
+    QCOMPARE(picked, QString::fromStdString(set.nameEn));
+    QCOMPARE(int(p.composer.state.settings.DefaultTempo), set.tempo);
+    // Every entry of the palette is a phrase of this set, and all of them are there.
+    int entries = 0;
+    for (int k = 0; k < 8; ++k) {
+      for (int e = 0; e < w.lstPhrase[k]->count(); ++e) {
+        const std::string file = w.lstPhrase[k]->item(e)->text().toLower().toStdString();
+        QVERIFY2(platform::fs::IsFile(platform::fs::PathIn(set.path, file)), file.c_str());
+        ++entries;
+      }
+      QVERIFY(QString::fromStdString(p.composer.library.SelectedPhrase[k]).startsWith(
+          QString::fromStdString(set.path) + "/"));
+    }
+    QCOMPARE(entries, int(platform::fs::ListDirectory(set.path, "*.mid").size()));
+  }
 }
 
 // The settings dialog is loaded at its first showing and then hidden and

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "composer/core/common/numbers.h"
@@ -32,8 +33,9 @@ FrmSetting::FrmSetting(QWidget* parent)
   drvData = new QComboBox(this);
   drvData->setObjectName(QStringLiteral("drvData"));
   drvData->setGeometry(t.Rect(4320, 120, 2175, 315));
-  // The file system has one root; the home directory stands beside it as
-  // the other place a user starts from.
+  // The shipped phrase sets come first (FillDrives); then the file
+  // system's one root and the home directory beside it, the other place a
+  // user starts from.
   drvData->addItem(QStringLiteral("/"));
   drvData->addItem(QDir::homePath());
   dirData = new QTreeView(this);
@@ -94,10 +96,7 @@ FrmSetting::FrmSetting(QWidget* parent)
   connect(cmdOK, &QPushButton::clicked, this, &FrmSetting::Ok);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(hsbDefaultTempo, &QScrollBar::valueChanged, this, &FrmSetting::ShowTempoCaption);
-  connect(drvData, &QComboBox::currentTextChanged, this, [this](const QString& drive) {
-    if (!QDir(drive).exists()) return;  // the lists stay as they were
-    dirData->setRootIndex(model_->index(drive));
-  });
+  connect(drvData, &QComboBox::currentIndexChanged, this, &FrmSetting::ChooseDrive);
   connect(dirData, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     shownDirectory_.clear();
     lblDataPath->setText(model_->filePath(index));
@@ -163,18 +162,59 @@ void FrmSetting::ShowDirectory(const QString& path) {
   dirData->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
+void FrmSetting::FillDrives(const core::Settings& settings, core::Language language) {
+  sets_ = core::ShippedPhraseSets(settings.ProgramDirectory);
+  const QSignalBlocker quiet(drvData);
+  drvData->clear();
+  for (const core::PhraseSet& set : sets_) drvData->addItem(QString::fromStdString(set.Name(language)));
+  drvData->addItem(QStringLiteral("/"));
+  drvData->addItem(QDir::homePath());
+  drvData->setCurrentIndex(static_cast<int>(sets_.size()));
+}
+
+int FrmSetting::DriveOfPath(const std::string& fullPath) const {
+  const int set = core::PhraseSetOfPath(sets_, fullPath);
+  return set >= 0 ? set : static_cast<int>(sets_.size());
+}
+
+void FrmSetting::ChooseDrive(int index) {
+  if (index < 0) return;
+  if (index < static_cast<int>(sets_.size())) {
+    const core::PhraseSet& set = sets_[static_cast<size_t>(index)];
+    const QString folder = QDir::cleanPath(QString::fromStdString(set.path));
+    dirData->setRootIndex(model_->index(QStringLiteral("/")));
+    ShowDirectory(folder);
+    dirData->setCurrentIndex(model_->index(folder));
+    lblDataPath->setText(folder);
+    hsbDefaultTempo->setValue(set.tempo);
+    return;
+  }
+  const QString drive = drvData->itemText(index);
+  if (!QDir(drive).exists()) return;  // the lists stay as they were
+  dirData->setRootIndex(model_->index(drive));
+}
+
 void FrmSetting::Fill(const core::Settings& settings, core::Texts& texts) {
   core::SetSettingTexts(texts, *this);
   tempoCaption_ = texts.TxtDefaultTempo;
+  FillDrives(settings, texts.language);
   QString dataPath = QString::fromStdString(settings.DataPath);
   lblDataPath->setText(dataPath);
+  // The drive list opens at the set the database directory is, else at the
+  // root; choosing it here moves neither the path nor the tempo.
+  const auto openDrive = [this](const std::string& fullPath) {
+    const QSignalBlocker quiet(drvData);
+    drvData->setCurrentIndex(DriveOfPath(fullPath));
+    dirData->setRootIndex(model_->index(QStringLiteral("/")));
+  };
   if (core::IsAbsolutePath(settings.DataPath)) {
-    drvData->setCurrentIndex(0);
+    openDrive(settings.DataPath);
     ShowDirectory(QString::fromStdString(platform::fs::Resolve(settings.DataPath)));
   } else {
     std::string joined = core::JoinPath(settings.HomePath, settings.DataPath);
     if (platform::fs::IsDirectory(joined)) {
       QString full = QDir::cleanPath(QString::fromStdString(platform::fs::Resolve(joined)));
+      openDrive(full.toStdString());
       ShowDirectory(full);
       lblDataPath->setText(full);
     }

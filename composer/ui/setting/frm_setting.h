@@ -14,8 +14,10 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <array>
+#include <vector>
 
 #include "composer/core/common/texts.h"
+#include "composer/core/phrases/phrase_sets.h"
 #include "composer/core/settings/settings.h"
 #include "composer/core/views.h"
 #include "composer/ui/common/h_scroll_bar.h"
@@ -57,6 +59,16 @@ class FrmSetting : public QDialog, public core::CaptionSink {
   void ShowTempoCaption(int value);
   void ShowDirectory(const QString& path);
   void FitHeights();
+  // Lists the shipped phrase sets by name, then the file system's places.
+  void FillDrives(const core::Settings& settings, core::Language language);
+  // The drive list's entry `index` chosen: a set shows its folder, names it
+  // the database directory and brings its tempo; a place opens the
+  // directory list there.
+  void ChooseDrive(int index);
+  // The entry for the database directory `fullPath`: its set, or the root.
+  int DriveOfPath(const std::string& fullPath) const;
+
+  std::vector<core::PhraseSet> sets_;  // the first entries of drvData
 
   QFileSystemModel* model_ = nullptr;
   // The directory the list opened at, kept in view while the file system

@@ -291,5 +291,49 @@ TEST(ShippedHelpTest, ThePlayRangeTopicIsInTheContentsAndUnderItsKeyword) {
   }
 }
 
+// The phrase sets' topic: in the contents, linked from Settings, found
+// under its keyword, and naming every set the sources ship by its name in
+// the topic's language.
+TEST(ShippedHelpTest, ThePhraseSetsTopicNamesEveryShippedSet) {
+  std::string error;
+  auto file = HelpFile::Load(BuiltFile("quavlet1.hlp"), &error);
+  ASSERT_TRUE(file) << error;
+  // Each set's names file: data/phrases/<set>/set.ini.
+  std::vector<std::pair<std::string, std::string>> names;
+  const std::string sets = std::string(std::getenv("QUAVLET_SOURCE_DIR")) + "/data/phrases";
+  for (const fs::DirEntry& entry : fs::ListDirectory(sets)) {
+    std::string text;
+    if (!entry.isDirectory || !fs::ReadFile(sets + "/" + entry.name + "/set.ini", text)) continue;
+    const auto value = [&](const std::string& key) {
+      const std::size_t at = text.find("\n" + key + "=");
+      if (at == std::string::npos) return std::string();
+      const std::size_t from = at + key.size() + 2;
+      return text.substr(from, text.find_first_of("\r\n", from) - from);
+    };
+    names.emplace_back(value("Name"), value("NameJa"));
+  }
+  ASSERT_GE(names.size(), 3u);
+  for (auto [language, key] : {std::pair{"en", "phrase sets"}, std::pair{"ja", "フレーズセット"}}) {
+    SCOPED_TRACE(language);
+    const Topic* topic = file->FindExact(4, language);
+    ASSERT_NE(topic, nullptr);
+    for (const std::uint32_t from : {0u, 51205u}) {
+      const Topic* other = from == 0 ? file->Contents(language) : file->FindExact(from, language);
+      ASSERT_NE(other, nullptr) << from;
+      std::vector<std::uint32_t> links = LinkedContexts(other->html);
+      EXPECT_NE(std::find(links.begin(), links.end(), 4u), links.end()) << from;
+    }
+    bool found = false;
+    for (const IndexEntry& entry : file->FindKeywords(key, language))
+      for (const Topic* t : entry.topics) found |= t == topic;
+    EXPECT_TRUE(found) << key;
+    for (const auto& [en, ja] : names) {
+      const std::string& name = std::string(language) == "en" ? en : ja;
+      ASSERT_FALSE(name.empty());
+      EXPECT_NE(topic->html.find(name), std::string::npos) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::help

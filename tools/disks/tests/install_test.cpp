@@ -417,6 +417,18 @@ class InstallTest : public QObject {
     QVERIFY(fs::IsDirectory(inst + "/" + Ini(ini, "Settings", "DataPath")));
     QVERIFY(!fs::ListDirectory(inst + "/" + Ini(ini, "Settings", "DataPath"), "*.mid").empty());
     QCOMPARE(Ini(ini, "Settings", "ModuleInit"), std::string("kt_reset.mid"));
+    // Every phrase set built beside the programs is installed in its own
+    // folder, its names file and all its phrases with it.
+    int sets = 0;
+    for (const fs::DirEntry& e : fs::ListDirectory(bin)) {
+      const std::string built = bin + "/" + e.name;
+      if (!e.isDirectory || !fs::IsFile(built + "/set.ini")) continue;
+      ++sets;
+      const std::string there = inst + "/" + e.name;
+      QVERIFY2(Read(there + "/set.ini") == Read(built + "/set.ini"), there.c_str());
+      QCOMPARE(fs::ListDirectory(there, "*.mid").size(), fs::ListDirectory(built, "*.mid").size());
+    }
+    QVERIFY(sets >= 3);
     QCOMPARE(Ini(ini, "User", "Name"), std::string(japanese ? "" : "Ada Lovelace"));
     QCOMPARE(Ini(ini, "User", "Organization"), std::string(japanese ? "" : "Analytical Engines"));
     QCOMPARE(Ini(windows_ + "/system.ini", "mciseq.drv", "disablewarning"), std::string("true"));

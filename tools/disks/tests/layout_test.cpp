@@ -166,7 +166,20 @@ class Layout : public ::testing::Test {
       for (const Listed& l : listed) {
         ASSERT_GE(l.disk, 1);
         ASSERT_LE(l.disk, static_cast<int>(disks.size()));
-        std::string onDisk = (l.subdir == "." ? "" : l.subdir + "/") + l.diskName;
+        const std::string folder = l.subdir == "." ? "" : l.subdir + "/";
+        std::string onDisk = folder + l.diskName;
+        if (l.diskName.find('*') != std::string::npos) {
+          // A wildcard line copies every file of its folder on its disk that
+          // it matches, and must match one at least.
+          int matched = 0;
+          for (const fs::DirEntry& e : fs::ListDirectory(disks[l.disk - 1] + "/" + folder, l.diskName)) {
+            if (e.isDirectory) continue;
+            ++matched;
+            EXPECT_TRUE(seen.insert(std::to_string(l.disk) + ":" + folder + e.name).second) << folder + e.name;
+          }
+          EXPECT_GT(matched, 0) << onDisk << " on disk " << l.disk << " matches no file";
+          continue;
+        }
         EXPECT_TRUE(fs::IsFile(disks[l.disk - 1] + "/" + onDisk)) << onDisk << " on disk " << l.disk;
         EXPECT_TRUE(seen.insert(std::to_string(l.disk) + ":" + onDisk).second) << onDisk;
       }

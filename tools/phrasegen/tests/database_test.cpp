@@ -1,12 +1,16 @@
-// Checks every file of the shipped phrase database, as built into the bin
-// folder, against the rules the composer and the merge library rely on.
+// Checks every file of every shipped phrase set, as built into the bin
+// folder, against the rules the composer and the merge library rely on,
+// each against its own key and chords.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
 
+#include "platform/fs/fs.h"
+#include "tools/phrasegen/tests/phrase_sets.h"
 #include "tools/phrasegen/tests/shipped_layout.h"
 #include "tools/phrasegen/tests/smf_reader.h"
 
@@ -17,11 +21,6 @@ constexpr std::uint32_t kBar = 1920;
 constexpr std::uint32_t kMusicEnd = 5 * kBar;
 const char* const kPrefixes[] = {"dr", "bs", "gt", "sy", "kb", "st", "wd", "ot"};
 
-// The shared key (C major) and the chords of bars 1-4: A minor, F, C, G,
-// each with its seventh.
-constexpr int kScale[] = {0, 2, 4, 5, 7, 9, 11};
-const std::set<int> kChordTones[4] = {{9, 0, 4, 7}, {5, 9, 0, 4}, {0, 4, 7, 11}, {7, 11, 2, 5}};
-
 int PrefixCategory(const std::string& name) {
   for (int k = 0; k < 8; ++k) {
     if (name.compare(0, 2, kPrefixes[k]) == 0) return k;
@@ -30,6 +29,7 @@ int PrefixCategory(const std::string& name) {
 }
 
 struct Phrase {
+  std::size_t set = 0;  // index into sets_
   std::string name;
   std::string bytes;
   Smf smf;
@@ -40,9 +40,14 @@ class PhraseDatabase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     layout_ = new ShippedLayout(ResolveShippedLayout());
+    std::vector<std::string> errors;
+    sets_ = new std::vector<PhraseSet>(ShippedPhraseSets(errors));
+    for (const std::string& error : errors) ADD_FAILURE() << error;
     phrases_ = new std::vector<Phrase>();
-    for (const auto& [name, path] : PhraseFiles(layout_->data)) {
+    for (std::size_t set = 0; set < sets_->size(); ++set) {
+     for (const auto& [name, path] : PhraseFiles((*sets_)[set].data)) {
       Phrase p;
+      p.set = set;
       p.name = name;
       p.bytes = ReadBinary(path);
       std::string error;
@@ -52,27 +57,101 @@ class PhraseDatabase : public ::testing::Test {
       }
       p.value = FirstProgramChange(p.bytes);
       phrases_->push_back(std::move(p));
+     }
     }
   }
   static void TearDownTestSuite() {
     delete phrases_;
+    delete sets_;
     delete layout_;
   }
+  static const PhraseSet& SetOf(const Phrase& p) { return (*sets_)[p.set]; }
   static ShippedLayout* layout_;
+  static std::vector<PhraseSet>* sets_;
   static std::vector<Phrase>* phrases_;
 };
 
 ShippedLayout* PhraseDatabase::layout_ = nullptr;
+std::vector<PhraseSet>* PhraseDatabase::sets_ = nullptr;
 std::vector<Phrase>* PhraseDatabase::phrases_ = nullptr;
 
-TEST_F(PhraseDatabase, HoldsEnoughPhrasesOfEveryCategory) {
+TEST(Progressions, AreReadIntoEachBarsChordTonesAndScale) {
+  struct Case {
+    const char* text;
+    std::array<std::set<int>, 4> tones;
+    int bar;
+    std::set<int> scale;
+  };
+  const Case cases[] = {
+      {"# today's\nkey C major\nchords A F C G\n",
+       {{{9, 0, 4, 7}, {5, 9, 0, 4}, {0, 4, 7, 11}, {7, 11, 2, 5}}}, 3, {0, 2, 4, 5, 7, 9, 11}},
+      {"key D minor\nchords Dm Bb Gm Amaj\n",
+       {{{2, 5, 9, 0}, {10, 2, 5, 9}, {7, 10, 2, 5}, {9, 1, 4, 7}}}, 3, {2, 4, 5, 7, 9, 10, 1}},
+      {"key D minor\nchords Dm Bb Gm Amaj\n",
+       {{{2, 5, 9, 0}, {10, 2, 5, 9}, {7, 10, 2, 5}, {9, 1, 4, 7}}}, 0, {2, 4, 5, 7, 9, 10, 0}},
+      {"key G major\nchords G C Em D\n",
+       {{{7, 11, 2, 6}, {0, 4, 7, 11}, {4, 7, 11, 2}, {2, 6, 9, 0}}}, 1, {7, 9, 11, 0, 2, 4, 6}},
+  };
+  for (const Case& c : cases) {
+    PhraseSet set;
+    std::string error;
+    ASSERT_TRUE(ReadProgression(c.text, set, error)) << c.text << error;
+    EXPECT_EQ(set.chordTones, c.tones) << c.text;
+    EXPECT_EQ(set.barScale[c.bar], c.scale) << c.text;
+  }
+  for (const char* bad : {"key D minor\nchords Dm Bb Gm A7\n", "key D minor\nchords Dm Bb Gm\n",
+                          "key D minor\nchords Dm B Gm Amaj\n", "chords A F C G\n", "key H major\n"}) {
+    PhraseSet set;
+    std::string error;
+    EXPECT_FALSE(ReadProgression(bad, set, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+TEST_F(PhraseDatabase, ThereAreThreeSetsAndTheShippedSettingsNameOne) {
+  ASSERT_GE(sets_->size(), 3u);
+  bool shipped = false;
+  for (const PhraseSet& set : *sets_) shipped = shipped || set.data == layout_->data;
+  EXPECT_TRUE(shipped) << "no set lands in " << layout_->data;
+}
+
+TEST_F(PhraseDatabase, EverySetHasItsNamesItsTempoAndItsOwnFolder) {
+  std::set<std::string> folders, english, japanese;
+  for (const PhraseSet& set : *sets_) {
+    SCOPED_TRACE(set.id);
+    EXPECT_FALSE(set.nameEn.empty());
+    EXPECT_FALSE(set.nameJa.empty());
+    EXPECT_NE(set.nameEn, set.nameJa);
+    EXPECT_GE(set.tempo, 30);
+    EXPECT_LE(set.tempo, 280);
+    EXPECT_TRUE(folders.insert(set.folder).second) << "two sets share " << set.folder;
+    EXPECT_TRUE(english.insert(set.nameEn).second) << set.nameEn;
+    EXPECT_TRUE(japanese.insert(set.nameJa).second) << set.nameJa;
+    // The names file goes with the phrases, where the composer finds it.
+    std::string built;
+    EXPECT_TRUE(platform::fs::ReadFile(platform::fs::PathIn(set.data, "set.ini"), built));
+    EXPECT_EQ(built, set.namesFile);
+  }
+}
+
+TEST_F(PhraseDatabase, NamesAreDistinctAcrossAllSets) {
+  std::map<std::string, std::string> owner;
+  for (const Phrase& p : *phrases_) {
+    const auto [it, fresh] = owner.emplace(p.name, SetOf(p).id);
+    EXPECT_TRUE(fresh) << p.name << " is in " << it->second << " and in " << SetOf(p).id;
+  }
+}
+
+TEST_F(PhraseDatabase, HoldsEnoughPhrasesOfEveryCategoryInEverySet) {
   const int wanted[] = {24, 24, 16, 16, 16, 16, 16, 16};
-  int counts[8] = {};
+  std::vector<std::array<int, 8>> counts(sets_->size());
   for (const Phrase& p : *phrases_) {
     const int k = PrefixCategory(p.name);
-    if (k >= 0) ++counts[k];
+    if (k >= 0) ++counts[p.set][k];
   }
-  for (int k = 0; k < 8; ++k) EXPECT_GE(counts[k], wanted[k]) << kPrefixes[k];
+  for (std::size_t set = 0; set < sets_->size(); ++set) {
+    for (int k = 0; k < 8; ++k) EXPECT_GE(counts[set][k], wanted[k]) << (*sets_)[set].id << " " << kPrefixes[k];
+  }
 }
 
 TEST_F(PhraseDatabase, NamesAreShortLowerCaseWithTheirCategoryPrefix) {
@@ -101,14 +180,19 @@ TEST_F(PhraseDatabase, FirstProgramChangeGivesThePrefixCategory) {
   }
 }
 
-TEST_F(PhraseDatabase, EveryCategoryShowsSeveralInstruments) {
-  std::map<int, std::set<int>> icons;
-  for (const Phrase& p : *phrases_) icons[PrefixCategory(p.name)].insert(IconOfValue(p.value));
-  for (int k = 1; k < 8; ++k) EXPECT_GE(icons[k].size(), 4u) << kPrefixes[k];
-  EXPECT_FALSE(icons[0].count(128)) << "a drum set without an icon";
-  for (int set : {1000, 1016, 1040, 1048}) EXPECT_TRUE(icons[0].count(set)) << set;
-  EXPECT_TRUE(icons[0].count(1024) || icons[0].count(1025));
-  for (int k = 1; k < 8; ++k) EXPECT_FALSE(icons[k].count(128)) << kPrefixes[k];
+TEST_F(PhraseDatabase, EveryCategoryShowsSeveralInstrumentsInEverySet) {
+  for (std::size_t set = 0; set < sets_->size(); ++set) {
+    SCOPED_TRACE((*sets_)[set].id);
+    std::map<int, std::set<int>> icons;
+    for (const Phrase& p : *phrases_) {
+      if (p.set == set) icons[PrefixCategory(p.name)].insert(IconOfValue(p.value));
+    }
+    for (int k = 1; k < 8; ++k) EXPECT_GE(icons[k].size(), 4u) << kPrefixes[k];
+    EXPECT_FALSE(icons[0].count(128)) << "a drum set without an icon";
+    for (int kit : {1000, 1016, 1040, 1048}) EXPECT_TRUE(icons[0].count(kit)) << kit;
+    EXPECT_TRUE(icons[0].count(1024) || icons[0].count(1025));
+    for (int k = 1; k < 8; ++k) EXPECT_FALSE(icons[k].count(128)) << kPrefixes[k];
+  }
 }
 
 TEST_F(PhraseDatabase, LeadInHoldsTheSetUpAndTheProgramChangeSitsAtOneBar) {
@@ -179,14 +263,16 @@ TEST_F(PhraseDatabase, PitchedPhrasesFitTheKeyAndTheChordOfEachBar) {
   for (const Phrase& p : *phrases_) {
     if (PrefixCategory(p.name) == 0) continue;
     SCOPED_TRACE(p.name);
+    const PhraseSet& set = SetOf(p);
     for (const Event& e : p.smf.events) {
       if ((e.status & 0xF0) != 0x90 || e.data[1] == 0) continue;
       const int pc = e.data[0] % 12;
-      EXPECT_TRUE(std::find(std::begin(kScale), std::end(kScale), pc) != std::end(kScale))
+      const int bar = static_cast<int>(e.tick / kBar) - 1;
+      ASSERT_TRUE(bar >= 0 && bar < 4) << "a note at " << e.tick;
+      EXPECT_TRUE(set.barScale[bar].count(pc))
           << "note " << int(e.data[0]) << " at " << e.tick << " is out of the key";
       if (e.tick % kBar == 0) {
-        const int bar = static_cast<int>(e.tick / kBar) - 1;
-        EXPECT_TRUE(kChordTones[bar].count(pc))
+        EXPECT_TRUE(set.chordTones[bar].count(pc))
             << "note " << int(e.data[0]) << " on the downbeat of bar " << bar + 1
             << " is no tone of its chord";
       }
@@ -207,7 +293,7 @@ TEST_F(PhraseDatabase, DrumsUseGeneralMidiPercussionKeys) {
 }
 
 TEST_F(PhraseDatabase, DrumsAndBassGrooveFrom90To160AndDrumsHaveIntrosFillsEndings) {
-  std::set<std::string> roles;
+  std::vector<std::set<std::string>> roles(sets_->size());
   for (const Phrase& p : *phrases_) {
     const int k = PrefixCategory(p.name);
     if (k > 1) continue;
@@ -220,10 +306,10 @@ TEST_F(PhraseDatabase, DrumsAndBassGrooveFrom90To160AndDrumsHaveIntrosFillsEndin
       }
     }
     for (const char* role : {"intro", "fill", "end"}) {
-      if (k == 0 && p.name.find(role) != std::string::npos) roles.insert(role);
+      if (k == 0 && p.name.find(role) != std::string::npos) roles[p.set].insert(role);
     }
   }
-  EXPECT_EQ(roles.size(), 3u);
+  for (std::size_t set = 0; set < sets_->size(); ++set) EXPECT_EQ(roles[set].size(), 3u) << (*sets_)[set].id;
 }
 
 TEST_F(PhraseDatabase, ResetFileIsSystemOnAndControllerResetShorterThanABar) {
@@ -247,7 +333,7 @@ TEST_F(PhraseDatabase, ResetFileIsSystemOnAndControllerResetShorterThanABar) {
   EXPECT_EQ(resetChannels.size(), 16u);
   EXPECT_LT(smf.events.back().tick, kBar);
   // It must not sit among the phrases, where the palette would list it.
-  EXPECT_FALSE(PhraseFiles(layout_->data).count("kt_reset.mid"));
+  for (const PhraseSet& set : *sets_) EXPECT_FALSE(PhraseFiles(set.data).count("kt_reset.mid")) << set.id;
 }
 
 }  // namespace

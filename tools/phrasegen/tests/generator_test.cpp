@@ -2,6 +2,7 @@
 // the shipped database byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -62,6 +63,48 @@ TEST(Harmony, RejectsChordsOutsideTheKey) {
   EXPECT_THROW(Harmony::Parse("chords A F C G\n", "h"), ParseError);
   EXPECT_THROW(Harmony::Parse("key C major\nchords A F C\n", "h"), ParseError);
   EXPECT_NO_THROW(Harmony::Parse("key A minor\nchords A F C G\n", "h"));
+}
+
+TEST(Harmony, AChordOfItsOwnQualityBringsItsTonesIntoItsBar) {
+  // D minor with the major V: A major brings C sharp into bar 4 only.
+  const Harmony minor = Harmony::Parse("key D minor\nchords Dm Bb Gm Amaj\n", "h");
+  const PitchCase cases[] = {
+      {'3', 3, 57, {61}},            // C#4, the third of A major
+      {'c', 3, 60, {61, 64, 69}},
+      {'7', 3, 57, {67}},            // its seventh G: a dominant seventh
+      {'2', 3, 57, {58}},            // the passing step above A is B flat
+      {'1', 0, 50, {50}},
+      {'3', 0, 50, {53}},            // D minor keeps F
+      {'6', 0, 50, {58}},            // and B flat
+      {'7', 0, 50, {60}},            // and C natural
+      {'r', 1, 46, {46, 50, 53}},    // B flat major
+      {'3', 2, 43, {46}},            // G minor's third B flat
+  };
+  for (const PitchCase& c : cases) {
+    EXPECT_EQ(StepPitches(c.step, c.bar, c.reg, minor), c.pitches)
+        << "'" << c.step << "' in bar " << c.bar + 1 << " at " << c.reg;
+  }
+  EXPECT_TRUE(minor.InBarScale(3, 1));
+  EXPECT_FALSE(minor.InBarScale(3, 0));
+  EXPECT_TRUE(minor.InBarScale(0, 0));
+  EXPECT_FALSE(minor.InBarScale(0, 1));
+  // Naming the key's own quality changes nothing.
+  const Harmony plain = Harmony::Parse("key D minor\nchords D Bb G A\n", "h");
+  const Harmony named = Harmony::Parse("key D minor\nchords Dm Bbmaj Gm Am\n", "h");
+  for (int bar = 0; bar < 4; ++bar) {
+    for (char step : std::string("1234567890LTFcsrpo")) {
+      EXPECT_EQ(StepPitches(step, bar, 52, plain), StepPitches(step, bar, 52, named)) << step << bar;
+    }
+  }
+  // F diminished in C major lowers the tonic to B: the degrees stay in
+  // order across the octave.
+  const Harmony dim = Harmony::Parse("key C major\nchords Fdim C G C\n", "h");
+  EXPECT_EQ(StepPitches('5', 0, 53, dim), std::vector<int>({59}));
+  EXPECT_EQ(StepPitches('r', 0, 53, dim), std::vector<int>({53, 56, 59}));
+  EXPECT_EQ(StepPitches('8', 0, 53, dim), std::vector<int>({65}));
+  EXPECT_EQ(StepPitches('1', 1, 48, dim), std::vector<int>({48}));  // bar 2 keeps C
+  EXPECT_THROW(Harmony::Parse("key D minor\nchords Dm Bb Gm Ax\n", "h"), ParseError);
+  EXPECT_THROW(Harmony::Parse("key D minor\nchords Dm Bb Gm A7\n", "h"), ParseError);
 }
 
 // Runs `read` and expects a ParseError whose text holds `message`.
@@ -198,32 +241,65 @@ TEST(WriteDocument, WritesEntriesTrackSixFirstAndChecksTheTracks) {
   EXPECT_THROW(ParseSong("tempo 120\n", "s"), ParseError);
 }
 
-// Runs the built generator on the shipped descriptions into `out`.
-int Generate(const std::string& out) {
+// The folder of the program directory a set's names file gives.
+std::string SetFolder(const std::string& setDir) {
+  const std::string text = fs::ReadFileOrThrow(setDir + "/set.ini");
+  const std::size_t at = text.find("\nFolder=");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + 8;
+  return text.substr(from, text.find_first_of("\r\n", from) - from);
+}
+
+// Runs the built generator on the shipped descriptions into `out`: every
+// set into its folder, the reset file with the set the settings name, the
+// demo songs from that set.
+int Generate(const std::string& out, std::vector<std::string>& folders) {
   const std::string bin = std::getenv("QUAVLET_BIN_DIR");
   const std::string src = std::string(std::getenv("QUAVLET_SOURCE_DIR")) + "/data";
   const std::string phrasegen = ShellQuote(bin + "/phrasegen");
-  std::string command = phrasegen + " database --progression " + ShellQuote(src + "/phrases/progression.txt") +
-                        " --out " + ShellQuote(out + "/phrases") + " --reset " + ShellQuote(out + "/kt_reset.mid");
   std::string songs = phrasegen + " songs --prefix phrases/ --out " + ShellQuote(out + "/qvldata");
-  for (const fs::DirEntry& e : fs::ListDirectory(src + "/phrases", "*.phr")) {
-    const std::string phrase = ShellQuote(src + "/phrases/" + e.name);
-    command += " " + phrase;
-    songs += " " + phrase;
+  for (const fs::DirEntry& set : fs::ListDirectory(src + "/phrases")) {
+    if (!set.isDirectory) continue;
+    const std::string dir = src + "/phrases/" + set.name;
+    const std::string folder = SetFolder(dir);
+    if (folder.empty()) return 1;
+    folders.push_back(folder);
+    std::string command = phrasegen + " database --progression " + ShellQuote(dir + "/progression.txt") +
+                          " --out " + ShellQuote(out + "/" + folder);
+    if (folder == "phrases") command += " --reset " + ShellQuote(out + "/kt_reset.mid");
+    for (const fs::DirEntry& e : fs::ListDirectory(dir, "*.phr")) {
+      const std::string phrase = ShellQuote(dir + "/" + e.name);
+      command += " " + phrase;
+      if (folder == "phrases") songs += " " + phrase;
+    }
+    if (std::system((command + " >/dev/null").c_str()) != 0) return 1;
+    // A set's own demo songs, in the songs folder named after it.
+    const std::string setSongs = src + "/songs/" + set.name;
+    if (folder != "phrases" && fs::IsDirectory(setSongs)) {
+      std::string own = phrasegen + " songs --prefix " + ShellQuote(folder + "/") + " --out " +
+                        ShellQuote(out + "/qvldata");
+      for (const fs::DirEntry& e : fs::ListDirectory(setSongs, "*.song")) own += " " + ShellQuote(setSongs + "/" + e.name);
+      for (const fs::DirEntry& e : fs::ListDirectory(dir, "*.phr")) own += " " + ShellQuote(dir + "/" + e.name);
+      if (std::system((own + " >/dev/null").c_str()) != 0) return 1;
+    }
   }
   for (const fs::DirEntry& e : fs::ListDirectory(src + "/songs", "*.song")) {
     const std::string song = ShellQuote(src + "/songs/" + e.name);
     songs += " " + song;
   }
-  if (std::system((command + " >/dev/null").c_str()) != 0) return 1;
   return std::system((songs + " >/dev/null").c_str());
 }
 
-std::map<std::string, std::string> Contents(const std::string& dir) {
+std::map<std::string, std::string> Contents(const std::string& dir, const std::vector<std::string>& folders) {
   std::map<std::string, std::string> files;
-  for (const char* sub : {"phrases", "qvldata"}) {
-    for (const fs::DirEntry& e : fs::ListDirectory(fs::PathIn(dir, sub))) {
-      files[std::string(sub) + "/" + e.name] = fs::ReadFileOrThrow(fs::PathIn(fs::PathIn(dir, sub), e.name));
+  std::vector<std::string> subs = folders;
+  subs.push_back("qvldata");
+  for (const std::string& sub : subs) {
+    for (const fs::DirEntry& e : fs::ListDirectory(fs::PathIn(dir, sub), "*.mid")) {
+      files[sub + "/" + e.name] = fs::ReadFileOrThrow(fs::PathIn(fs::PathIn(dir, sub), e.name));
+    }
+    for (const fs::DirEntry& e : fs::ListDirectory(fs::PathIn(dir, sub), "*.QVL")) {
+      files[sub + "/" + e.name] = fs::ReadFileOrThrow(fs::PathIn(fs::PathIn(dir, sub), e.name));
     }
   }
   files["kt_reset.mid"] = fs::ReadFileOrThrow(fs::PathIn(dir, "kt_reset.mid"));
@@ -235,11 +311,13 @@ TEST(Generator, RebuildsTheShippedFilesByteForByte) {
   char second[] = "/tmp/phrasegen-b-XXXXXX";
   ASSERT_NE(mkdtemp(first), nullptr);
   ASSERT_NE(mkdtemp(second), nullptr);
-  ASSERT_EQ(Generate(first), 0);
-  ASSERT_EQ(Generate(second), 0);
-  const auto a = Contents(first);
-  const auto b = Contents(second);
-  EXPECT_GT(a.size(), 150u);
+  std::vector<std::string> folders, again;
+  ASSERT_EQ(Generate(first, folders), 0);
+  ASSERT_EQ(Generate(second, again), 0);
+  ASSERT_NE(std::find(folders.begin(), folders.end(), "phrases"), folders.end());
+  const auto a = Contents(first, folders);
+  const auto b = Contents(second, folders);
+  EXPECT_GT(a.size(), 140u * folders.size());
   EXPECT_TRUE(a == b) << "two runs on the same sources differ";
   // And the build put these files where the settings point (the document
   // folder may hold the user's own songs besides).
@@ -249,8 +327,11 @@ TEST(Generator, RebuildsTheShippedFilesByteForByte) {
     EXPECT_TRUE(fs::ReadFile(fs::PathIn(bin, name), built) && built == bytes)
         << name << " in the build is not what the sources give";
   }
-  EXPECT_EQ(fs::ListDirectory(fs::PathIn(bin, "phrases"), "*.mid").size(),
-            fs::ListDirectory(fs::PathIn(first, "phrases"), "*.mid").size());
+  for (const std::string& folder : folders) {
+    EXPECT_EQ(fs::ListDirectory(fs::PathIn(bin, folder), "*.mid").size(),
+              fs::ListDirectory(fs::PathIn(first, folder), "*.mid").size())
+        << folder;
+  }
   std::system((std::string("rm -rf ") + first + " " + second).c_str());
 }
 

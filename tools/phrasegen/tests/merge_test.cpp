@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/fs/fs.h"
+#include "tools/phrasegen/tests/phrase_sets.h"
 #include "tools/phrasegen/tests/shipped_layout.h"
 #include "tools/phrasegen/tests/smf_reader.h"
 
@@ -78,10 +81,17 @@ int CountNotes(const Smf& smf, int channel) {
   return notes;
 }
 
-TEST_F(MergeLibrary, MergesEveryPhraseOnItsTracksChannel) {
+TEST_F(MergeLibrary, MergesEveryPhraseOfEverySetOnItsTracksChannel) {
   const std::string reset = Relative(layout_.reset);
+  std::vector<std::string> errors;
+  const std::vector<PhraseSet> sets = ShippedPhraseSets(errors);
+  ASSERT_GE(sets.size(), 3u);
+  std::map<std::string, std::string> phrases;  // name -> path, every set's
+  for (const PhraseSet& set : sets) {
+    for (const auto& [name, path] : PhraseFiles(set.data)) phrases[name] = path;
+  }
   int merged = 0;
-  for (const auto& [name, path] : PhraseFiles(layout_.data)) {
+  for (const auto& [name, path] : phrases) {
     SCOPED_TRACE(name);
     const std::string bytes = ReadBinary(path);
     Smf phrase;
@@ -108,7 +118,7 @@ TEST_F(MergeLibrary, MergesEveryPhraseOnItsTracksChannel) {
     EXPECT_TRUE(program);
     ++merged;
   }
-  EXPECT_GT(merged, 150);
+  EXPECT_GT(merged, 140 * static_cast<int>(sets.size()));
 }
 
 TEST_F(MergeLibrary, MergesEveryDemoSong) {

@@ -16,6 +16,9 @@ struct ShippedLayout {
   std::string documents;  // the document folder, "qvldata" in HomePath
 };
 
+// The text without the blanks, tabs and carriage returns around it.
+std::string Trim(const std::string& s);
+
 // Reads $QUAVLET_BIN_DIR/quavlet.ini. Relative HomePath is taken from the
 // program's directory, relative DataPath and ModuleInit from HomePath.
 ShippedLayout ResolveShippedLayout();

@@ -62,7 +62,11 @@ class AudioExportTest : public SessionTest {
   // streams.
   int ExportWav(const std::string& doc, const std::string& out, const std::string& program, std::string& err,
                 std::string* printed = nullptr, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> args = {"quavlet1", "--export-wav", doc, out};
+    return Export("--export-wav", doc, out, program, err, printed, options);
+  }
+  int Export(const std::string& option, const std::string& doc, const std::string& out, const std::string& program,
+             std::string& err, std::string* printed = nullptr, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {"quavlet1", option, doc, out};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -453,6 +457,49 @@ TEST_F(AudioExportTest, ADemoSongInEveryFormat) {
   }
   std::sort(written.begin(), written.end());
   EXPECT_EQ(Names(folder), written);  // nothing left beside them
+}
+
+// The demo songs of the other phrase sets, each made of its own set's
+// phrases: exported as a Standard MIDI File and rendered with sound.
+TEST_F(AudioExportTest, TheDemoSongsOfTheOtherSetsExportAndRenderWithSound) {
+  const std::string bin = testing::LibraryDirectory();
+  struct Demo {
+    const char* document;
+    const char* folder;
+    int tempo;
+  };
+  for (const Demo& demo : {Demo{"midnight.QVL", "nocturne/", 90}, Demo{"openroad.QVL", "sprint/", 150}}) {
+    SCOPED_TRACE(demo.document);
+    const std::string song = bin + "/qvldata/" + demo.document;
+    std::string text;
+    ASSERT_TRUE(platform::fs::ReadFile(song, text)) << song;
+    EXPECT_NE(text.find(std::string("@ tempo  ") + std::to_string(demo.tempo) + "\r\n"), std::string::npos);
+    int entries = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("#", 0) != 0) continue;
+      ++entries;
+      EXPECT_NE(line.find(std::string("\"") + demo.folder), std::string::npos) << line;
+    }
+    EXPECT_GT(entries, 30);
+    std::string err;
+    const std::string midi = dir + "/" + demo.document + ".mid";
+    ASSERT_EQ(Export("--export-smf", song, midi, bin, err), 0) << err;
+    std::string bytes;
+    ASSERT_TRUE(platform::fs::ReadFile(midi, bytes));
+    EXPECT_EQ(bytes.substr(0, 4), "MThd");
+    EXPECT_GT(bytes.size(), 4000u);
+    const std::string wav = dir + "/" + demo.document + ".wav";
+    ASSERT_EQ(ExportWav(song, wav, bin, err), 0) << err;
+    audior::Audio a = audior::Read(wav);
+    ASSERT_TRUE(a.ok);
+    // Eleven frames and more at the set's tempo, sounding throughout.
+    const double frameSeconds = FrameSteps / 4 * 60.0 / demo.tempo;
+    EXPECT_GT(a.Seconds(), 10 * frameSeconds);
+    EXPECT_LT(a.Onset(0.01), 0.1);
+    EXPECT_GT(a.Rms(0, a.Seconds()), 0.02);
+    EXPECT_GT(a.Rms(a.Seconds() / 2, a.Seconds() / 2 + 4), 0.02);
+  }
 }
 
 // Save Audio tags every format with the song's title, a Japanese one read

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
@@ -59,7 +60,148 @@ class FrmSettingTest : public QObject {
   void japaneseCaptions();
   void tempoKeysGoWithTheArrows();
   void opensAsNewEachTime();
+  void listsTheShippedSetsFirst_data();
+  void listsTheShippedSetsFirst();
+  void choosingASetShowsItsFolderAndBringsItsTempo();
+  void opensAtTheSetTheDatabaseIs_data();
+  void opensAtTheSetTheDatabaseIs();
 };
+
+namespace {
+
+// A program directory with three phrase sets and a folder that is none.
+struct ProgramWithSets {
+  QTemporaryDir dir;
+  ProgramWithSets() {
+    struct Set {
+      const char* folder;
+      const char* names;
+    };
+    const Set sets[] = {
+        {"phrases", "[Set]\nName=Pop\nNameJa=ポップ\nTempo=120\n"},
+        {"night", "[Set]\nName=Night\nNameJa=夜\nTempo=90\n"},
+        {"bright", "[Set]\nName=Bright\nNameJa=明るい\nTempo=150\n"},
+    };
+    for (const Set& set : sets) {
+      QDir(dir.path()).mkdir(QString::fromLatin1(set.folder));
+      QFile f(dir.path() + "/" + set.folder + "/set.ini");
+      if (f.open(QIODevice::WriteOnly)) f.write(set.names);
+    }
+    QDir(dir.path()).mkdir(QStringLiteral("qvldata"));
+  }
+  QString Folder(const char* name) const { return dir.path() + "/" + name; }
+  core::Settings Settings(const std::string& dataPath) const {
+    core::Settings s;
+    s.ProgramDirectory = dir.path().toStdString();
+    s.HomePath = s.ProgramDirectory;
+    s.DataPath = dataPath;
+    s.DefaultTempo = 100;
+    return s;
+  }
+};
+
+QStringList DriveTexts(const FrmSetting& dialog) {
+  QStringList texts;
+  for (int i = 0; i < dialog.drvData->count(); ++i) texts << dialog.drvData->itemText(i);
+  return texts;
+}
+
+}  // namespace
+
+// The drive list names the shipped sets in the active language, in the
+// order of their folders, before the places it always lists.
+void FrmSettingTest::listsTheShippedSetsFirst_data() {
+  QTest::addColumn<bool>("japanese");
+  QTest::addColumn<QStringList>("names");
+  QTest::newRow("english") << false << QStringList{"Bright", "Night", "Pop"};
+  QTest::newRow("japanese") << true << QStringList{QString::fromUtf8("明るい"), QString::fromUtf8("夜"),
+                                                   QString::fromUtf8("ポップ")};
+}
+
+void FrmSettingTest::listsTheShippedSetsFirst() {
+  QFETCH(bool, japanese);
+  QFETCH(QStringList, names);
+  ProgramWithSets program;
+  FrmSetting dialog;
+  core::Texts texts = EnglishTexts();
+  if (japanese) texts.language = core::Language::Japanese;
+  dialog.Fill(program.Settings("phrases"), texts);
+  QCOMPARE(DriveTexts(dialog), (names + QStringList{QStringLiteral("/"), QDir::homePath()}));
+  // Without sets beside the program only the places are listed.
+  core::Settings bare = program.Settings("phrases");
+  bare.ProgramDirectory = program.Folder("qvldata").toStdString();
+  dialog.Fill(bare, texts);
+  QCOMPARE(DriveTexts(dialog), (QStringList{QStringLiteral("/"), QDir::homePath()}));
+  QCOMPARE(dialog.drvData->currentIndex(), 0);
+}
+
+// Choosing a set shows its folder, current in the directory list, and its
+// path, and moves the default tempo to the set's; OK stores both.
+void FrmSettingTest::choosingASetShowsItsFolderAndBringsItsTempo() {
+  ProgramWithSets program;
+  FrmSetting dialog;
+  core::Texts texts = EnglishTexts();
+  core::Settings s = program.Settings("/tmp");
+  dialog.Fill(s, texts);
+  QCOMPARE(dialog.drvData->currentText(), QStringLiteral("/"));
+  auto* model = static_cast<QFileSystemModel*>(dialog.dirData->model());
+  struct Pick {
+    const char* name;
+    const char* folder;
+    int tempo;
+  };
+  for (const Pick& pick : {Pick{"Night", "night", 90}, Pick{"Bright", "bright", 150}, Pick{"Pop", "phrases", 120}}) {
+    dialog.drvData->setCurrentIndex(dialog.drvData->findText(QString::fromLatin1(pick.name)));
+    QCOMPARE(dialog.lblDataPath->text(), program.Folder(pick.folder));
+    QCOMPARE(dialog.hsbDefaultTempo->value(), pick.tempo);
+    QVERIFY(dialog.lblCaption[1]->text().endsWith(QStringLiteral(" %1").arg(pick.tempo)));
+    QCOMPARE(model->filePath(dialog.dirData->currentIndex()), program.Folder(pick.folder));
+  }
+  // A place again: the list opens there, the chosen path and tempo stay.
+  dialog.drvData->setCurrentIndex(dialog.drvData->findText(QDir::homePath()));
+  QCOMPARE(dialog.dirData->rootIndex(), model->index(QDir::homePath()));
+  QCOMPARE(dialog.lblDataPath->text(), program.Folder("phrases"));
+  QCOMPARE(dialog.hsbDefaultTempo->value(), 120);
+  // OK after choosing the night set.
+  const bool changed = EditWith(dialog, s, texts, [&] {
+    dialog.drvData->setCurrentIndex(dialog.drvData->findText(QStringLiteral("Night")));
+    dialog.cmdOK->click();
+  });
+  QVERIFY(changed);
+  QCOMPARE(QString::fromStdString(s.DataPath), program.Folder("night"));
+  QCOMPARE(s.DefaultTempo, int16_t(90));
+}
+
+// On opening, the drive list shows the set whose folder the database
+// directory is, however it is written, and leaves the tempo as set.
+void FrmSettingTest::opensAtTheSetTheDatabaseIs_data() {
+  QTest::addColumn<QString>("dataPath");
+  QTest::addColumn<QString>("drive");
+  QTest::newRow("relative") << "phrases" << "Pop";
+  QTest::newRow("absolute") << "{}/bright" << "Bright";
+  QTest::newRow("other case, trailing slash") << "{}/NIGHT/" << "Night";
+  QTest::newRow("no set") << "{}/qvldata" << "/";
+  QTest::newRow("missing relative") << "missing" << "/";
+}
+
+void FrmSettingTest::opensAtTheSetTheDatabaseIs() {
+  QFETCH(QString, dataPath);
+  QFETCH(QString, drive);
+  ProgramWithSets program;
+  FrmSetting dialog;
+  core::Texts texts = EnglishTexts();
+  // A set chosen before must not carry over into the next showing.
+  dialog.Fill(program.Settings("phrases"), texts);
+  dialog.drvData->setCurrentIndex(dialog.drvData->findText(QStringLiteral("Bright")));
+  const core::Settings s = program.Settings(dataPath.replace(QStringLiteral("{}"), program.dir.path()).toStdString());
+  dialog.Fill(s, texts);
+  QCOMPARE(dialog.drvData->currentText(), drive);
+  QCOMPARE(dialog.hsbDefaultTempo->value(), 100);
+  if (drive != QStringLiteral("/")) {
+    auto* model = static_cast<QFileSystemModel*>(dialog.dirData->model());
+    QCOMPARE(dialog.dirData->rootIndex(), model->index(QStringLiteral("/")));
+  }
+}
 
 void FrmSettingTest::fillsFromTheSettings() {
   FrmSetting dialog;
