@@ -97,7 +97,7 @@ void Composer::LoadMainWindow(const std::string& programDirectory) {
   QObject::connect(files.get(), &ui::FileCommands::documentReplaced, editor.get(),
                    &ui::SongMapEditor::UpdateEditMenu);
   // A play range belongs to the song it was set on.
-  QObject::connect(files.get(), &ui::FileCommands::documentReplaced, playback.get(),
+  QObject::connect(files.get(), &ui::FileCommands::anotherSong, playback.get(),
                    &ui::PlaybackControl::ForgetPlayRange);
   // 9.
   core::LoadDatFile(settings, texts, state.Reporter(), *window, *window);

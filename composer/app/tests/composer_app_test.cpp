@@ -1155,6 +1155,29 @@ void ComposerAppTest::realRepeatOfARangeRunsPassAfterPass() {
   QVERIFY(!p.composer.state.range.IsSet());
   QCOMPARE(w.InfoText(), std::string("Play Range is cleared."));
   QVERIFY(w.grdSongMap->markedFirst() > w.grdSongMap->markedLast());
+
+  // The range stays with the song through Save and Save As, and goes with
+  // it when New puts another song in the window.
+  QTest::mouseClick(w.grdSongMap->viewport(), Qt::LeftButton, Qt::ShiftModifier, heading(3));
+  QVERIFY(p.composer.state.range.IsSet());
+  const std::string saved = p.Path("ranged.qvl");
+  ui::SetFileDialogRunner([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(saved));
+    return true;
+  });
+  w.mnuFileItem[4]->trigger();  // Save As
+  ui::SetFileDialogRunner(nullptr);
+  QVERIFY(platform::fs::IsFile(saved));
+  w.mnuFileItem[3]->setEnabled(true);
+  p.composer.state.song.MapChanged = 1;
+  w.mnuFileItem[3]->trigger();  // Save
+  QVERIFY(p.composer.state.range.IsSet());
+  QCOMPARE(p.composer.state.range.RangeLast, 3);
+  std::vector<std::string> asked;
+  AnswerEveryBox(asked, core::kIdNo);  // whatever New asks: do not save
+  w.mnuFileItem[0]->trigger();  // New
+  platform::widgets::SetMessageBoxAnswerProvider(nullptr);
+  QVERIFY(!p.composer.state.range.IsSet());
 }
 
 void ComposerAppTest::signalEndKeepsTheUnsavedSong() {

@@ -219,6 +219,7 @@ void FileCommands::New() {
   s_.song.MapChanged = 0;
   FileMenuOpening();
   emit documentReplaced();
+  emit anotherSong();
 }
 
 void FileCommands::Open() {
@@ -230,6 +231,7 @@ void FileCommands::Open() {
   range_.MixValid = 0;
   FileMenuOpening();
   emit documentReplaced();
+  emit anotherSong();
 }
 
 bool FileCommands::OpenDocument(const std::string& name) {

@@ -188,6 +188,9 @@ class FileCommands : public QObject {
   // New, Open, Save or Save As has run: the song or its history may be
   // another.
   void documentReplaced();
+  // New or Open has put another song in the window (Save and Save As keep
+  // the song, under its name or another).
+  void anotherSong();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
