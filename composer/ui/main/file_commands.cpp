@@ -295,7 +295,15 @@ void FileCommands::SaveAudio() {
     w_.ShowInfo(s_.texts.HintAudioSaved + QFileInfo(Q(name)).fileName().toStdString());
 }
 
-core::AudioPasses FileCommands::AudioFrames() const { return core::WholeSongPasses(s_.song); }
+// The play range when one is set, else the whole song.
+core::AudioPasses FileCommands::AudioFrames() const {
+  core::AudioPasses passes = core::WholeSongPasses(s_.song);
+  if (s_.range.IsSet()) {
+    passes.first = s_.range.RangeFirst;
+    passes.last = s_.range.RangeLast;
+  }
+  return passes;
+}
 
 void FileCommands::Exit() { w_.close(); }
 

@@ -613,6 +613,16 @@ void FileCommandsTest::saveAudioAsksForPassesAndLoopByKeys() {
   QCOMPARE(f.documents.audioPasses.size(), size_t(2));
   QCOMPARE(f.documents.audioPasses[1].passes, 3);
   QVERIFY(f.documents.audioPasses[1].loop);
+
+  // With a play range set, the range is what is rendered.
+  f.state.range.RangeFirst = 2;
+  f.state.range.RangeLast = 2;
+  answer(QString(), false, Qt::Key_Return);
+  f.files.SaveAudio();
+  QCOMPARE(f.documents.audioPasses.size(), size_t(3));
+  QCOMPARE(f.documents.audioPasses[2].first, 2);
+  QCOMPARE(f.documents.audioPasses[2].last, 2);
+  f.state.range = {};
 }
 
 int RunFileCommandsTest(int argc, char** argv) {
