@@ -140,8 +140,8 @@ class FileCommands : public QObject {
   // Save Audio: the song rendered to WAV, FLAC, Ogg Vorbis, MP3 or Opus,
   // after the file dialog and the dialog of passes and loop-ready.
   void SaveAudio();
-  // The frames Save Audio renders: the whole song. (The one place that
-  // decides them.)
+  // The frames Save Audio renders: the play range when one is set, else
+  // the whole song. (The one place that decides them.)
   core::AudioPasses AudioFrames() const;
   // The last answer of the passes dialog, offered again next time.
   AudioPassesChoice LastAudioPasses;
