@@ -63,8 +63,13 @@ std::string WindowManagerView(xcb_window_t window) {
   std::free(tree);
   std::optional<std::uint32_t> state = Property32(window, Atom("WM_STATE"));
   if (viewable && framed && state == 1u) return "managed";
-  return std::string(viewable ? "viewable" : "not viewable") + (framed ? ", framed" : ", no frame") +
-         ", WM_STATE " + (state ? std::to_string(*state) : std::string("none"));
+  // Appended piece by piece: GCC 12 at -O3 takes a literal put before a
+  // temporary string for an overlapping copy.
+  std::string view = viewable ? "viewable" : "not viewable";
+  view += framed ? ", framed" : ", no frame";
+  view += ", WM_STATE ";
+  view += state ? std::to_string(*state) : std::string("none");
+  return view;
 }
 
 bool OnScreen(QWidget* w) { return w->windowHandle() && w->windowHandle()->isExposed(); }
@@ -92,12 +97,13 @@ class ProgressUnderWindowManagerTest : public QObject {
   static std::string StaysManaged(QWidget* w, int ms) {
     QElapsedTimer timer;
     timer.start();
+    std::string view;
     do {
-      std::string view = WindowManagerView(static_cast<xcb_window_t>(w->winId()));
-      if (view != "managed") return view;
+      view = WindowManagerView(static_cast<xcb_window_t>(w->winId()));
+      if (view != "managed") break;
       QTest::qWait(20);
     } while (!timer.hasExpired(ms));
-    return "managed";
+    return view;
   }
 
  private slots:
@@ -131,7 +137,8 @@ class ProgressUnderWindowManagerTest : public QObject {
     QFETCH(bool, japanese);
     setup::ProgressDialog progress(japanese, QStringLiteral("Quavlet Setup"));
     for (int round = 1; round <= 12; ++round) {
-      const std::string where = "round " + std::to_string(round);
+      std::string where = "round ";
+      where += std::to_string(round);
       QVERIFY2(progress.ShowForPhase(), (where + ": not on the screen for the directory phase").c_str());
       const std::string shown = StaysManaged(&progress, 100);
       QVERIFY2(shown == "managed", (where + ": the progress dialog shown is " + shown).c_str());
