@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -63,10 +64,12 @@ int FollowLinks(std::string path, std::string& out, struct stat& st, bool& exist
 // Six letters or digits, different in every call and process.
 std::string RandomLetters() {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 generator(std::random_device{}() ^
-                                         (static_cast<std::uint64_t>(::getpid()) << 32));
+  // One generator for the process; callers on different threads take turns.
+  static std::mutex lock;
+  static std::mt19937_64 generator(std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
   std::string out(kRandomLetters, 'A');
+  const std::lock_guard<std::mutex> hold(lock);
   for (char& c : out) c = kAlphabet[pick(generator)];
   return out;
 }
