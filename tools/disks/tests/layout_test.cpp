@@ -432,7 +432,10 @@ TEST_F(Layout, TheBuildsDiskettesInstalledByTheirScriptRun) {
   for (const Row& row : ReadListing(out_)) {
     if (!row.IsInstalled()) continue;  // disk 1's own
     std::string installed = inst + "/" + row.installed;
-    std::string built = fs::FolderOf(SETUP_PROGRAM) + "/" + row.installed;
+    // The settings arrive as shipped; the copy in bin is the composer's own
+    // once it has run there.
+    std::string built = row.installed == "quavlet.ini" ? std::string(SHIPPED_SETTINGS)
+                                                       : fs::FolderOf(SETUP_PROGRAM) + "/" + row.installed;
     ASSERT_TRUE(fs::IsFile(installed)) << installed;
     std::string a, b;
     if (IsElf(installed) || !fs::ReadFile(built, b)) continue;

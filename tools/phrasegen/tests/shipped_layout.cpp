@@ -27,8 +27,11 @@ ShippedLayout ResolveShippedLayout() {
   ShippedLayout layout;
   const char* bin = std::getenv("QUAVLET_BIN_DIR");
   layout.programDir = bin ? bin : "";
+  // The settings as shipped, read as a composer started in the bin folder
+  // reads them the first time (the copy there is the composer's own once
+  // it has run: it writes its settings back, resolved).
   std::string text;
-  fs::ReadFile(fs::PathIn(layout.programDir, "quavlet.ini"), text);
+  fs::ReadFile(QUAVLET_SHIPPED_SETTINGS, text);
   std::istringstream in(text);
   std::string line;
   std::string section;
