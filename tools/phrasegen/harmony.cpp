@@ -42,6 +42,7 @@ struct Chord {
 };
 
 Chord SplitChord(const std::string& word, std::string_view source, int line) {
+  if (word.empty()) throw ParseError(source, line, "a chord without a name");
   Chord chord;
   const std::size_t rootLength = word.size() >= 2 && (word[1] == '#' || word[1] == 'b') ? 2 : 1;
   chord.root = word.substr(0, rootLength);
