@@ -46,7 +46,7 @@ constexpr std::array kVerbs{
     VerbName{"open", Verb::kOpen},     VerbName{"close", Verb::kClose},
     VerbName{"play", Verb::kPlay},     VerbName{"stop", Verb::kStop},
     VerbName{"set", Verb::kSet},       VerbName{"status", Verb::kStatus},
-    VerbName{"info", Verb::kInfo},
+    VerbName{"info", Verb::kInfo},     VerbName{"cue", Verb::kCue},
 };
 
 // Reads a whole number; on failure returns the error.
@@ -97,6 +97,20 @@ std::uint32_t ParsePlay(Words& words, Command& c) {
     if (std::uint32_t e = TakeNumber(words, c.from)) return e;
   }
   return kOk;
+}
+
+// Both positions, in either order.
+std::uint32_t ParseCue(Words& words, Command& c) {
+  while (!words.AtEnd()) {
+    if (words.Take("at")) {
+      if (std::uint32_t e = TakeNumber(words, c.at)) return e;
+    } else if (words.Take("from")) {
+      if (std::uint32_t e = TakeNumber(words, c.from)) return e;
+    } else {
+      return kUnrecognizedKeyword;
+    }
+  }
+  return c.at && c.from ? kOk : kMissingParameter;
 }
 
 std::uint32_t ParseSet(Words& words, Command& c) {
@@ -162,6 +176,8 @@ std::uint32_t ParseTail(std::string_view tail, Command& c) {
       return ParseStatus(words, c);
     case Verb::kInfo:
       return ParseInfo(words, c);
+    case Verb::kCue:
+      return ParseCue(words, c);
   }
   return kParserInternal;
 }

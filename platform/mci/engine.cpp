@@ -300,7 +300,11 @@ int Engine::AudioCallback(void* data, int len, int nfx, float* fx[], int nout, f
 }
 
 int Engine::HandleEvent(void* data, fluid_midi_event_t* event) {
-  Engine* e = static_cast<Engine*>(data);
+  PlayerLink* link = static_cast<PlayerLink*>(data);
+  // A player that has just taken over first catches up to where the one
+  // before it was: what it sends in that step has been sent already.
+  if (link->quiet) return FLUID_OK;
+  Engine* e = link->engine;
   int type = fluid_midi_event_get_type(event);
   if (e->observer_ && type >= 0x80 && type < 0xF0) {
     PlayedEvent p;
@@ -329,12 +333,13 @@ int Engine::HandleEvent(void* data, fluid_midi_event_t* event) {
 }
 
 int Engine::HandleTick(void* data, int tick) {
-  static_cast<std::atomic<std::uint32_t>*>(data)->store(tick < 0 ? 0u : static_cast<std::uint32_t>(tick));
+  PlayerLink* link = static_cast<PlayerLink*>(data);
+  link->ticks->store(tick < 0 ? 0u : static_cast<std::uint32_t>(tick));
+  link->quiet = false;
   return FLUID_OK;
 }
 
-fluid_player_t* Engine::NewPlayer(std::string_view smf, std::atomic<std::uint32_t>* ticks) {
-  std::lock_guard<std::mutex> lock(render_);
+fluid_player_t* Engine::MakePlayer(std::string_view smf, std::atomic<std::uint32_t>* ticks, bool quiet) {
   if (!synth_) return nullptr;
   fluid_player_t* player = new_fluid_player(synth_);
   if (!player) return nullptr;
@@ -342,15 +347,52 @@ fluid_player_t* Engine::NewPlayer(std::string_view smf, std::atomic<std::uint32_
     delete_fluid_player(player);
     return nullptr;
   }
-  fluid_player_set_playback_callback(player, &Engine::HandleEvent, this);
-  fluid_player_set_tick_callback(player, &Engine::HandleTick, ticks);
+  auto link = std::make_unique<PlayerLink>();
+  link->engine = this;
+  link->ticks = ticks;
+  link->quiet = quiet;
+  fluid_player_set_playback_callback(player, &Engine::HandleEvent, link.get());
+  fluid_player_set_tick_callback(player, &Engine::HandleTick, link.get());
+  links_[player] = std::move(link);
   return player;
+}
+
+void Engine::RemovePlayer(fluid_player_t* player) {
+  // Deleting a player leaves the notes it struck sounding: whoever removes
+  // it says whether they stop.
+  delete_fluid_player(player);
+  links_.erase(player);
+}
+
+fluid_player_t* Engine::NewPlayer(std::string_view smf, std::atomic<std::uint32_t>* ticks) {
+  std::lock_guard<std::mutex> lock(render_);
+  return MakePlayer(smf, ticks, false);
 }
 
 void Engine::DeletePlayer(fluid_player_t* player) {
   if (!player) return;
   std::lock_guard<std::mutex> lock(render_);
-  delete_fluid_player(player);
+  RemovePlayer(player);
+}
+
+fluid_player_t* Engine::TakeOver(fluid_player_t* old, std::string_view smf, std::atomic<std::uint32_t>* ticks,
+                                 std::uint32_t offset, std::uint32_t before, std::uint32_t bpm) {
+  std::lock_guard<std::mutex> lock(render_);
+  // The old player has sent every event up to its current tick.
+  const int reached = fluid_player_get_current_tick(old);
+  if (reached < 0 || static_cast<std::uint32_t>(reached) >= before || static_cast<std::uint32_t>(reached) < offset)
+    return nullptr;
+  fluid_player_t* player = MakePlayer(smf, ticks, true);
+  if (!player) return nullptr;
+  const std::uint32_t from = static_cast<std::uint32_t>(reached) - offset;
+  if (bpm) fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_EXTERNAL_BPM, bpm);
+  // Its first step sends what lies up to `from` (the settings, quietly)
+  // and then it plays on from there.
+  fluid_player_seek(player, static_cast<int>(from));
+  fluid_player_play(player);
+  RemovePlayer(old);
+  ticks->store(from);
+  return player;
 }
 
 void Engine::Silence() {

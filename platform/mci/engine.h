@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,6 +82,15 @@ class Engine {
   // the player's position as it advances.
   fluid_player_t* NewPlayer(std::string_view smf, std::atomic<std::uint32_t>* ticks);
   void DeletePlayer(fluid_player_t* player);
+  // A player of `smf` takes over from `old` while the synthesizer renders,
+  // between two of its blocks: `old` goes (the notes it struck sound on),
+  // and the new one goes on from where `old` has come to, less `offset`
+  // ticks, at the tempo `bpm` (0 for the file's own). Nothing `old` has
+  // already sent is sent again. Returns the new player, or null (and `old`
+  // plays on) when `old` has already reached `before` or no player could
+  // be made.
+  fluid_player_t* TakeOver(fluid_player_t* old, std::string_view smf, std::atomic<std::uint32_t>* ticks,
+                           std::uint32_t offset, std::uint32_t before, std::uint32_t bpm);
   template <class F>
   void WithRenderLock(F&& f) {
     std::lock_guard<std::mutex> lock(render_);
@@ -95,6 +105,17 @@ class Engine {
  private:
   Engine() = default;
   ~Engine();
+
+  // What a player's callbacks are given: the engine, where its position
+  // goes, and whether it is still in its first step after taking over.
+  struct PlayerLink {
+    Engine* engine = nullptr;
+    std::atomic<std::uint32_t>* ticks = nullptr;
+    bool quiet = false;
+  };
+  // Makes a player with its link; under the render lock.
+  fluid_player_t* MakePlayer(std::string_view smf, std::atomic<std::uint32_t>* ticks, bool quiet);
+  void RemovePlayer(fluid_player_t* player);
 
   static int HandleEvent(void* data, fluid_midi_event_t* event);
   static int HandleTick(void* data, int tick);
@@ -122,6 +143,7 @@ class Engine {
   std::condition_variable fontChanged_;
   std::function<void(bool)> fontListener_;
   std::function<void(const PlayedEvent&)> observer_;  // guarded by render_
+  std::map<fluid_player_t*, std::unique_ptr<PlayerLink>> links_;  // guarded by render_
   double sampleRate_ = 44100;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/mci/mci.h"
 #include "platform/mci/smf_normalise.h"
 #include "platform/mci/smf_scan.h"
+#include "platform/mci/smf_splice.h"
 #include "platform/mci/sound.h"
 
 namespace platform::mci {
@@ -31,12 +32,20 @@ constexpr std::chrono::milliseconds kFontWait{3000};
 
 enum class State { kStopped, kWaiting, kPlaying };
 
+// A device plays its file; a cue joins the file that now stands under the
+// device's name to what is left of it (smf_splice.h), and the device plays
+// the joined file from then on. Its position runs on over such seams: the
+// file in `bytes` begins `base` ticks (at `baseMs` milliseconds of the
+// file's own tempo) into the device's time line. Ticks count at the
+// division of the file first opened.
 struct Device {
   std::string name;  // as opened
   std::string bytes;
   SmfInfo info;
+  std::uint64_t base = 0;
+  double baseMs = 0;
   fluid_player_t* player = nullptr;
-  std::atomic<std::uint32_t> ticks{0};
+  std::atomic<std::uint32_t> ticks{0};  // of the file in `bytes`
   State state = State::kStopped;
   std::uint32_t startTick = 0;  // where a waiting play begins
   bool atEnd = false;           // played through to its end
@@ -86,12 +95,14 @@ class Service {
   std::uint32_t Set(Device& d, const Command& c);
   std::uint32_t Status(Device& d, const Command& c, std::string& reply);
   std::uint32_t Info(Device& d, const Command& c, std::string& reply);
+  std::uint32_t Cue(Device& d, const Command& c);
   std::uint32_t StartPlayer(Device& d);
   void StopPlayer(Device& d);
   void DropPlayer(Device& d);
   void Refresh(Device& d);
-  std::uint32_t ToTicks(const Device& d, std::uint32_t value) const;
-  std::uint32_t FromTicks(const Device& d, std::uint32_t ticks) const;
+  // Between a position in the device's time format and its time line.
+  std::uint64_t ToTicks(const Device& d, std::uint32_t value) const;
+  std::uint32_t FromTicks(const Device& d, std::uint64_t ticks) const;
   void FontLoaded(bool loaded);
 
   Engine& engine_;
@@ -132,29 +143,39 @@ std::uint32_t Service::Send(std::string_view text, std::string& reply) {
     case Verb::kSet: return Set(*d, c);
     case Verb::kStatus: return Status(*d, c, reply);
     case Verb::kInfo: return Info(*d, c, reply);
+    case Verb::kCue: return Cue(*d, c);
     case Verb::kOpen: break;
   }
   return kInternal;
 }
 
-std::uint32_t Service::Open(const Command& c) {
-  if (Find(c.device)) return kDeviceOpen;
+// Reads a device's element and makes it ready to play; 0 or the MCI error
+// that says why it cannot be played.
+std::uint32_t ReadElement(const std::string& path, PreparedSmf& prepared) {
   // Only a regular file is read: a directory, a device or a pipe is not a
   // song (and a pipe could block for ever).
-  if (!platform::fs::IsFile(c.device)) return platform::fs::Exists(c.device) ? kInvalidFile : kFileNotFound;
-  std::optional<std::uint64_t> size = platform::fs::FileSize(c.device);
+  if (!platform::fs::IsFile(path)) return platform::fs::Exists(path) ? kInvalidFile : kFileNotFound;
+  std::optional<std::uint64_t> size = platform::fs::FileSize(path);
   if (!size) return kFileNotFound;
   if (*size > kMaxFileSize) return kInvalidFile;
-  auto d = std::make_unique<Device>();
+  std::string bytes;
   int error = 0;
-  if (!platform::fs::ReadFile(c.device, d->bytes, &error)) {
+  if (!platform::fs::ReadFile(path, bytes, &error)) {
     if (error == 53 || error == 76) return kFileNotFound;
     if (error == 7) return kOutOfMemory;
     return kInvalidFile;
   }
-  PreparedSmf prepared = PrepareSmf(d->bytes);
+  prepared = PrepareSmf(bytes);
   if (prepared.error) return prepared.error;
   if (!PlayerLoads(prepared.bytes)) return kInvalidFile;
+  return kOk;
+}
+
+std::uint32_t Service::Open(const Command& c) {
+  if (Find(c.device)) return kDeviceOpen;
+  auto d = std::make_unique<Device>();
+  PreparedSmf prepared;
+  if (std::uint32_t e = ReadElement(c.device, prepared)) return e;
   d->bytes = std::move(prepared.bytes);
   d->info = std::move(prepared.info);
   if (std::uint32_t e = engine_.Start()) return e;
@@ -225,8 +246,11 @@ std::uint32_t Service::Play(Device& d, const Command& c) {
   if (engine_.fontState() == Engine::FontState::kLoading) engine_.WaitForFont(kFontWait);
   if (engine_.fontState() == Engine::FontState::kFailed) return kSeqNoMidiPresent;
   if (c.from) {
-    std::uint32_t tick = ToTicks(d, *c.from);
-    if (tick > d.info.lengthTicks) return kOutOfRange;
+    // A place before the file the device now plays (one a cue has joined)
+    // is its start.
+    const std::uint64_t at = ToTicks(d, *c.from);
+    if (at > d.base + d.info.lengthTicks) return kOutOfRange;
+    const std::uint32_t tick = at > d.base ? static_cast<std::uint32_t>(at - d.base) : 0;
     // A fresh player starts exactly there, whatever state the old one was in.
     if (d.player) {
       DropPlayer(d);
@@ -279,24 +303,57 @@ std::uint32_t Service::Set(Device& d, const Command& c) {
   return kOk;
 }
 
-std::uint32_t Service::ToTicks(const Device& d, std::uint32_t value) const {
-  if (d.timeFormat == TimeFormat::kSongPointer) {
-    std::uint64_t t = std::uint64_t(value) * std::uint64_t(d.info.division) / 4;
-    return t > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(t);
-  }
-  if (d.tempo) {
-    double t = value * (d.tempo * double(d.info.division)) / 60000.0;
-    return t > 4e9 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(t);
-  }
-  return d.info.TickAtMilliseconds(value);
+std::uint64_t Service::ToTicks(const Device& d, std::uint32_t value) const {
+  if (d.timeFormat == TimeFormat::kSongPointer) return std::uint64_t(value) * std::uint64_t(d.info.division) / 4;
+  if (d.tempo) return static_cast<std::uint64_t>(value * (d.tempo * double(d.info.division)) / 60000.0);
+  if (value < d.baseMs) return 0;
+  return d.base + d.info.TickAtMilliseconds(value - d.baseMs);
 }
 
-std::uint32_t Service::FromTicks(const Device& d, std::uint32_t ticks) const {
+std::uint32_t Service::FromTicks(const Device& d, std::uint64_t ticks) const {
   if (d.timeFormat == TimeFormat::kSongPointer)
-    return static_cast<std::uint32_t>(std::uint64_t(ticks) * 4 / std::uint64_t(d.info.division));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(ticks * 4 / std::uint64_t(d.info.division), 0xFFFFFFFFu));
   double ms = d.tempo ? ticks * 60000.0 / (d.tempo * double(d.info.division))
-                      : d.info.MillisecondsAt(ticks);
+                      : d.baseMs + d.info.MillisecondsAt(static_cast<std::uint32_t>(
+                                       std::min<std::uint64_t>(ticks > d.base ? ticks - d.base : 0, 0xFFFFFFFFu)));
   return static_cast<std::uint32_t>(std::min(ms, 4e9));
+}
+
+// While the device plays: from `at` of its time line on it plays the file
+// that now stands under its name, from that file's `from` on; the notes
+// sounding at `at` ring on to their ends. Refused, with nothing changed,
+// when the device is not playing (kNonapplicableFunction) or has already
+// come to `at` (kOutOfRange: the caller may cue a later place).
+std::uint32_t Service::Cue(Device& d, const Command& c) {
+  Refresh(d);
+  if (d.state != State::kPlaying || !d.player) return kNonapplicableFunction;
+  PreparedSmf next;
+  if (std::uint32_t e = ReadElement(d.name, next)) return e;
+  // The new file's place in its own ticks, by the device's time format.
+  std::uint64_t from;
+  if (d.timeFormat == TimeFormat::kSongPointer) from = std::uint64_t(*c.from) * std::uint64_t(next.info.division) / 4;
+  else if (d.tempo) from = static_cast<std::uint64_t>(*c.from * (d.tempo * double(next.info.division)) / 60000.0);
+  else from = next.info.TickAtMilliseconds(*c.from);
+  if (from > next.info.lengthTicks) return kOutOfRange;
+  const std::uint64_t at = ToTicks(d, *c.at);
+  const std::uint32_t keepFrom = d.ticks.load();
+  if (at <= d.base + keepFrom || at - d.base > 0x7FFFFFFFu) return kOutOfRange;
+  const std::uint32_t seam = static_cast<std::uint32_t>(at - d.base);
+  std::optional<std::string> joined =
+      SpliceSmf(d.bytes, next.bytes, Splice{keepFrom, seam, static_cast<std::uint32_t>(from)});
+  if (!joined) return kInvalidFile;
+  PreparedSmf prepared = PrepareSmf(*joined);
+  if (prepared.error) return kInvalidFile;
+  fluid_player_t* player = engine_.TakeOver(d.player, prepared.bytes, &d.ticks, keepFrom, seam, d.tempo);
+  if (!player) return kOutOfRange;
+  d.player = player;
+  d.baseMs += d.info.MillisecondsAt(keepFrom);
+  d.base += keepFrom;
+  d.bytes = std::move(prepared.bytes);
+  d.info = std::move(prepared.info);
+  d.startTick = 0;
+  d.atEnd = false;
+  return kOk;
 }
 
 std::uint32_t Service::Status(Device& d, const Command& c, std::string& reply) {
@@ -306,10 +363,10 @@ std::uint32_t Service::Status(Device& d, const Command& c, std::string& reply) {
       reply = d.state == State::kPlaying ? "playing" : d.state == State::kWaiting ? "not ready" : "stopped";
       return kOk;
     case StatusItem::kPosition:
-      reply = std::to_string(FromTicks(d, std::min(d.ticks.load(), d.info.lengthTicks)));
+      reply = std::to_string(FromTicks(d, d.base + std::min(d.ticks.load(), d.info.lengthTicks)));
       return kOk;
     case StatusItem::kLength:
-      reply = std::to_string(FromTicks(d, d.info.lengthTicks));
+      reply = std::to_string(FromTicks(d, d.base + d.info.lengthTicks));
       return kOk;
     case StatusItem::kTempo: {
       std::uint32_t bpm = d.tempo;

@@ -50,6 +50,8 @@ TEST(CommandParser, ReadsEveryCommandOfTheComposer) {
       {"status \"/home/ann/my songs/temp001C.mid\" position", kOk, Verb::kStatus, "/home/ann/my songs/temp001C.mid"},
       {"open \"/tmp/a b.mid\"", kOk, Verb::kOpen, "/tmp/a b.mid"},
       {"close all", kOk, Verb::kClose, "all"},
+      {"cue /home/ann/temp001C.mid at 1040 from 16", kOk, Verb::kCue, "/home/ann/temp001C.mid"},
+      {"Cue /home/ann/my songs/temp001C.mid FROM 16 AT 80", kOk, Verb::kCue, "/home/ann/my songs/temp001C.mid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -76,6 +78,9 @@ TEST(CommandParser, ReadsTheKeywordsValues) {
   EXPECT_EQ(Parse("status /home/ann/temp001c.mid time format").command.status, StatusItem::kTimeFormat);
   EXPECT_EQ(Parse("info /home/ann/temp001c.mid file").command.info, InfoItem::kFile);
   EXPECT_TRUE(Parse("stop ALL").command.all);
+  r = Parse("cue /home/ann/temp001c.mid at 1040 from 16");
+  EXPECT_EQ(r.command.at, 1040u);
+  EXPECT_EQ(r.command.from, 16u);
 }
 
 TEST(CommandParser, GivesTheMciErrorOfEachFault) {
@@ -110,6 +115,11 @@ TEST(CommandParser, GivesTheMciErrorOfEachFault) {
       {"set /home/ann/temp001c.mid volume 3", kUnrecognizedKeyword},
       {"close /home/ann/temp001c.mid now", kUnrecognizedKeyword},
       {"open \"/tmp/a.mid\" type sequencer", kUnrecognizedKeyword},
+      {"cue /home/ann/temp001c.mid at 80", kMissingParameter},
+      {"cue /home/ann/temp001c.mid from 16", kMissingParameter},
+      {"cue /home/ann/temp001c.mid at 80 from 16 at 96", kDuplicateFlags},
+      {"cue /home/ann/temp001c.mid at 80 to 16", kUnrecognizedKeyword},
+      {"cue all at 80 from 16", kCannotUseAll},
   };
   for (const auto& [text, error] : cases) {
     SCOPED_TRACE(text);
