@@ -16,6 +16,9 @@ class CorePlayback : public ui::PlaybackEngine {
   int PlayRepeated(const core::RepeatPasses& passes, bool skipLeadIn) override {
     return core::PlayRepeated(passes, skipLeadIn, c_.state, c_.play, c_.libs());
   }
+  int CueRepeated(const core::RepeatPasses& playing, int pass) override {
+    return core::CueRepeated(playing, pass, c_.state, c_.play, c_.libs());
+  }
   void PlayFrame(int frame) override { core::PlayFrame(frame, c_.state, c_.play, c_.libs()); }
   void PlayTrack(int track, int first) override { core::PlayTrack(track, first, c_.state, c_.play, c_.libs()); }
   void PlayPhrase(const std::string& path) override { core::PlayPhrase(path, c_.state, c_.play, c_.libs()); }

@@ -213,15 +213,17 @@ int SaveRepeatedFrames(std::string& out, const RepeatPasses& passes, const Song&
                        int tempo, const Texts& texts, const ErrorReporter& reporter) {
   return RunWriter(out, reporter, "SaveFrames", texts.TxtFrame + NumberText(passes.StartFrame), [&](int& result) {
     SettingLines(out, tempo, settings);
-    ResetLine(out, settings);
+    // A follow-on joins a play under way: a reset there would cut it.
+    if (!passes.FollowOn) ResetLine(out, settings);
     // Frames follow one another on the time line; the channels alternate
     // with that order, seams included, so the frame after a seam never
     // takes the channels of the frame still ringing before it.
+    const long parityStart = passes.ParityFrame ? passes.ParityFrame : passes.StartFrame;
     long index = 0;
     for (int pass = 0; pass < passes.Passes; ++pass) {
       const int from = pass == 0 ? passes.StartFrame : passes.First;
       for (int frame = from; frame <= passes.Last; ++frame, ++index) {
-        const int parityFrame = static_cast<int>((passes.StartFrame + index) % 2 == 0 ? 2 : 1);
+        const int parityFrame = static_cast<int>((parityStart + index) % 2 == 0 ? 2 : 1);
         FrameEntries(out, song, frame, static_cast<int>(index * FrameSteps), parityFrame, result);
       }
     }

@@ -90,9 +90,10 @@ struct RepeatPasses;
 
 // Repeat play: the passes of `passes` one after the other, the first from
 // its start frame, the others over the whole run of frames, with the reset
-// file once at the start. Channels alternate frame by frame along the time
-// line, so they follow the frames' own parity in the first pass and go on
-// alternating across every seam.
+// file once at the start (none in a follow-on). Channels alternate frame
+// by frame along the time line, so they follow the frames' own parity in
+// the first pass (or that of its ParityFrame) and go on alternating across
+// every seam.
 int SaveRepeatedFrames(std::string& out, const RepeatPasses& passes, const Song& song, const Settings& settings,
                        int tempo, const Texts& texts, const ErrorReporter& reporter);
 

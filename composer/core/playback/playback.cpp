@@ -15,6 +15,7 @@
 #include "composer/core/settings/program_places.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/system.h"
+#include "platform/mci/errors.h"
 #include "platform/text/ascii.h"
 
 namespace composer::core {
@@ -124,6 +125,11 @@ void PlayScratch(const std::string& songFile, int written, CoreState& state, Pla
     pointer.SetPointer(PointerDefault);
     state.Reporter().ReportError(ErrorNumberOf(e), "", procedure);
   }
+}
+
+long long PhraseFileBytes(const std::string& path) {
+  std::optional<std::uint64_t> size = fs::FileSize(path);
+  return size ? static_cast<long long>(*size) : 0;
 }
 
 // Removes the file of this very name, if there is one.
@@ -274,10 +280,7 @@ int PlayRepeated(RepeatPasses passes, bool skipLeadIn, CoreState& state, Playbac
       pointer.SetPointer(PointerDefault);
       return -1;
     }
-    passes.Passes = RepeatPassesThatFit(state.song, passes, [](const std::string& path) -> long long {
-      std::optional<std::uint64_t> size = fs::FileSize(path);
-      return size ? static_cast<long long>(*size) : 0;
-    });
+    passes.Passes = RepeatPassesThatFit(state.song, passes, PhraseFileBytes);
     std::string text;
     int written = SaveRepeatedFrames(text, passes, state.song, state.settings, state.views.tempoSlider->Tempo(),
                                      state.texts, state.Reporter());
@@ -304,6 +307,41 @@ int PlayRepeated(RepeatPasses passes, bool skipLeadIn, CoreState& state, Playbac
   } catch (const std::exception& e) {
     pointer.SetPointer(PointerDefault);
     state.Reporter().ReportError(ErrorNumberOf(e), "", "PlayFrames");
+    return -1;
+  }
+}
+
+int CueRepeated(const RepeatPasses& playing, int pass, CoreState& state, PlaybackState& play, Libraries& libs) {
+  PointerView& pointer = *state.views.pointer;
+  try {
+    if (!playing.IsSet() || pass < 1 || play.OpenDevice.empty()) return -1;
+    pointer.SetPointer(PointerBusy);
+    RepeatPasses next = FollowOnPasses(playing, pass);
+    next.Passes = RepeatPassesThatFit(state.song, next, PhraseFileBytes);
+    std::string text;
+    int written = SaveRepeatedFrames(text, next, state.song, state.settings, state.views.tempoSlider->Tempo(),
+                                     state.texts, state.Reporter());
+    if (!WriteAndMerge(text, written, play.WorkFileB, state, libs, "PlayFrames")) {
+      pointer.SetPointer(PointerDefault);
+      return -1;
+    }
+    // The sequencer reads the file again under the name it plays.
+    CopyToPlayFile(play.WorkFileB, play);
+    const long at = BarSteps + PassStart(playing, pass);
+    const uint32_t result = Send("cue ", " at" + NumberText(static_cast<int>(at)) + " from" + NumberText(BarSteps),
+                                 state, play, libs, "RestartPlay");
+    pointer.SetPointer(PointerDefault);
+    if (result == platform::mci::kOutOfRange) return 0;  // the play has come past that seam
+    if (result != 0) {
+      state.Reporter().ReportError(static_cast<int>(result), "", "RestartPlay");
+      return -1;
+    }
+    play.Repeat = playing;
+    play.Repeat.Passes = pass + next.Passes;
+    return play.Repeat.Passes;
+  } catch (const std::exception& e) {
+    pointer.SetPointer(PointerDefault);
+    state.Reporter().ReportError(ErrorNumberOf(e), "", "RestartPlay");
     return -1;
   }
 }

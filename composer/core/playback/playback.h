@@ -89,6 +89,14 @@ int PlayFrames(int first, int last, CoreState& state, PlaybackState& play, Libra
 // on from a seam). The number of passes, or -1 when there was nothing to
 // play or the merge failed.
 int PlayRepeated(RepeatPasses passes, bool skipLeadIn, CoreState& state, PlaybackState& play, Libraries& libs);
+// Repeat play goes on: the follow-on of `playing` from its pass `pass` (1
+// or later) is merged and cued into the play under way at that pass's
+// start, so that the play goes on into it with no gap. The passes the play
+// then holds (`pass` and the follow-on's), 0 when the play has already
+// come to that pass (nothing changes; a later pass may be cued), or -1
+// when there was nothing to merge or the merge or the cue failed (the
+// failure reported).
+int CueRepeated(const RepeatPasses& playing, int pass, CoreState& state, PlaybackState& play, Libraries& libs);
 void PlayTrack(int row, int first, CoreState& state, PlaybackState& play, Libraries& libs);
 void RestartPlay(CoreState& state, PlaybackState& play, Libraries& libs);
 void SetPlayTempo(int tempo, CoreState& state, PlaybackState& play, Libraries& libs);

@@ -72,4 +72,22 @@ PassPlace PlaceInPasses(const RepeatPasses& passes, long q) {
   return place;
 }
 
+long PassStart(const RepeatPasses& passes, int pass) {
+  if (pass <= 0) return 0;
+  return passes.FirstPassSteps() + long(pass - 1) * passes.PassSteps();
+}
+
+RepeatPasses FollowOnPasses(const RepeatPasses& playing, int pass) {
+  RepeatPasses next;
+  next.StartFrame = playing.First;
+  next.First = playing.First;
+  next.Last = playing.Last;
+  next.FollowOn = true;
+  const long framesBefore = PassStart(playing, pass) / FrameSteps;
+  const long parity = (playing.ParityFrame ? playing.ParityFrame : playing.StartFrame) + framesBefore;
+  // Only its parity counts: kept to one or two.
+  next.ParityFrame = parity % 2 == 0 ? 2 : 1;
+  return next;
+}
+
 }  // namespace composer::core

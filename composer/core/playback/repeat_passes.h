@@ -2,7 +2,10 @@
 // run of frames on one time line. The first pass starts at the start frame,
 // every later one runs the whole run from its first frame, each on the beat
 // after the bar where the one before it ends; the one-bar lead-in of the
-// phrases lies only before the first.
+// phrases lies only before the first. Before the passes of one merge have
+// all played, or when the map changes under them, a merge of the passes
+// that follow is cued into the play at a seam (a follow-on): the play goes
+// on into it without stopping.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +22,12 @@ struct RepeatPasses {
   int First = 0;       // the run of frames every later pass plays
   int Last = 0;
   int Passes = 0;      // passes in the merged file
+  // A follow-on of a play under way (no reset file: the synthesizer plays
+  // on), and the frame whose channels' parity its first frame takes (0: the
+  // start frame's own), so that the channels go on alternating from where
+  // the play has come.
+  bool FollowOn = false;
+  int ParityFrame = 0;
 
   bool IsSet() const { return Passes > 0; }
   long FirstPassSteps() const { return long(Last - StartFrame + 1) * FrameSteps; }
@@ -34,8 +43,9 @@ RepeatPasses PlanRepeat(const Song& song, const PlayRange& range, int startFrame
 
 // How many passes one merge takes: as many as the merge library's table of
 // phrase entries holds (with the reset file's entry), and no more than
-// kRepeatMergeBytes of phrase files, so that the merge and the sequencer's
-// load stay short; at least one. `phraseBytes` gives a phrase file's size.
+// kRepeatMergeBytes of phrase files (kFollowOnMergeBytes for a follow-on),
+// so that the merge and the sequencer's load stay short; at least one.
+// `phraseBytes` gives a phrase file's size.
 inline constexpr long kMergeEntryLimit = 32767;
 inline constexpr long long kRepeatMergeBytes = 4ll << 20;
 template <typename PhraseBytes>
@@ -59,10 +69,25 @@ struct PassPlace {
 };
 PassPlace PlaceInPasses(const RepeatPasses& passes, long q);
 
+// Where pass `pass` (0 the first) of a play begins, in sixteenth notes of
+// its song time (after the lead-in).
+long PassStart(const RepeatPasses& passes, int pass);
+
+// The follow-on that goes on with pass `pass` (1 or later) of `playing`:
+// whole passes of its run, its channels alternating on from the frames
+// played before it. Its Passes is for the merge to fill.
+RepeatPasses FollowOnPasses(const RepeatPasses& playing, int pass);
+
+// Follow-ons are merged while the play goes on and joined into it, so they
+// are kept small: passes of at most this many bytes of phrase files (and
+// at least one pass).
+inline constexpr long long kFollowOnMergeBytes = 256ll << 10;
+
 // --- template ---
 
 template <typename PhraseBytes>
 int RepeatPassesThatFit(const Song& song, const RepeatPasses& passes, PhraseBytes phraseBytes) {
+  const long long byteLimit = passes.FollowOn ? kFollowOnMergeBytes : kRepeatMergeBytes;
   auto count = [&](int from, long& entries, long long& bytes) {
     entries = 0;
     bytes = 0;
@@ -78,7 +103,7 @@ int RepeatPassesThatFit(const Song& song, const RepeatPasses& passes, PhraseByte
   count(passes.StartFrame, firstEntries, firstBytes);
   count(passes.First, entries, bytes);
   long byEntries = entries > 0 ? (kMergeEntryLimit - 1 - firstEntries) / entries : 0;
-  long long byBytes = bytes > 0 ? (kRepeatMergeBytes - firstBytes) / bytes : 0;
+  long long byBytes = bytes > 0 ? std::max(0ll, byteLimit - firstBytes) / bytes : 0;
   long more = static_cast<long>(std::min<long long>(byEntries, byBytes));
   if (entries == 0) more = 0;
   return static_cast<int>(1 + std::max(0l, more));

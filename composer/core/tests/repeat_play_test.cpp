@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -114,6 +117,62 @@ TEST_F(RepeatPlayTest, ARepeatThatGoesOnFromASeamSkipsTheLeadIn) {
   EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
   EXPECT_GE(GetPlayPosition(state, play, libs), BarSteps);
   EXPECT_LT(GetPlayPosition(state, play, libs), BarSteps + 8);
+}
+
+// The channel each note-on of a file sounds on, with its key, by tick.
+std::vector<std::pair<int, int>> ChannelsAndKeys(const SmfFile& f) {
+  std::vector<std::pair<int, int>> notes;
+  for (const SmfEvent& e : f.events)
+    if (e.kind() == 0x90 && e.data.size() >= 2 && e.data[1] != 0) notes.emplace_back(e.status & 0x0F, e.data[0]);
+  return notes;
+}
+
+TEST_F(RepeatPlayTest, AnEditDuringARepeatedPlayIsHeardFromTheNextPassWithoutAStop) {
+  slider.value = 960;  // a frame a second
+  Place(1, 3, Phrase("gtlow.mid", testing::ShortPhrase(2, 25, 63)), CatGuitar);
+  std::mutex m;
+  std::vector<std::pair<std::chrono::steady_clock::time_point, int>> struck;
+  platform::mci::SetEventObserver([&](const platform::mci::PlayedEvent& e) {
+    if (e.type != 0x90 || e.data2 == 0) return;
+    std::lock_guard<std::mutex> lock(m);
+    struck.emplace_back(e.when, e.data1);
+  });
+  const RepeatPasses plan = PlanRepeat(state.song, PlayRange{3, 3}, 3);
+  const int passes = PlayRepeated(plan, false, state, play, libs);
+  ASSERT_GT(passes, 3);
+  // While the first pass plays, the frame gets another phrase.
+  Place(1, 3, Phrase("gthigh.mid", testing::ShortPhrase(2, 25, 70)), CatGuitar);
+  const int now = CueRepeated(play.Repeat, 2, state, play, libs);
+  ASSERT_GT(now, 2);
+  EXPECT_EQ(play.Repeat.Passes, now);
+  EXPECT_TRUE(prompter.shown.empty());
+  // What was cued: whole passes from the third on, with no reset file (the
+  // play goes on), their channels going on alternating: the third frame
+  // of the play is an odd one, the fourth even.
+  SmfFile cued = ReadSmf(ReadWork(play.WorkFileC));
+  ASSERT_TRUE(cued.valid);
+  const auto notes = ChannelsAndKeys(cued);
+  ASSERT_GE(notes.size(), 2u);
+  EXPECT_EQ(notes[0], std::make_pair(2, 70));
+  EXPECT_EQ(notes[1], std::make_pair(12, 70));
+  for (const SmfEvent& e : cued.events) EXPECT_NE(e.status, 0xF0) << "a reset in a follow-on";
+  // The play goes on into it: the third pass sounds the new phrase, two
+  // frames after the first.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (GetPlayPosition(state, play, libs) < BarSteps + 2 * FrameSteps + 8 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  // Too late for the seam just passed: nothing changes.
+  EXPECT_EQ(CueRepeated(play.Repeat, 2, state, play, libs), 0);
+  EXPECT_EQ(play.Repeat.Passes, now);
+  platform::mci::SetEventObserver({});
+  std::lock_guard<std::mutex> lock(m);
+  ASSERT_EQ(struck.size(), 3u);
+  EXPECT_EQ(struck[0].second, 63);
+  EXPECT_EQ(struck[1].second, 63);
+  EXPECT_EQ(struck[2].second, 70);
+  const double apart = std::chrono::duration<double>(struck[2].first - struck[0].first).count();
+  EXPECT_NEAR(apart, 2.0, 0.03);
 }
 
 TEST_F(RepeatPlayTest, ARenderedRepeatHasNoGapAndTheNoteOverTheSeamRingsOn) {

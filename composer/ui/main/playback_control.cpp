@@ -144,6 +144,7 @@ bool PlaybackControl::StartRepeat(int startFrame, bool skipLeadIn) {
   passes.Passes = count;
   Repeat = passes;
   lastPass_ = 0;
+  failedCells_.clear();
   return true;
 }
 
@@ -285,22 +286,31 @@ void PlaybackControl::PlacePointerInRepeat(long p) {
     // A seam: the next pass has begun.
     lastPass_ = place.pass;
     ReturnToColumn(Repeat.First);
-    if (core::RunCells(s_.song, Repeat) != repeatCells_) {
-      // The map changed under the merged passes: this pass and the ones
-      // after it are merged again and go on from the seam.
-      if (!StartRepeat(Repeat.First, true)) {
-        engine_.ClosePlayDevice();
-        ShowPlayButtonReadyPicture();
-        return;
-      }
-      PlacePointerFrom(Repeat.First, Repeat.First, 0);
-      return;
-    }
   }
+  CueFollowOn(place.pass);
   // The beat lamp keeps the beat of the position, pass after pass.
   LampCount = static_cast<int>((p % 4) / TickStep);
   if (place.pass == 0) PlacePointerFrom(StartFrame, StartFrame + FloorDiv(q, core::FrameSteps), q % core::FrameSteps);
   else PlacePointerFrom(Repeat.First, place.frame, place.inFrame);
+}
+
+void PlaybackControl::CueFollowOn(int playingPass) {
+  const bool lastPass = playingPass >= Repeat.Passes - 1;
+  std::vector<std::string> cells = core::RunCells(s_.song, Repeat);
+  const bool changed = cells != repeatCells_;
+  if (!lastPass && !changed) return;
+  if (cells == failedCells_) return;
+  const int passes = engine_.CueRepeated(Repeat, playingPass + 1);
+  if (passes > 0) {
+    // From the next pass on, the play is what the map now holds.
+    Repeat.Passes = passes;
+    repeatCells_ = std::move(cells);
+    failedCells_.clear();
+  } else if (passes < 0) {
+    failedCells_ = std::move(cells);
+  }
+  // 0: the next pass has begun already; the pass after it is cued at the
+  // next tick.
 }
 
 void PlaybackControl::PlacePointerFrom(int baseFrame, long frame, long inFrame) {

@@ -36,6 +36,11 @@ class PlaybackEngine {
   // them; the number of passes, or -1 as for PlayFrames.
   // With `skipLeadIn` it plays from the end of the one-bar lead-in.
   virtual int PlayRepeated(const core::RepeatPasses& passes, bool skipLeadIn) = 0;
+  // Merges the passes that follow pass `pass` - 1 of the repeated play
+  // `playing` and cues them into the play at that pass's start; the passes
+  // the play then holds, 0 when the play is past that seam already, -1 when
+  // it failed (already reported).
+  virtual int CueRepeated(const core::RepeatPasses& playing, int pass) = 0;
   virtual void PlayTrack(int track, int firstFrame) = 0;
   virtual void PlayPhrase(const std::string& path) = 0;
   virtual void PlaySong(const std::string& path) = 0;
@@ -136,6 +141,10 @@ class PlaybackControl : public QObject {
   bool StartRepeat(int startFrame, bool skipLeadIn = false);
   void ReturnToColumn(int start);
   void PlacePointerInRepeat(long position);
+  // While a repeated play goes on: when the map has changed under the
+  // merged passes, or the play has come to the last of them, the passes
+  // after the one playing are merged and cued in.
+  void CueFollowOn(int playingPass);
   // The pointer over `frame` at `inFrame` sixteenths into it, never left of
   // the edge of `baseFrame`, where the playing began.
   void PlacePointerFrom(int baseFrame, long frame, long inFrame);
@@ -143,8 +152,11 @@ class PlaybackControl : public QObject {
   void GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewportPos);
   // The pass of the repeated play the last tick saw.
   int lastPass_ = 0;
-  // The cells the repeated play's merge was made of.
+  // The cells the repeated play's last merge was made of.
   std::vector<std::string> repeatCells_;
+  // The cells of a follow-on whose merge or cue failed: not tried again
+  // until the map changes.
+  std::vector<std::string> failedCells_;
 
   FrmMain& w_;
   PlaybackContext s_;

@@ -43,6 +43,12 @@ class FakePlayback : public PlaybackEngine {
     position = skipLeadIn ? 16 : 0;
     return repeatedPasses;
   }
+  int cueResult = 0;  // what CueRepeated answers: 0 (too late) unless a test says
+  int CueRepeated(const core::RepeatPasses& playing, int pass) override {
+    calls.push_back("CueRepeated " + std::to_string(playing.First) + " " + std::to_string(playing.Last) + " " +
+                    std::to_string(pass));
+    return cueResult;
+  }
   void PlayFrame(int frame) override { Open("PlayFrame " + std::to_string(frame)); }
   void PlayTrack(int track, int first) override {
     Open("PlayTrack " + std::to_string(track) + " " + std::to_string(first));

@@ -86,6 +86,7 @@ class PlaybackControlTest : public QObject {
   void playStopsAtTheRangesEnd();
   void repeatRunsPassAfterPass();
   void anEditInTheRunIsHeardFromTheNextSeam();
+  void theLastMergedPassCuesTheNextPasses();
 };
 
 void PlaybackControlTest::timerIntervals_data() {
@@ -525,27 +526,70 @@ void PlaybackControlTest::anEditInTheRunIsHeardFromTheNextSeam() {
   f.control.HeadingShiftClick(3);
   f.window.sscPlayStop->click();
   QCOMPARE(f.engine.Commands().back(), std::string("PlayRepeated 2 2 3"));
+  QCOMPARE(f.control.Repeat.Passes, 3);
   // Outside the range an edit changes nothing of what plays.
   f.Place(2, 9, "/data/gtfunk.mid");
   f.engine.position = 16 + 128 + 1;  // the first seam
   f.engine.calls.clear();
   f.control.TimerTick();
   QVERIFY(f.engine.Commands().empty());
-  // Inside it, the next seam merges again and goes on from there, after
-  // the lead-in.
+  // Inside it, the passes after the one playing are merged again and cued
+  // in at the next seam; the play goes on, unopened.
   f.engine.position = 16 + 128 + 20;
   f.Place(3, 2, "/data/gtfunk.mid");
+  f.engine.cueResult = 9;
   f.control.TimerTick();
-  QVERIFY(f.engine.Commands().empty());
-  f.engine.position = 16 + 256 + 1;
-  f.control.TimerTick();
-  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 2 2 3 from 16"});
-  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(2));
-  QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
-  // The new merge's first pass is a whole one; its seams come as before.
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"CueRepeated 2 3 2"});
+  QCOMPARE(f.control.Repeat.Passes, 9);
   f.engine.calls.clear();
-  f.engine.position = 16 + 128 + 3;
+  f.engine.position = 16 + 256 + 3;
   f.control.TimerTick();
   QVERIFY(f.engine.Commands().empty());
   QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(2) + 3 * f.Span(2) / 64);
+  QCOMPARE(f.window.InfoText(), std::string("Song Now Playing."));
+  // A cue that comes when the play is past the seam goes to the next one.
+  f.Place(4, 3, "/data/gtfunk.mid");
+  f.engine.cueResult = 0;
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"CueRepeated 2 3 3"});
+  f.engine.calls.clear();
+  f.engine.position = 16 + 384 + 1;
+  f.engine.cueResult = 11;
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"CueRepeated 2 3 4"});
+  QCOMPARE(f.control.Repeat.Passes, 11);
+  // A follow-on that failed (its error shown) is not tried again until the
+  // map changes.
+  f.engine.calls.clear();
+  f.Place(5, 3, "/data/gtfunk.mid");
+  f.engine.cueResult = -1;
+  f.control.TimerTick();
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"CueRepeated 2 3 4"});
+}
+
+void PlaybackControlTest::theLastMergedPassCuesTheNextPasses() {
+  Fixture f;
+  f.settings.RepeatPlayFlag = 1;
+  f.Place(1, 2, "/data/gtfunk.mid");
+  f.window.SetCurrentCell(1, 2);
+  f.control.TimerTick();
+  f.control.HeadingShiftClick(2);  // a range of one frame
+  f.engine.repeatedPasses = 2;
+  f.window.sscPlayStop->click();
+  QCOMPARE(f.engine.Commands().back(), std::string("PlayRepeated 2 2 2"));
+  f.engine.calls.clear();
+  f.engine.position = 16 + 10;  // the first pass: one more merged after it
+  f.control.TimerTick();
+  QVERIFY(f.engine.Commands().empty());
+  f.engine.position = 16 + 64 + 10;  // the last merged pass
+  f.engine.cueResult = 40;
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"CueRepeated 2 2 2"});
+  QCOMPARE(f.control.Repeat.Passes, 40);
+  f.engine.calls.clear();
+  f.engine.position = 16 + 39 * 64 + 10;
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"CueRepeated 2 2 40"});
+  QCOMPARE(f.window.PointerPosition, f.control.ColumnEdge(2) + 10 * f.Span(2) / 64);
 }
