@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "platform/mci/smf_events.h"
@@ -19,50 +20,96 @@ struct Timed {
   TrackEvent event;
 };
 
-struct File {
-  int division = 0;
-  std::uint64_t end = 0;      // the latest end of any track
-  std::vector<Timed> events;  // every track's, in the order of their times
+// One track chunk's events in order, read as they are asked for.
+class TrackCursor {
+ public:
+  explicit TrackCursor(std::string_view data) : events_(data) {}
+  // Reads the next event into `next`; false at the end of the track (its
+  // time in `tick`) or when it is malformed (`malformed`).
+  bool Advance() {
+    has_ = false;
+    const TrackEvents::Result r = events_.Next(next_.event);
+    if (r == TrackEvents::Result::kMalformed) malformed_ = true;
+    if (r != TrackEvents::Result::kEvent) return false;
+    tick_ += next_.event.delta;
+    if (tick_ > kMaxTick) {
+      malformed_ = true;
+      return false;
+    }
+    if (next_.event.status == 0xFF && next_.event.metaType == 0x2F) return false;
+    next_.tick = tick_;
+    has_ = true;
+    return true;
+  }
+  bool has() const { return has_; }
+  bool malformed() const { return malformed_; }
+  const Timed& next() const { return next_; }
+  std::uint64_t tick() const { return tick_; }
+
+ private:
+  TrackEvents events_;
+  Timed next_;
+  std::uint64_t tick_ = 0;
+  bool has_ = false;
+  bool malformed_ = false;
 };
 
-// The events of every track chunk, merged by time (a track before the
-// next at the same tick), without the ends of track.
-std::optional<File> Read(std::string_view bytes) {
-  if (bytes.size() < 14 || bytes.substr(0, 4) != "MThd") return std::nullopt;
-  const std::uint32_t headerLength = Be32At(bytes, 4);
-  if (headerLength < 6 || headerLength > bytes.size() - 8) return std::nullopt;
-  const std::uint32_t division = Be16At(bytes, 12);
-  if (Be16At(bytes, 8) > 1 || division == 0 || (division & 0x8000)) return std::nullopt;
-  File file;
-  file.division = static_cast<int>(division);
-  std::size_t pos = 8 + std::size_t(headerLength);
-  bool found = false;
-  while (bytes.size() - pos >= 8) {
-    const std::uint32_t length = Be32At(bytes, pos + 4);
-    if (length > bytes.size() - pos - 8) return std::nullopt;
-    if (bytes.substr(pos, 4) == "MTrk") {
-      found = true;
-      TrackEvents events(bytes.substr(pos + 8, length));
-      std::uint64_t tick = 0;
-      for (Timed t;;) {
-        const TrackEvents::Result r = events.Next(t.event);
-        if (r == TrackEvents::Result::kMalformed) return std::nullopt;
-        if (r == TrackEvents::Result::kEnd) break;
-        tick += t.event.delta;
-        if (tick > kMaxTick) return std::nullopt;
-        if (t.event.status == 0xFF && t.event.metaType == 0x2F) break;
-        t.tick = tick;
-        file.events.push_back(t);
+// The events of a file's track chunks merged by time (a track before the
+// next at the same tick), read as they are asked for: a join reads of the
+// playing file only what it keeps.
+class FileEvents {
+ public:
+  // False when the header is not one of a format 0 or 1 file with a
+  // ticks-per-quarter division, or a chunk runs past the bytes.
+  bool Open(std::string_view bytes) {
+    if (bytes.size() < 14 || bytes.substr(0, 4) != "MThd") return false;
+    const std::uint32_t headerLength = Be32At(bytes, 4);
+    if (headerLength < 6 || headerLength > bytes.size() - 8) return false;
+    const std::uint32_t division = Be16At(bytes, 12);
+    if (Be16At(bytes, 8) > 1 || division == 0 || (division & 0x8000)) return false;
+    division_ = static_cast<int>(division);
+    std::size_t pos = 8 + std::size_t(headerLength);
+    while (bytes.size() - pos >= 8) {
+      const std::uint32_t length = Be32At(bytes, pos + 4);
+      if (length > bytes.size() - pos - 8) return false;
+      if (bytes.substr(pos, 4) == "MTrk") {
+        tracks_.emplace_back(bytes.substr(pos + 8, length));
+        tracks_.back().Advance();
       }
-      file.end = std::max(file.end, tick);
+      pos += 8 + std::size_t(length);
     }
-    pos += 8 + std::size_t(length);
+    return !tracks_.empty();
   }
-  if (!found) return std::nullopt;
-  std::stable_sort(file.events.begin(), file.events.end(),
-                   [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
-  return file;
-}
+
+  // The next event in time, or null at the end of every track.
+  const Timed* Next() {
+    TrackCursor* soonest = nullptr;
+    for (TrackCursor& t : tracks_)
+      if (t.has() && (!soonest || t.next().tick < soonest->next().tick)) soonest = &t;
+    if (!soonest) return nullptr;
+    current_ = soonest->next();
+    soonest->Advance();
+    return &current_;
+  }
+
+  bool malformed() const {
+    for (const TrackCursor& t : tracks_)
+      if (t.malformed()) return true;
+    return false;
+  }
+  // The latest end of any track, once all have been read.
+  std::uint64_t End() const {
+    std::uint64_t end = 0;
+    for (const TrackCursor& t : tracks_) end = std::max(end, t.tick());
+    return end;
+  }
+  int division() const { return division_; }
+
+ private:
+  std::vector<TrackCursor> tracks_;
+  Timed current_;
+  int division_ = 0;
+};
 
 bool IsNoteOn(const TrackEvent& e) { return (e.status & 0xF0) == 0x90 && e.data.size() == 2 && e.data[1] != 0; }
 bool IsNoteOff(const TrackEvent& e) {
@@ -86,6 +133,12 @@ struct Sounding {
       --key;
       --channels[std::size_t(channel)];
     }
+  }
+
+  bool Any() const {
+    for (std::uint32_t n : channels)
+      if (n) return true;
+    return false;
   }
 
   // Whether an event of the first file after the seam finishes what was
@@ -155,46 +208,54 @@ std::string Track(const std::vector<Out>& events, std::uint64_t end) {
 
 std::optional<std::string> SpliceSmf(std::string_view first, std::string_view second, const Splice& splice) {
   if (splice.keepFrom > splice.seam) return std::nullopt;
-  std::optional<File> a = Read(first);
-  std::optional<File> b = Read(second);
-  if (!a || !b) return std::nullopt;
-  // Every event's data is looked at through these views: the files live on
-  // in `first` and `second`.
-  std::vector<Out> out;
+  FileEvents a;
+  FileEvents b;
+  if (!a.Open(first) || !b.Open(second)) return std::nullopt;
+  // Every event's data is looked at through views of `first` and `second`.
+  std::vector<Out> kept;
   const std::uint64_t seam = splice.seam - splice.keepFrom;
   Sounding sounding;
-  const TrackEvent* tempo = nullptr;
-  for (const Timed& t : a->events) {
-    const TrackEvent& e = t.event;
-    if (t.tick < splice.seam) {
-      sounding.Apply(e);
-      if (t.tick >= splice.keepFrom) out.push_back({t.tick - splice.keepFrom, 1, e});
-      else if (e.status == 0xFF && e.metaType == 0x51) tempo = &e;
-    } else if (sounding.Finishes(e)) {
-      out.push_back({t.tick - splice.keepFrom, 1, e});
-    }
+  std::optional<TrackEvent> tempo;
+  const Timed* t = a.Next();
+  for (; t && t->tick < splice.seam; t = a.Next()) {
+    const TrackEvent& e = t->event;
+    sounding.Apply(e);
+    if (t->tick >= splice.keepFrom) kept.push_back({t->tick - splice.keepFrom, 1, e});
+    else if (e.status == 0xFF && e.metaType == 0x51) tempo = e;
   }
-  if (tempo) out.insert(out.begin(), Out{0, 0, *tempo});
+  // After the seam only what ends the notes sounding there; the rest of
+  // the file is not read.
+  for (; t && sounding.Any(); t = a.Next())
+    if (sounding.Finishes(t->event)) kept.push_back({t->tick - splice.keepFrom, 1, t->event});
+  if (a.malformed()) return std::nullopt;
+  if (tempo) kept.insert(kept.begin(), Out{0, 0, *tempo});
+
   // The second file's times at the first one's division, rounded.
   const auto scaled = [&](std::uint64_t ticks) {
-    return (ticks * std::uint64_t(a->division) + std::uint64_t(b->division) / 2) / std::uint64_t(b->division);
+    return (ticks * std::uint64_t(a.division()) + std::uint64_t(b.division()) / 2) / std::uint64_t(b.division());
   };
-  for (const Timed& t : b->events) {
-    const TrackEvent& e = t.event;
-    if (t.tick >= splice.from) out.push_back({seam + scaled(t.tick - splice.from), 3, e});
-    else if (!IsNoteOn(e) && !IsNoteOff(e)) out.push_back({seam, 2, e});
+  std::vector<Out> cued;
+  for (const Timed* u = b.Next(); u; u = b.Next()) {
+    const TrackEvent& e = u->event;
+    if (u->tick >= splice.from) cued.push_back({seam + scaled(u->tick - splice.from), 3, e});
+    else if (!IsNoteOn(e) && !IsNoteOff(e)) cued.push_back({seam, 2, e});
   }
-  const std::uint64_t end = seam + scaled(b->end > splice.from ? b->end - splice.from : 0);
+  if (b.malformed()) return std::nullopt;
+  const std::uint64_t end = seam + scaled(b.End() > splice.from ? b.End() - splice.from : 0);
   if (end > kMaxTick) return std::nullopt;
-  std::stable_sort(out.begin(), out.end(), [](const Out& x, const Out& y) {
-    return x.tick != y.tick ? x.tick < y.tick : x.part < y.part;
-  });
+  // Both in order of time already (the lead-in's settings at the seam come
+  // before the rest of the second file): merged, the first's before the
+  // second's at one tick.
+  std::vector<Out> out;
+  out.reserve(kept.size() + cued.size());
+  std::merge(kept.begin(), kept.end(), cued.begin(), cued.end(), std::back_inserter(out),
+             [](const Out& x, const Out& y) { return x.tick != y.tick ? x.tick < y.tick : x.part < y.part; });
   if (!out.empty() && out.back().tick > kMaxTick) return std::nullopt;
 
   const std::string track = Track(out, end);
   std::string result = "MThd";
   PutBe32(result, 6);
-  result += std::string{'\0', '\0', '\0', '\1', char(a->division >> 8), char(a->division)};
+  result += std::string{'\0', '\0', '\0', '\1', char(a.division() >> 8), char(a.division())};
   result += "MTrk";
   PutBe32(result, static_cast<std::uint32_t>(track.size()));
   result += track;

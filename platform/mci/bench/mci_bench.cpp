@@ -14,6 +14,7 @@
 #include "mcibridge/cueport.h"
 #include "platform/mci/engine.h"
 #include "platform/mci/smf_normalise.h"
+#include "platform/mci/smf_splice.h"
 #include "platform/mci/sound.h"
 #include "platform/mci/tests/smf_writer.h"
 
@@ -97,6 +98,25 @@ void BM_Open_PrepareAndCheck(benchmark::State& state) {
   state.SetLabel("50 KB song");
 }
 BENCHMARK(BM_Open_PrepareAndCheck)->Unit(benchmark::kMicrosecond);
+
+// What a cue adds to reading and checking the cued file: the join of what
+// is left of the playing file with it, cued a bar ahead of the play's
+// place, and the join's rewrite and scan. Playing files of 50 KB and 4 MB
+// (a repeated play's first merge at its largest); the cued file of 256 KB
+// (a follow-on at its largest).
+void BM_Cue_Join(benchmark::State& state) {
+  const int bars = static_cast<int>(state.range(0));
+  const std::string playing = platform::mci::PrepareSmf(smfw::Song(bars, 120, 16)).bytes;
+  const std::string cued = platform::mci::PrepareSmf(smfw::Song(600, 120, 16)).bytes;
+  const std::uint32_t at = static_cast<std::uint32_t>(bars / 2) * 1920;
+  for (auto _ : state) {
+    std::optional<std::string> joined = platform::mci::SpliceSmf(playing, cued, {at - 1920, at, 1920});
+    benchmark::DoNotOptimize(platform::mci::PrepareSmf(*joined));
+  }
+  state.SetLabel(std::to_string(playing.size() / 1024) + " KB playing, " + std::to_string(cued.size() / 1024) +
+                 " KB cued");
+}
+BENCHMARK(BM_Cue_Join)->Arg(120)->Arg(9600)->Unit(benchmark::kMillisecond);
 
 void BM_Bridge_StatusPosition(benchmark::State& state) {
   platform::mci::StartSound();
