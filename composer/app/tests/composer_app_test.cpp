@@ -1121,6 +1121,10 @@ void ComposerAppTest::realRepeatOfARangeRunsPassAfterPass() {
   std::vector<std::pair<int, int>> seen;
   std::vector<std::string> modes;
   bool columnMoved = false;
+  const int mergedPasses = control.Repeat.Passes;
+  const std::string bass = p.composer.library.SelectedPhrase[1];
+  QVERIFY(!bass.empty());
+  bool edited = false;
   QTimer watch;
   watch.setInterval(20);
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -1136,6 +1140,12 @@ void ComposerAppTest::realRepeatOfARangeRunsPassAfterPass() {
       w.SetCurrentCell(1, 7);
       columnMoved = true;
     }
+    // In the second pass a bass phrase goes into frame 3: the passes from
+    // the third on are merged again and cued in, the play going on.
+    if (!edited && at.pass == 1 && at.frame == 2) {
+      p.composer.state.song.CellPath[5][3] = bass;
+      edited = true;
+    }
   });
   watch.start();
   QTRY_VERIFY_WITH_TIMEOUT(!seen.empty() && seen.back().first >= 2, 30000);
@@ -1146,6 +1156,11 @@ void ComposerAppTest::realRepeatOfARangeRunsPassAfterPass() {
   QCOMPARE(played, expected);
   QCOMPARE(modes, std::vector<std::string>{"playing"});
   QVERIFY(columnMoved);
+  QVERIFY(edited);
+  // The follow-on holds fewer passes than the first merge, from the third.
+  QVERIFY(control.Repeat.Passes > 2);
+  QVERIFY(control.Repeat.Passes < mergedPasses);
+  QCOMPARE(p.composer.play.Repeat.Passes, control.Repeat.Passes);
   QCOMPARE(w.CurrentColumn(), 2);
   QCOMPARE(w.InfoText(), std::string("Song Now Playing."));
   w.sscPlayStop->click();
