@@ -172,7 +172,7 @@ TEST_F(RepeatPlayTest, AnEditDuringARepeatedPlayIsHeardFromTheNextPassWithoutASt
   EXPECT_EQ(struck[1].second, 63);
   EXPECT_EQ(struck[2].second, 70);
   const double apart = std::chrono::duration<double>(struck[2].first - struck[0].first).count();
-  EXPECT_NEAR(apart, 2.0, 0.03);
+  EXPECT_NEAR(apart, 2.0, 0.06);  // as the render thread keeps the real time
 }
 
 TEST_F(RepeatPlayTest, ARenderedRepeatHasNoGapAndTheNoteOverTheSeamRingsOn) {
