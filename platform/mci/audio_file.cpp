@@ -36,11 +36,11 @@ constexpr std::size_t kOpusHistory = 1024;
 
 // libsndfile reads and writes the file through the file layer's stream,
 // which may hold a tag of ours before what libsndfile writes: offsets are
-// counted from the view's start. The first kHeadBytes written are kept
-// (an Opus file's first page tells its pre-skip). An Ogg file's pages may
-// be held back instead (`holdPages`): they reach the stream once a page
-// follows them, so the last whole page and what follows it are always
-// still held and can be changed; held bytes are only ever appended.
+// counted from the view's start. An Ogg file's pages may be held back
+// (`holdPages`): they reach the stream once a page follows them, so the
+// last whole page and what follows it are always still held and can be
+// changed; held bytes are only ever appended. Its first kHeadBytes are
+// kept too (an Opus file's first page tells its pre-skip).
 struct StreamView {
   static constexpr std::size_t kHeadBytes = 512;
   static constexpr std::size_t kHeldBytes = 1 << 17;  // held before pages go on
@@ -49,7 +49,7 @@ struct StreamView {
   bool holdPages = false;
   std::string head;
   std::string held;
-  bool failed = false;  // a write to the stream was short
+  bool failed = false;  // held pages could not be passed on
 };
 
 namespace {
@@ -95,6 +95,7 @@ sf_count_t StreamWrite(const void* buffer, sf_count_t count, void* user) {
   StreamView& v = ViewOf(user);
   const auto* bytes = static_cast<const char*>(buffer);
   const auto size = static_cast<std::size_t>(count);
+  if (!v.holdPages) return static_cast<sf_count_t>(std::fwrite(bytes, 1, size, v.file));
   const sf_count_t at = StreamTell(user);
   if (at >= 0 && static_cast<std::uint64_t>(at) < StreamView::kHeadBytes) {
     const auto from = static_cast<std::size_t>(at);
@@ -102,11 +103,12 @@ sf_count_t StreamWrite(const void* buffer, sf_count_t count, void* user) {
     if (v.head.size() < from + n) v.head.resize(from + n);
     v.head.replace(from, n, bytes, n);
   }
-  if (!v.holdPages) return static_cast<sf_count_t>(std::fwrite(bytes, 1, size, v.file));
   v.held.append(bytes, size);
-  if (v.held.size() >= StreamView::kHeldBytes) {
+  if (v.held.size() >= StreamView::kHeldBytes && !v.failed) {
+    // Two pages at least fit in what is held (a page is at most 64 KiB):
+    // none means what was written is no stream of pages.
     const std::size_t ready = OggBytesBeforeLastPage(v.held);
-    if (std::fwrite(v.held.data(), 1, ready, v.file) != ready) v.failed = true;
+    if (ready == 0 || std::fwrite(v.held.data(), 1, ready, v.file) != ready) v.failed = true;
     v.held.erase(0, ready);
   }
   return count;

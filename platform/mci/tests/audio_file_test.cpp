@@ -136,6 +136,7 @@ TEST_F(AudioFileTest, AnOpusFileEndsOnItsLastFrameWhereverThatFalls) {
       {"the look-ahead reaching the next page", kPage - kPreSkip + 10},
       {"ending with a page's packets", 2 * kPage + kPacket},
       {"three seconds and a bit", 3 * 48000 + 123},
+      {"ten seconds, pages written before the end", 10 * 48000 + 77},
       {"shorter than a packet", 100},
       {"one frame", 1},
   };
@@ -292,8 +293,9 @@ TEST_F(AudioFileTest, AFullDiskFailsTheFileWhereverItFillsUp) {
   platform::fs::UseSystem(&disk);
   ASSERT_TRUE(platform::fs::MakeDirectories("/full", platform::fs::Target::kAsGiven));
   const AudioTags tags{"曲 #1", "Quavlet 1.0"};
-  const std::size_t frames = 48000;
   for (const AudioFileType& type : kAudioFileTypes) {
+    // Opus long enough that pages go on to the disk before the end.
+    const std::size_t frames = type.format == AudioFormat::kOpus ? 480000 : 48000;
     const std::string path = "/full/a." + std::string(type.extensions[0]);
     const std::vector<float> sound = Sines(frames, 0, type.sampleRate);
     auto write = [&] {
