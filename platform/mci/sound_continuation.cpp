@@ -11,30 +11,42 @@ namespace {
 
 constexpr std::size_t kOrder = 32;
 
-// The predictor of order kOrder that fits `x` best (autocorrelation and
-// Levinson-Durbin), its poles drawn in a little so that it stays stable:
+// The predictor of order kOrder that fits `x` best by Burg's method
+// (forward and backward errors minimised together over the history, no
+// window: tones go on at their own strength, and the filter is stable):
 // x[n] ≈ sum of a[k] x[n - 1 - k]. False for a silent history.
 bool FitPredictor(const std::vector<double>& x, std::array<double, kOrder>& a) {
-  std::array<double, kOrder + 1> r{};
-  for (std::size_t lag = 0; lag <= kOrder; ++lag)
-    for (std::size_t n = lag; n < x.size(); ++n) r[lag] += x[n] * x[n - lag];
-  if (r[0] <= 1e-12) return false;
-  r[0] *= 1.0 + 1e-9;  // a trace of white noise keeps the recursion well conditioned
-  a.fill(0.0);
-  std::array<double, kOrder> previous{};
-  double error = r[0];
-  for (std::size_t i = 0; i < kOrder; ++i) {
-    double acc = r[i + 1];
-    for (std::size_t k = 0; k < i; ++k) acc -= a[k] * r[i - k];
-    const double reflection = acc / error;
-    previous = a;
-    a[i] = reflection;
-    for (std::size_t k = 0; k < i; ++k) a[k] = previous[k] - reflection * previous[i - 1 - k];
-    error *= 1.0 - reflection * reflection;
-    if (error <= 0) return false;
+  const std::size_t n = x.size();
+  std::vector<double> forward(x), backward(x);
+  std::array<double, kOrder + 1> poly{};  // 1 + poly[1] z^-1 + ...: the error filter
+  poly[0] = 1.0;
+  double energy = 0;
+  for (double v : x) energy += 2 * v * v;
+  energy -= x.front() * x.front() + x.back() * x.back();
+  if (energy <= 1e-12) return false;
+  // Once the errors are all but gone (a few pure tones) the filter is
+  // complete: higher orders would only fit rounding.
+  const double floor = energy * 1e-12;
+  for (std::size_t k = 0; k < kOrder && energy > floor; ++k) {
+    double cross = 0;
+    for (std::size_t i = 0; i + k + 1 < n; ++i) cross += forward[i + k + 1] * backward[i];
+    const double reflection = -2.0 * cross / energy;
+    for (std::size_t i = 0; i <= (k + 1) / 2; ++i) {
+      const double low = poly[i] + reflection * poly[k + 1 - i];
+      const double high = poly[k + 1 - i] + reflection * poly[i];
+      poly[i] = low;
+      poly[k + 1 - i] = high;
+    }
+    for (std::size_t i = 0; i + k + 1 < n; ++i) {
+      const double f = forward[i + k + 1] + reflection * backward[i];
+      const double b = backward[i] + reflection * forward[i + k + 1];
+      forward[i + k + 1] = f;
+      backward[i] = b;
+    }
+    energy = (1.0 - reflection * reflection) * energy - forward[k + 1] * forward[k + 1] -
+             backward[n - k - 2] * backward[n - k - 2];
   }
-  double g = 1.0;
-  for (double& c : a) c *= (g *= 0.998);
+  for (std::size_t k = 0; k < kOrder; ++k) a[k] = -poly[k + 1];
   return true;
 }
 
