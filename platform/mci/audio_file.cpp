@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/mci/id3_tag.h"
+#include "platform/mci/ogg_opus_end.h"
+#include "platform/mci/sound_continuation.h"
 
 namespace platform::mci {
 
@@ -20,22 +24,48 @@ std::uint64_t MaxWavFrames(const AudioTags& tags) {
   return (0xFFFFFFFFull - 36 - list) / 4;
 }
 
+// An Opus file's end: the sound is continued past its last frame for the
+// encoder's look-ahead and the rest of the packet that holds the last
+// frame (libsndfile's packets last 20 ms), then a packet more, which fades
+// out, so the packets that are kept see nothing but the sound and its
+// continuation. Predicted from the last kOpusHistory frames.
+constexpr std::size_t kOpusPacket = 960;
+constexpr std::size_t kOpusHistory = 1024;
+
 }  // namespace
 
 // libsndfile reads and writes the file through the file layer's stream,
 // which may hold a tag of ours before what libsndfile writes: offsets are
-// counted from the view's start.
+// counted from the view's start. An Ogg file's pages may be held back
+// (`holdPages`): they reach the stream once a page follows them, so the
+// last whole page and what follows it are always still held and can be
+// changed; held bytes are only ever appended. Its first kHeadBytes are
+// kept too (an Opus file's first page tells its pre-skip).
 struct StreamView {
-  std::FILE* file;
-  std::int64_t start;
+  static constexpr std::size_t kHeadBytes = 512;
+  static constexpr std::size_t kHeldBytes = 1 << 17;  // held before pages go on
+  std::FILE* file = nullptr;
+  std::int64_t start = 0;
+  bool holdPages = false;
+  std::string head;
+  std::string held;
+  bool failed = false;  // held pages could not be passed on
 };
 
 namespace {
 
-const StreamView& ViewOf(void* user) { return *static_cast<const StreamView*>(user); }
+StreamView& ViewOf(void* user) { return *static_cast<StreamView*>(user); }
+
+sf_count_t StreamTell(void* user) {
+  const StreamView& v = ViewOf(user);
+  const off_t at = ::ftello(v.file);
+  if (at < 0) return -1;
+  return at - v.start + static_cast<sf_count_t>(v.held.size());
+}
 
 sf_count_t StreamLength(void* user) {
   const StreamView& v = ViewOf(user);
+  if (v.holdPages) return StreamTell(user);
   const off_t at = ::ftello(v.file);
   if (at < 0 || ::fseeko(v.file, 0, SEEK_END) != 0) return -1;
   const off_t end = ::ftello(v.file);
@@ -45,23 +75,43 @@ sf_count_t StreamLength(void* user) {
 
 sf_count_t StreamSeek(sf_count_t offset, int whence, void* user) {
   const StreamView& v = ViewOf(user);
+  if (v.holdPages) {
+    // The only place to go is where the held bytes end.
+    const sf_count_t at = StreamTell(user);
+    const sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? at + offset : -1;
+    return to == at ? at : -1;
+  }
   if (whence == SEEK_SET) offset += v.start;
   if (::fseeko(v.file, static_cast<off_t>(offset), whence) != 0) return -1;
   return ::ftello(v.file) - v.start;
 }
 
 sf_count_t StreamRead(void* buffer, sf_count_t count, void* user) {
+  if (ViewOf(user).holdPages) return 0;
   return static_cast<sf_count_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), ViewOf(user).file));
 }
 
 sf_count_t StreamWrite(const void* buffer, sf_count_t count, void* user) {
-  return static_cast<sf_count_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), ViewOf(user).file));
-}
-
-sf_count_t StreamTell(void* user) {
-  const StreamView& v = ViewOf(user);
-  const off_t at = ::ftello(v.file);
-  return at < 0 ? -1 : at - v.start;
+  StreamView& v = ViewOf(user);
+  const auto* bytes = static_cast<const char*>(buffer);
+  const auto size = static_cast<std::size_t>(count);
+  if (!v.holdPages) return static_cast<sf_count_t>(std::fwrite(bytes, 1, size, v.file));
+  const sf_count_t at = StreamTell(user);
+  if (at >= 0 && static_cast<std::uint64_t>(at) < StreamView::kHeadBytes) {
+    const auto from = static_cast<std::size_t>(at);
+    const std::size_t n = std::min(size, StreamView::kHeadBytes - from);
+    if (v.head.size() < from + n) v.head.resize(from + n);
+    v.head.replace(from, n, bytes, n);
+  }
+  v.held.append(bytes, size);
+  if (v.held.size() >= StreamView::kHeldBytes && !v.failed) {
+    // Two pages at least fit in what is held (a page is at most 64 KiB):
+    // none means what was written is no stream of pages.
+    const std::size_t ready = OggBytesBeforeLastPage(v.held);
+    if (ready == 0 || std::fwrite(v.held.data(), 1, ready, v.file) != ready) v.failed = true;
+    v.held.erase(0, ready);
+  }
+  return count;
 }
 
 int SndfileFormat(AudioFormat format) {
@@ -104,7 +154,10 @@ bool AudioFile::Open(int sampleRate, const AudioTags& tags) {
   if (format_ == AudioFormat::kMp3) prefix = Id3v2Tag(tags);
   if (!prefix.empty() && std::fwrite(prefix.data(), 1, prefix.size(), stream_.handle()) != prefix.size())
     return false;
-  view_ = std::make_unique<StreamView>(StreamView{stream_.handle(), static_cast<std::int64_t>(prefix.size())});
+  view_ = std::make_unique<StreamView>();
+  view_->file = stream_.handle();
+  view_->start = static_cast<std::int64_t>(prefix.size());
+  view_->holdPages = format_ == AudioFormat::kOpus;
   SF_VIRTUAL_IO io = {StreamLength, StreamSeek, StreamRead, StreamWrite, StreamTell};  // copied by libsndfile
   file_ = sf_open_virtual(&io, SFM_WRITE, &info, view_.get());
   if (!file_) return false;
@@ -142,6 +195,7 @@ bool AudioFile::Put(const float* interleaved, std::size_t frames) {
   if (!file_) return false;
   if (format_ == AudioFormat::kWav && frames_ + frames > maxFrames_) return false;
   frames_ += frames;
+  if (format_ == AudioFormat::kOpus) KeepRecent(interleaved, frames);
   if (!pcm_)
     return sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) == static_cast<sf_count_t>(frames) &&
            StreamIntact();
@@ -157,8 +211,9 @@ bool AudioFile::Put(const float* interleaved, std::size_t frames) {
 
 // libsndfile does not always notice a write the stream refused (a full
 // disk): its Ogg and MP3 writers never look, nor does the last header
-// update of a WAV or FLAC file at closing. The stream's error flag tells.
-bool AudioFile::StreamIntact() { return std::ferror(stream_.handle()) == 0; }
+// update of a WAV or FLAC file at closing. The stream's error flag tells,
+// and the view's for the held pages it passed on.
+bool AudioFile::StreamIntact() { return std::ferror(stream_.handle()) == 0 && !(view_ && view_->failed); }
 
 bool AudioFile::UpdateHeader() {
   if (!file_) return false;
@@ -166,11 +221,37 @@ bool AudioFile::UpdateHeader() {
   return sf_error(file_) == SF_ERR_NO_ERROR && std::fflush(stream_.handle()) == 0 && StreamIntact();
 }
 
+void AudioFile::KeepRecent(const float* interleaved, std::size_t frames) {
+  const std::size_t keep = std::min(frames, kOpusHistory);
+  const std::size_t old = std::min(recent_.size() / 2, kOpusHistory - keep);
+  recent_.erase(recent_.begin(), recent_.end() - static_cast<std::ptrdiff_t>(2 * old));
+  recent_.insert(recent_.end(), interleaved + 2 * (frames - keep), interleaved + 2 * frames);
+}
+
 bool AudioFile::Finish() {
   if (!file_) return false;
-  const bool ok = sf_error(file_) == SF_ERR_NO_ERROR;
+  bool ok = sf_error(file_) == SF_ERR_NO_ERROR;
+  // libsndfile ends an Opus file with what its encoder has been given: the
+  // sound is continued past its end, and the held pages are cut at its
+  // last frame before they are written.
+  std::optional<std::uint16_t> preSkip;
+  if (format_ == AudioFormat::kOpus && frames_ > 0) {
+    preSkip = OggOpusPreSkip(view_->head);
+    ok = ok && preSkip.has_value();
+    if (ok) {
+      const std::size_t frames = *preSkip + 2 * kOpusPacket;
+      std::vector<float> more(2 * frames);
+      ContinueSound(recent_.data(), recent_.size() / 2, 2, more.data(), frames, kOpusPacket);
+      ok = sf_writef_float(file_, more.data(), static_cast<sf_count_t>(frames)) == static_cast<sf_count_t>(frames);
+    }
+  }
   const int rc = sf_close(file_);
   file_ = nullptr;
+  if (view_->holdPages) {
+    std::string& held = view_->held;
+    if (preSkip) ok = ok && EndOggOpusAt(held, *preSkip + frames_);
+    ok = ok && !view_->failed && std::fwrite(held.data(), 1, held.size(), stream_.handle()) == held.size();
+  }
   const bool intact = std::fflush(stream_.handle()) == 0 && StreamIntact();
   const bool closed = stream_.Close();
   return ok && rc == 0 && intact && closed;

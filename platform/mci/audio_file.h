@@ -44,12 +44,15 @@ class AudioFile {
   // Writing goes on at its end.
   bool UpdateHeader();
   // Completes the file (sizes, last frames of the encoder) and closes it.
-  // False when any of it, from the first byte, could not be written.
+  // An Opus file ends on the last frame put, as the others do. False when
+  // any of it, from the first byte, could not be written.
   bool Finish();
 
  private:
   bool Open(int sampleRate, const AudioTags& tags);
   bool StreamIntact();
+  // Keeps the last frames put, which an Opus file's end is continued from.
+  void KeepRecent(const float* interleaved, std::size_t frames);
 
   platform::fs::File stream_;
   std::unique_ptr<StreamView> view_;  // the stream as libsndfile sees it
@@ -60,6 +63,7 @@ class AudioFile {
   std::uint64_t maxFrames_ = 0;  // a WAV file's limit
   Dithered16 dither_;
   std::vector<std::int16_t> buffer_;
+  std::vector<float> recent_;  // Opus: the last frames put, interleaved
 };
 
 }  // namespace platform::mci

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "audio_reader.h"
+#include "ogg_opus_reader.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/testing/memory_system.h"
 #include "scratch_dir.h"
@@ -22,6 +23,9 @@ namespace platform::mci {
 namespace {
 
 constexpr int kRate = 44100;
+// The largest difference of a sample the lossy formats may make, full
+// scale 1.
+constexpr double kLossy = 0.05;
 
 // Interleaved stereo: a sine of 440 Hz on the left, 660 Hz on the right, at
 // half scale, from frame `from` on.
@@ -33,6 +37,15 @@ std::vector<float> Sines(std::size_t frames, std::size_t from = 0, int rate = kR
     s[2 * i + 1] = static_cast<float>(0.5 * std::sin(2 * M_PI * 660 * t));
   }
   return s;
+}
+
+// The largest difference between `got` and `want` (interleaved stereo)
+// from frame `from` to the last.
+double WorstDifference(const std::vector<float>& got, const std::vector<float>& want, std::size_t from) {
+  double worst = 0;
+  for (std::size_t i = 2 * from; i < std::min(got.size(), want.size()); ++i)
+    worst = std::max(worst, double(std::fabs(got[i] - want[i])));
+  return worst;
 }
 
 class AudioFileTest : public platform::mci::testing::ScratchDirTest {
@@ -80,7 +93,7 @@ TEST_F(AudioFileTest, EachFormatIsWrittenThroughTheFileLayerAndReadsBackAsTheSou
       {"a.flac", AudioFormat::kFlac, kRate, SF_FORMAT_FLAC, 3.0 / 32768, 0},
       {"a.ogg", AudioFormat::kOggVorbis, kRate, SF_FORMAT_OGG, 0.05, 0},
       {"a.mp3", AudioFormat::kMp3, kRate, SF_FORMAT_MPEG, 0.05, 0},
-      {"a.opus", AudioFormat::kOpus, 48000, SF_FORMAT_OGG, 0.05, 480},
+      {"a.opus", AudioFormat::kOpus, 48000, SF_FORMAT_OGG, 0.05, 0},
   };
   const std::size_t frames = 64 * 690;  // about a second, in blocks of 64 frames
   for (const Case& c : cases) {
@@ -100,11 +113,65 @@ TEST_F(AudioFileTest, EachFormatIsWrittenThroughTheFileLayerAndReadsBackAsTheSou
     EXPECT_EQ(a.sampleRate, c.rate);
     // The encoders' delay and padding are undone on reading.
     ASSERT_EQ(a.Frames(), frames);
-    double worst = 0;
-    // Past the first block: a lossy decoder takes a moment to settle.
-    for (std::size_t i = 2 * 2048; i < sound.size() - 2 * c.endFrames; ++i)
-      worst = std::max(worst, double(std::fabs(a.samples[i] - sound[i])));
-    EXPECT_LE(worst, c.tolerance);
+    // Past the first block (a lossy decoder takes a moment to settle) to
+    // the last frame.
+    EXPECT_LE(WorstDifference(a.samples, sound, 2048), c.tolerance);
+  }
+}
+
+// libsndfile's Opus encoder is given more than the sound (its look-ahead
+// and the rest of a packet), and the file's last page says where the sound
+// ends. Whatever the length, wherever it falls among libsndfile's packets
+// (20 ms) and pages (about a second), the file reads back as exactly the
+// sound, to its last frame, and trims less than its last packet.
+TEST_F(AudioFileTest, AnOpusFileEndsOnItsLastFrameWhereverThatFalls) {
+  constexpr std::size_t kPacket = 960, kPreSkip = 312, kPage = 49 * kPacket;
+  struct Case {
+    const char* what;
+    std::size_t frames;
+  } cases[] = {
+      {"whole packets", 46 * kPacket},
+      {"a packet's first half", 46 * kPacket + 500},
+      {"past what the look-ahead leaves of a packet", 46 * kPacket + 700},
+      {"the look-ahead reaching the next page", kPage - kPreSkip + 10},
+      {"ending with a page's packets", 2 * kPage + kPacket},
+      {"three seconds and a bit", 3 * 48000 + 123},
+      {"ten seconds, pages written before the end", 10 * 48000 + 77},
+      {"shorter than a packet", 100},
+      {"one frame", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.frames) + " frames");
+    const std::vector<float> sound = Sines(c.frames, 0, 48000);
+    const std::string path = "/only in memory/end.opus";
+    {
+      AudioFile file(path, AudioFormat::kOpus, 48000, {"End", "Quavlet 1.0"});
+      ASSERT_TRUE(file.IsOpen());
+      for (std::size_t at = 0; at < c.frames; at += 4096)
+        ASSERT_TRUE(file.Put(sound.data() + 2 * at, std::min<std::size_t>(4096, c.frames - at)));
+      ASSERT_TRUE(file.Finish());
+    }
+    const std::string bytes = InMemory(path);
+    const oggr::Stream stream = oggr::Read(bytes);
+    ASSERT_TRUE(stream.ok);
+    EXPECT_TRUE(stream.lastIsEnd);
+    EXPECT_EQ(stream.preSkip, kPreSkip);
+    EXPECT_EQ(stream.lastGranule, kPreSkip + c.frames);
+    // What the last page trims is less than its last packet holds.
+    ASSERT_GE(stream.decoded, stream.lastGranule);
+    EXPECT_LT(stream.decoded - stream.lastGranule, stream.lastPacket);
+
+    audior::Audio a = ReadBack(bytes, "end.opus");
+    ASSERT_TRUE(a.ok);
+    ASSERT_EQ(a.Frames(), c.frames);
+    if (c.frames > 4096) {
+      EXPECT_LE(WorstDifference(a.samples, sound, 2048), kLossy);
+    }
+    platform::fs::UseSystem(nullptr);
+    const tagr::Tags tags = tagr::Read(Write("end.opus", bytes));
+    platform::fs::UseSystem(&memory_);
+    EXPECT_EQ(tags.title, "End");
+    EXPECT_EQ(tags.software.rfind("Quavlet 1.0", 0), 0u) << tags.software;
   }
 }
 
@@ -226,8 +293,9 @@ TEST_F(AudioFileTest, AFullDiskFailsTheFileWhereverItFillsUp) {
   platform::fs::UseSystem(&disk);
   ASSERT_TRUE(platform::fs::MakeDirectories("/full", platform::fs::Target::kAsGiven));
   const AudioTags tags{"曲 #1", "Quavlet 1.0"};
-  const std::size_t frames = 48000;
   for (const AudioFileType& type : kAudioFileTypes) {
+    // Opus long enough that pages go on to the disk before the end.
+    const std::size_t frames = type.format == AudioFormat::kOpus ? 480000 : 48000;
     const std::string path = "/full/a." + std::string(type.extensions[0]);
     const std::vector<float> sound = Sines(frames, 0, type.sampleRate);
     auto write = [&] {

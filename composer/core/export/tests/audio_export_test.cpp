@@ -619,6 +619,49 @@ TEST_F(LoopAudioTest, ALoopIsExactlyItsPassesLongAndOnePeriodOfTheRepeatedSound)
   EXPECT_GT(once.Frames(), static_cast<std::size_t>(2 * kFrameFrames) + 4410);
 }
 
+// A loop-ready Opus file (48 kHz) is exactly its passes long and is, to
+// its last frame and from its first, the sound that was rendered for it:
+// its last 20 ms are the steady state of a longer repeated render where a
+// pass ends, and its first 20 ms that render where the pass after the
+// run-in starts (the same passes of the same render, so the synthesizer's
+// events fall on the same steps), within what the lossy formats may
+// differ by. Both sides are Opus.
+TEST_F(LoopAudioTest, ALoopReadyOpusFileIsTheRepeatedSoundToItsLastFrameAndFromItsFirst) {
+  const std::string doc = Document("loop.qvl", {"2 0 \"" + ring + "\"", "2 64 \"" + ring + "\""});
+  audior::Audio loop = Render(doc, "loop.opus", {"--frames", "1-2", "--repeat", "2", "--loop"});
+  ASSERT_TRUE(loop.ok);
+  ASSERT_EQ(loop.sampleRate, 48000);
+  const double frame = kFrameFrames / 44100 * 48000;  // 354,461.184 audio frames
+  const auto length = static_cast<std::size_t>(std::llround(4 * frame));
+  ASSERT_EQ(length, 1417845u);
+  EXPECT_EQ(loop.Frames(), length);
+
+  // The loop is passes 2 and 3 of four in a row.
+  audior::Audio longer = Render(doc, "longer.opus", {"--frames", "1-2", "--repeat", "4"});
+  ASSERT_TRUE(longer.ok);
+  const std::size_t seam = 960;  // 20 ms
+  const auto from = static_cast<std::size_t>(std::llround(2 * frame));
+  ASSERT_GE(longer.Frames(), from + length + seam);
+  struct Side {
+    const char* what;
+    std::size_t inLoop, inLonger;
+  } sides[] = {
+      {"the last 20 ms", length - seam, from + length - seam},
+      {"the first 20 ms", 0, from},
+  };
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.what);
+    double worst = 0, peak = 0;
+    for (std::size_t i = 0; i < 2 * seam; ++i) {
+      const double got = loop.samples[2 * side.inLoop + i];
+      worst = std::max(worst, std::fabs(got - longer.samples[2 * side.inLonger + i]));
+      peak = std::max(peak, std::fabs(got));
+    }
+    EXPECT_GT(peak, 0.05);  // the last beat's note rings over the seam
+    EXPECT_LT(worst, 0.05) << "the loop differs from the repeated sound by up to " << worst;
+  }
+}
+
 // --frames A-B holds those frames and none around them; --repeat plays
 // them again on the step after they end.
 TEST_F(LoopAudioTest, FramesHoldOnlyTheirOwnPhrasesAndRepeatsFollowStepForStep) {
