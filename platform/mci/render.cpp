@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -34,6 +35,7 @@
 #include "platform/mci/sound.h"
 #include "platform/text/ascii.h"
 #include "platform/mci/audio_file.h"
+#include "platform/mci/pass_layout.h"
 
 namespace platform::mci {
 
@@ -186,8 +188,12 @@ int PickSynthesizers(int asked) {
 // player's own wait for silence is replaced by a tail that ends once the
 // sum has stayed quiet for quietSeconds, or after maxTailSeconds. Runs on
 // the caller's thread; the parts wait for it to stop them.
+// Where the rendered frames go (stereo, interleaved); false when they could
+// not be written.
+using Sink = std::function<bool(const float* frames, std::size_t count)>;
+
 RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& meeting, const SmfInfo& info,
-                         const RenderOptions& options, std::uint32_t startTick, AudioFile& out) {
+                         const RenderOptions& options, std::uint32_t startTick, const Sink& out) {
   RenderResult result;
   std::unique_lock<std::mutex> lock(meeting.mutex);
   meeting.toWriter.wait(lock, [&] {
@@ -290,7 +296,7 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
     produced += frames;
     const std::size_t count = to > from ? static_cast<std::size_t>(to - from) : 0;
     errno = 0;
-    const bool written = count == 0 || out.Put(mix.data() + 2 * from, count);
+    const bool written = count == 0 || out(mix.data() + 2 * from, count);
     if (written && !inTail && options.progress) {
       const int percent = static_cast<int>(100.0 * (double(tick) - startTick) / total);
       if (percent != lastPercent) {
@@ -310,6 +316,161 @@ RenderResult WriteBlocks(std::vector<std::unique_ptr<Part>>& parts, Meeting& mee
     if (ended) return result;
     meeting.toWorkers.notify_all();
   }
+}
+
+// The song's sound, rendered by synthesizers side by side, into `out`.
+RenderResult RenderSound(const std::string& bytes, const SmfInfo& info, const std::string& fontPath,
+                         std::uint32_t startTick, const RenderOptions& options, const Sink& out) {
+  KeyOwners owners;
+  std::vector<std::unique_ptr<Part>> parts(ShareNotes(info, PickSynthesizers(options.threads), owners));
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    parts[k] = std::make_unique<Part>();
+    parts[k]->owners = &owners;
+    parts[k]->index = static_cast<std::uint8_t>(k);
+  }
+  Meeting meeting;
+  std::vector<std::thread> threads;
+  threads.reserve(parts.size());
+  // On every way out the parts are stopped and joined before what they
+  // use goes away.
+  struct Stopper {
+    Meeting& meeting;
+    std::vector<std::thread>& threads;
+    ~Stopper() {
+      {
+        std::lock_guard<std::mutex> lock(meeting.mutex);
+        meeting.stop = true;
+      }
+      meeting.toWorkers.notify_all();
+      for (std::thread& t : threads) t.join();
+    }
+  } stopper{meeting, threads};
+  for (auto& part : parts) {
+    try {
+      threads.emplace_back(RunPart, std::ref(*part), std::ref(meeting), std::cref(info), std::cref(fontPath),
+                           std::cref(bytes), options.sampleRate, startTick);
+    } catch (const std::system_error&) {
+      std::lock_guard<std::mutex> lock(meeting.mutex);
+      part->started = true;  // never will: the render fails
+      part->error = kOutOfMemory;
+    }
+  }
+  return WriteBlocks(parts, meeting, info, options, startTick, out);
+}
+
+bool Repeated(const RenderOptions& options) {
+  return (options.passes > 1 || options.loop) && options.passes >= 1 && options.passFrames > 0;
+}
+
+// The sound of one pass and what rings on after it, kept while its copies
+// are written: in a file of the work folder, or in memory when there is
+// none. Stereo float frames.
+class PassSound {
+ public:
+  PassSound() = default;
+  PassSound(const PassSound&) = delete;
+  PassSound& operator=(const PassSound&) = delete;
+  ~PassSound() {
+    if (path_.empty()) return;
+    file_.Close();
+    platform::fs::RemoveFile(path_);
+  }
+  bool Open(const std::string& folder) {
+    if (folder.empty()) return true;
+    path_ = platform::fs::PathIn(folder, "pass.f32");
+    return file_.Open(path_, platform::fs::File::Mode::kWrite, platform::fs::Target::kAsGiven);
+  }
+  bool Append(const float* frames, std::size_t count) {
+    frames_ += count;
+    if (path_.empty()) {
+      memory_.insert(memory_.end(), frames, frames + 2 * count);
+      return true;
+    }
+    return file_.Write(std::string_view(reinterpret_cast<const char*>(frames), 2 * count * sizeof(float)));
+  }
+  // Once every frame is in: ready to be read.
+  bool Done() {
+    if (path_.empty()) return true;
+    return file_.Close() && file_.Open(path_, platform::fs::File::Mode::kRead, platform::fs::Target::kAsGiven);
+  }
+  // Adds frames [at, at + count) to `mix`.
+  bool AddTo(std::uint64_t at, std::size_t count, float* mix) {
+    const float* from = nullptr;
+    if (path_.empty()) {
+      from = memory_.data() + 2 * at;
+    } else {
+      buffer_.resize(2 * count);
+      if (::fseeko(file_.handle(), static_cast<off_t>(2 * at * sizeof(float)), SEEK_SET) != 0 ||
+          file_.Read(buffer_.data(), 2 * count * sizeof(float)) != 2 * count * sizeof(float))
+        return false;
+      from = buffer_.data();
+    }
+    for (std::size_t i = 0; i < 2 * count; ++i) mix[i] += from[i];
+    return true;
+  }
+  std::uint64_t frames() const { return frames_; }
+
+ private:
+  std::string path_;
+  platform::fs::File file_;
+  std::vector<float> memory_;
+  std::vector<float> buffer_;
+  std::uint64_t frames_ = 0;
+};
+
+// A repeated render: the song file holds one pass, which is rendered once
+// with what rings on after it (the first half of the progress); then the
+// audio is written as copies of that sound (pass_layout.h).
+RenderResult RenderPasses(const std::string& bytes, const SmfInfo& info, const std::string& fontPath,
+                          std::uint32_t startTick, const RenderOptions& options, const Sink& out) {
+  PassSound sound;
+  if (!sound.Open(options.workFolder)) return Fail(kFileWrite, "");
+  RenderOptions once = options;
+  once.discardFrames = 0;
+  once.exactFrames = 0;
+  if (options.progress) once.progress = [&options](double f) { options.progress(f / 2); };
+  RenderResult result = RenderSound(bytes, info, fontPath, startTick, once,
+                                    [&sound](const float* frames, std::size_t count) { return sound.Append(frames, count); });
+  if (result.error != 0) return result;
+  if (!sound.Done()) return Fail(kFileWrite, "");
+
+  PassLayout layout;
+  layout.passes = options.passes;
+  layout.passFrames = options.passFrames;
+  layout.loop = options.loop;
+  layout.soundFrames = sound.frames();
+  const std::uint64_t total = layout.Length();
+  std::vector<float> mix(2 * kRenderBlock);
+  result.audioSeconds = 0;
+  int lastPercent = -1;
+  for (std::uint64_t from = 0; from < total; from += kRenderBlock) {
+    if (options.cancelled && options.cancelled()) {
+      result.error = kFileNotSaved;
+      result.cancelled = true;
+      result.message = "The render was cancelled.";
+      return result;
+    }
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kRenderBlock, total - from));
+    std::fill(mix.begin(), mix.end(), 0.0f);
+    bool read = true;
+    layout.Stretches(from, count, [&](std::uint64_t soundAt, std::uint64_t at, std::uint64_t frames) {
+      read = read && sound.AddTo(soundAt, static_cast<std::size_t>(frames), mix.data() + 2 * at);
+    });
+    if (!read) return Fail(kFileWrite, "");
+    errno = 0;
+    if (!out(mix.data(), count)) {
+      result.error = kFileWrite;
+      result.fileError = errno != 0 ? platform::fs::ErrorNumberFromErrno(errno) : platform::fs::kErrIoError;
+      return result;
+    }
+    result.audioSeconds += double(count) / options.sampleRate;
+    const int percent = static_cast<int>(50 + 50.0 * double(from + count) / double(total));
+    if (options.progress && percent != lastPercent) {
+      lastPercent = percent;
+      options.progress(std::min(percent, 100) / 100.0);
+    }
+  }
+  return result;
 }
 
 RenderResult Render(const std::string& midiPath, const std::string& audioPath, const RenderOptions& options) {
@@ -357,41 +518,9 @@ RenderResult Render(const std::string& midiPath, const std::string& audioPath, c
   {
     AudioFile out(target.temporary(), options.format, options.sampleRate, options.tags);
     if (!out.IsOpen()) return Fail(kFileWrite, "The file " + audioPath + " could not be created.");
-    KeyOwners owners;
-    std::vector<std::unique_ptr<Part>> parts(ShareNotes(*info, PickSynthesizers(options.threads), owners));
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-      parts[k] = std::make_unique<Part>();
-      parts[k]->owners = &owners;
-      parts[k]->index = static_cast<std::uint8_t>(k);
-    }
-    Meeting meeting;
-    std::vector<std::thread> threads;
-    threads.reserve(parts.size());
-    // On every way out the parts are stopped and joined before what they
-    // use goes away.
-    struct Stopper {
-      Meeting& meeting;
-      std::vector<std::thread>& threads;
-      ~Stopper() {
-        {
-          std::lock_guard<std::mutex> lock(meeting.mutex);
-          meeting.stop = true;
-        }
-        meeting.toWorkers.notify_all();
-        for (std::thread& t : threads) t.join();
-      }
-    } stopper{meeting, threads};
-    for (auto& part : parts) {
-      try {
-        threads.emplace_back(RunPart, std::ref(*part), std::ref(meeting), std::cref(*info), std::cref(fontPath),
-                             std::cref(bytes), options.sampleRate, startTick);
-      } catch (const std::system_error&) {
-        std::lock_guard<std::mutex> lock(meeting.mutex);
-        part->started = true;  // never will: the render fails
-        part->error = kOutOfMemory;
-      }
-    }
-    result = WriteBlocks(parts, meeting, *info, options, startTick, out);
+    const Sink put = [&out](const float* frames, std::size_t count) { return out.Put(frames, count); };
+    if (Repeated(options)) result = RenderPasses(bytes, *info, fontPath, startTick, options, put);
+    else result = RenderSound(bytes, *info, fontPath, startTick, options, put);
     if (result.error == 0 && !out.Finish()) result.error = kFileWrite;
   }
   if (result.error != 0) {

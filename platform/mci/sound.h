@@ -119,6 +119,21 @@ struct RenderOptions {
   // sooner goes on with its tail and then silence. The quiet and tail
   // limits above then do not end it.
   std::uint64_t exactFrames = 0;
+  // A repeated render (more than one pass, or a loop, with passFrames set):
+  // the song file holds one pass, rendered once with what rings on after
+  // it; the audio plays it `passes` times, pass k from the audio frame
+  // nearest k × passFrames, each with what the ones before it leave
+  // ringing. With `loop` the audio is exactly the passes long, nearest
+  // passes × passFrames, and what rings past its end sounds from its
+  // start: a player that loops it plays it without a click or a gap.
+  // Otherwise it ends once the last pass's sound has died away. The pass's
+  // sound is kept in workFolder while its copies are written (in memory
+  // when that is empty). The frames to discard and the exact length above
+  // do not apply.
+  int passes = 1;
+  double passFrames = 0;
+  bool loop = false;
+  std::string workFolder;
   std::function<void(double fraction)> progress;  // 0..1, may be empty
   // Asked after every block; true stops the render (result.cancelled).
   std::function<bool()> cancelled;

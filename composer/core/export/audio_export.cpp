@@ -56,19 +56,6 @@ int ReportedNumber(const mci::RenderResult& r) {
   return fs::kErrIoError;
 }
 
-// How long the sound of a pass may ring on into the passes after it. Loop
-// audio is rendered after whole passes of run-in that last at least this
-// long, so its start holds what the passes before it leave ringing.
-constexpr double kRingSeconds = 10.0;
-
-// The run-in passes before loop audio: at least one, and enough to last
-// kRingSeconds.
-int RunInPasses(const AudioPasses& passes, int tempo) {
-  const double passSeconds = PassAudioFrames(passes, tempo, 1);
-  if (passSeconds <= 0) return 1;
-  return std::max(1, static_cast<int>(std::ceil(kRingSeconds / passSeconds)));
-}
-
 }  // namespace
 
 const std::string_view kSoftwareTag = "Quavlet " QUAVLET_VERSION;
@@ -126,12 +113,11 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   if (!AcceptAudioName(name, state.texts, *state.views.prompter, procedure)) return out;
   const ErrorReporter reporter = state.Reporter();
   const int tempo = state.views.tempoSlider->Tempo();
-  // Loop audio: run-in passes rendered and left out, then exactly the
-  // passes' length, which starts with what the run-in leaves ringing.
-  const int runIn = passes.loop ? RunInPasses(passes, tempo) : 0;
-  // The song file to render; the document is not saved by it.
+  // The song file to render holds one pass: the renderer plays it as many
+  // times as asked, every pass the same (and, for a loop, round and round).
+  // The document is not saved by it.
   std::string text;
-  SongPassesText(text, passes.first, passes.last, runIn + passes.passes, state.song, state.settings, tempo, reporter);
+  SongPassesText(text, passes.first, passes.last, 1, state.song, state.settings, tempo, reporter);
   // The writer has reported why it wrote nothing; nothing is rendered.
   if (text.empty()) return out;
   // The merged song goes to a scratch folder of our own, removed with it.
@@ -165,11 +151,12 @@ AudioRender RenderSongAudio(std::string_view name, CoreState& state, SongWeldLib
   double fraction = 0;
   options.progress = [&fraction](double f) { fraction = f; };
   options.cancelled = [&progress, &fraction] { return !progress.Advance(fraction); };
-  if (passes.loop) {
+  if (passes.loop || passes.passes > 1) {
     // At the rate the format is rendered at.
-    const double pass = PassAudioFrames(passes, tempo, options.sampleRate);
-    options.discardFrames = static_cast<std::uint64_t>(std::llround(runIn * pass));
-    options.exactFrames = static_cast<std::uint64_t>(std::llround(passes.passes * pass));
+    options.passes = passes.passes;
+    options.passFrames = PassAudioFrames(passes, tempo, options.sampleRate);
+    options.loop = passes.loop;
+    options.workFolder = scratch.path();
   }
   progress.Start(state.texts.TxtRenderingAudio);
   out.render = mci::RenderMidiToAudio(midi, std::string(name), options);

@@ -196,6 +196,69 @@ TEST_F(RenderTest, DiscardedFramesAndAnExactLengthCutTheWholeRender) {
   }
 }
 
+// A repeated render is copies of one render of its pass, each from the
+// frame nearest its start, each with what the ones before leave ringing;
+// a loop is exactly its passes long and comes round on itself: the copies
+// of its turns before sound in it too. The pass's sound kept in a work
+// folder (and gone from it after) or in memory.
+TEST_F(RenderTest, RepeatedPassesAreCopiesOfOnePassAndALoopComesRoundOnItself) {
+  std::string mid = Write("chord.mid", LeadInThenChord());
+  RenderOptions options;
+  options.threads = 1;
+  const std::string once = (dir_ / "once.wav").string();
+  ASSERT_EQ(RenderMidiToAudio(mid, once, options).error, 0u);
+  const audior::Audio a = audior::Read(once);
+  ASSERT_TRUE(a.ok);
+  const std::string work = (dir_ / "work").string();
+  fs::create_directories(work);
+  struct Case {
+    int passes;
+    double passFrames;
+    bool loop;
+    std::string workFolder;
+  } cases[] = {
+      {3, 1.5 * 44100 + 0.37, false, work},  // each pass rings into the next
+      {2, 2.25 * 44100 + 0.5, true, ""},     // what rings past the end sounds from the start
+      {1, 0.8 * 44100, true, work},          // the sound outlasts the loop: every turn adds to it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.passes);
+    options.passes = c.passes;
+    options.passFrames = c.passFrames;
+    options.loop = c.loop;
+    options.workFolder = c.workFolder;
+    const std::string path = (dir_ / "passes.wav").string();
+    RenderResult r = RenderMidiToAudio(mid, path, options);
+    ASSERT_EQ(r.error, 0u) << r.message;
+    const audior::Audio b = audior::Read(path);
+    ASSERT_TRUE(b.ok);
+    const auto start = [&](int k) { return static_cast<std::int64_t>(std::llround(k * c.passFrames)); };
+    const std::int64_t length = c.loop ? start(c.passes) : start(c.passes - 1) + static_cast<std::int64_t>(a.Frames());
+    ASSERT_EQ(static_cast<std::int64_t>(b.Frames()), length);
+    EXPECT_NEAR(r.audioSeconds, double(length) / 44100, 1e-6);
+    double worst = 0;
+    for (std::int64_t i = 0; i < length; ++i) {
+      for (int ch = 0; ch < 2; ++ch) {
+        double expected = 0;
+        for (int k = 0; k < c.passes; ++k) {
+          // Frame i of the audio is frame `at` of pass k's copy, and of
+          // the copies of its turns before, a loop's length on.
+          std::int64_t at = i - start(k);
+          while (c.loop && at < 0) at += length;
+          for (; at >= 0 && at < static_cast<std::int64_t>(a.Frames()); at += length) {
+            expected += a.samples[static_cast<std::size_t>(2 * at + ch)];
+            if (!c.loop) break;
+          }
+        }
+        worst = std::max(worst, std::fabs(expected - b.samples[static_cast<std::size_t>(2 * i + ch)]));
+      }
+    }
+    // The copies of the 16-bit once against their 16-bit sum.
+    EXPECT_LT(worst, 6.0 / 32768) << "off by up to " << worst;
+    EXPECT_TRUE(fs::is_empty(work));
+  }
+}
+
 TEST_F(RenderTest, WritesEveryFormatByTheName) {
   EXPECT_EQ(AudioFormatForName("a/b.FLAC"), AudioFormat::kFlac);
   EXPECT_EQ(AudioFormatForName("song.ogg"), AudioFormat::kOggVorbis);

@@ -584,21 +584,31 @@ class LoopAudioTest : public AudioExportTest {
   std::string ring;
 };
 
+// Where pass k of passes `pass` frames long starts: the nearest frame.
+std::size_t PassStart(int k, double pass) { return static_cast<std::size_t>(std::llround(k * pass)); }
+
 // A loop of two passes of frames 1 to 2 is exactly four frames long and is
-// one period of the steady state of a longer repeated render: passes 2 to 3
-// of four passes in a row, which start with what pass 1 leaves ringing.
+// one period of the steady state of a longer repeated render: passes 2 to
+// 3 of five in a row, which start with what passes 0 and 1 leave ringing,
+// to the sample, and round its end into its start. Passes start on the
+// frame nearest their time: from pass 2 on, the passes around that period
+// lie where those of the loop do, the loop turned round (asserted first).
 TEST_F(LoopAudioTest, ALoopIsExactlyItsPassesLongAndOnePeriodOfTheRepeatedSound) {
   const std::string doc = Document("loop.qvl", {"2 0 \"" + ring + "\"", "2 64 \"" + ring + "\""});
   audior::Audio loop = Render(doc, "loop.wav", {"--frames", "1-2", "--repeat", "2", "--loop"});
   ASSERT_TRUE(loop.ok);
-  const auto length = static_cast<std::size_t>(std::llround(4 * kFrameFrames));
+  const double pass = 2 * kFrameFrames;
+  const std::size_t length = PassStart(2, pass);
   ASSERT_EQ(length, 1302645u);
   EXPECT_EQ(loop.Frames(), length);
+  const std::size_t from = PassStart(2, pass);
+  ASSERT_EQ(PassStart(3, pass) - from, PassStart(1, pass));
+  ASSERT_EQ(PassStart(4, pass) - from, length);
+  ASSERT_EQ(from - PassStart(1, pass), length - PassStart(1, pass));
 
-  audior::Audio longer = Render(doc, "longer.wav", {"--frames", "1-2", "--repeat", "4"});
+  audior::Audio longer = Render(doc, "longer.wav", {"--frames", "1-2", "--repeat", "5"});
   ASSERT_TRUE(longer.ok);
-  const auto from = static_cast<std::size_t>(std::llround(2 * kFrameFrames));
-  ASSERT_GE(longer.Frames(), from + length);
+  ASSERT_GE(longer.Frames(), from + length + 441);
   double worst = 0, peak = 0;
   for (std::size_t i = 0; i < 2 * length; ++i) {
     worst = std::max(worst, std::fabs(double(loop.samples[i]) - longer.samples[2 * from + i]));
@@ -606,6 +616,14 @@ TEST_F(LoopAudioTest, ALoopIsExactlyItsPassesLongAndOnePeriodOfTheRepeatedSound)
   }
   EXPECT_GT(peak, 0.05);
   EXPECT_LT(worst, 0.002) << "the loop differs from the repeated sound by up to " << worst;
+  // Round the end into the start, as a player that loops it plays it: the
+  // repeated sound from 10 ms before pass 4 to 10 ms after.
+  double seam = 0;
+  for (std::size_t i = 0; i < 2 * 441; ++i) {
+    const std::size_t at = (2 * (length - 441) + i) % (2 * length);
+    seam = std::max(seam, std::fabs(double(loop.samples[at]) - longer.samples[2 * (from + length - 441) + i]));
+  }
+  EXPECT_LT(seam, 0.002) << "the loop's end goes into its start with a step of " << seam;
 
   // Before the first note, on the second beat, the last beat's note of
   // the pass before still rings: a file that ended as the song does would
@@ -622,25 +640,26 @@ TEST_F(LoopAudioTest, ALoopIsExactlyItsPassesLongAndOnePeriodOfTheRepeatedSound)
 // A loop-ready Opus file (48 kHz) is exactly its passes long and is, to
 // its last frame and from its first, the sound that was rendered for it:
 // its last 20 ms are the steady state of a longer repeated render where a
-// pass ends, and its first 20 ms that render where the pass after the
-// run-in starts (the same passes of the same render, so the synthesizer's
-// events fall on the same steps), within what the lossy formats may
-// differ by. Both sides are Opus.
+// pass ends, and its first 20 ms that render where a pass starts (the
+// passes lie where the loop's do, but for the last frame of the window,
+// where the pass after it starts a frame early with a beat of rest),
+// within what the lossy formats may differ by. Both sides are Opus.
 TEST_F(LoopAudioTest, ALoopReadyOpusFileIsTheRepeatedSoundToItsLastFrameAndFromItsFirst) {
   const std::string doc = Document("loop.qvl", {"2 0 \"" + ring + "\"", "2 64 \"" + ring + "\""});
   audior::Audio loop = Render(doc, "loop.opus", {"--frames", "1-2", "--repeat", "2", "--loop"});
   ASSERT_TRUE(loop.ok);
   ASSERT_EQ(loop.sampleRate, 48000);
-  const double frame = kFrameFrames / 44100 * 48000;  // 354,461.184 audio frames
-  const auto length = static_cast<std::size_t>(std::llround(4 * frame));
+  const double pass = 2 * kFrameFrames / 44100 * 48000;  // 708,922.368 audio frames
+  const std::size_t length = PassStart(2, pass);
   ASSERT_EQ(length, 1417845u);
   EXPECT_EQ(loop.Frames(), length);
 
-  // The loop is passes 2 and 3 of four in a row.
-  audior::Audio longer = Render(doc, "longer.opus", {"--frames", "1-2", "--repeat", "4"});
+  // The loop is passes 2 and 3 of five in a row.
+  audior::Audio longer = Render(doc, "longer.opus", {"--frames", "1-2", "--repeat", "5"});
   ASSERT_TRUE(longer.ok);
   const std::size_t seam = 960;  // 20 ms
-  const auto from = static_cast<std::size_t>(std::llround(2 * frame));
+  const std::size_t from = PassStart(2, pass);
+  ASSERT_EQ(PassStart(3, pass) - from, PassStart(1, pass));
   ASSERT_GE(longer.Frames(), from + length + seam);
   struct Side {
     const char* what;
