@@ -423,16 +423,27 @@ class PassSound {
 // audio is written as copies of that sound (pass_layout.h).
 RenderResult RenderPasses(const std::string& bytes, const SmfInfo& info, const std::string& fontPath,
                           std::uint32_t startTick, const RenderOptions& options, const Sink& out) {
+  // A failure of the work folder is said as such: the target's disk may
+  // have room.
+  const auto workFolderFailed = [&options] {
+    RenderResult r = Fail(kFileWrite, "The sound of a pass could not be kept in the folder " + options.workFolder + ".");
+    r.fileError = errno != 0 ? platform::fs::ErrorNumberFromErrno(errno) : platform::fs::kErrIoError;
+    return r;
+  };
   PassSound sound;
-  if (!sound.Open(options.workFolder)) return Fail(kFileWrite, "");
+  errno = 0;
+  if (!sound.Open(options.workFolder)) return workFolderFailed();
   RenderOptions once = options;
   once.discardFrames = 0;
   once.exactFrames = 0;
   if (options.progress) once.progress = [&options](double f) { options.progress(f / 2); };
   RenderResult result = RenderSound(bytes, info, fontPath, startTick, once,
                                     [&sound](const float* frames, std::size_t count) { return sound.Append(frames, count); });
+  if (result.error == kFileWrite && !options.workFolder.empty())
+    result.message = "The sound of a pass could not be kept in the folder " + options.workFolder + ".";
   if (result.error != 0) return result;
-  if (!sound.Done()) return Fail(kFileWrite, "");
+  errno = 0;
+  if (!sound.Done()) return workFolderFailed();
 
   PassLayout layout;
   layout.passes = options.passes;
@@ -456,7 +467,7 @@ RenderResult RenderPasses(const std::string& bytes, const SmfInfo& info, const s
     layout.Stretches(from, count, [&](std::uint64_t soundAt, std::uint64_t at, std::uint64_t frames) {
       read = read && sound.AddTo(soundAt, static_cast<std::size_t>(frames), mix.data() + 2 * at);
     });
-    if (!read) return Fail(kFileWrite, "");
+    if (!read) return workFolderFailed();
     errno = 0;
     if (!out(mix.data(), count)) {
       result.error = kFileWrite;
@@ -526,7 +537,9 @@ RenderResult Render(const std::string& midiPath, const std::string& audioPath, c
   if (result.error != 0) {
     // The temporary file goes with `target`; an older file stays.
     switch (result.error) {
-      case kFileWrite: result.message = "The file " + audioPath + " could not be written."; break;
+      case kFileWrite:
+        if (result.message.empty()) result.message = "The file " + audioPath + " could not be written.";
+        break;
       case kSeqNoMidiPresent: result.message = "The SoundFont " + soundFont + " could not be loaded."; break;
       case kCannotLoadDriver: result.message = "The synthesizer could not be started."; break;
       case kOutOfMemory: result.message = "There is not enough memory to render the song."; break;

@@ -259,6 +259,22 @@ TEST_F(RenderTest, RepeatedPassesAreCopiesOfOnePassAndALoopComesRoundOnItself) {
   }
 }
 
+// A work folder that takes no file fails the render with its own name, not
+// the target's, and leaves no target.
+TEST_F(RenderTest, AWorkFolderThatTakesNoFileIsNamed) {
+  std::string mid = Write("chord.mid", LeadInThenChord());
+  RenderOptions options;
+  options.passes = 2;
+  options.passFrames = 44100;
+  options.workFolder = (dir_ / "gone").string();
+  const std::string path = (dir_ / "passes.wav").string();
+  RenderResult r = RenderMidiToAudio(mid, path, options);
+  EXPECT_EQ(r.error, kFileWrite);
+  EXPECT_NE(r.message.find(options.workFolder), std::string::npos) << r.message;
+  EXPECT_NE(r.fileError, 0);
+  EXPECT_FALSE(fs::exists(path));
+}
+
 TEST_F(RenderTest, WritesEveryFormatByTheName) {
   EXPECT_EQ(AudioFormatForName("a/b.FLAC"), AudioFormat::kFlac);
   EXPECT_EQ(AudioFormatForName("song.ogg"), AudioFormat::kOggVorbis);
