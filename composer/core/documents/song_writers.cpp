@@ -35,9 +35,12 @@ void Entry(std::string& out, int channel, int step, std::string_view path) {
 
 // Tracks 6 down to 1 of a frame, on the channels of a frame of the parity
 // of `parityFrame`.
-void FrameEntries(std::string& out, const Song& song, int frame, int step, int parityFrame, int& result) {
+// The entries of a frame's tracks (of track `onlyRow` alone when it is
+// not 0), drums first.
+void FrameEntries(std::string& out, const Song& song, int frame, int step, int parityFrame, int& result,
+                  int onlyRow = 0) {
   for (int row = RowDrums; row >= RowTrack1; --row) {
-    if (!song.IsPlayable(row, frame)) continue;
+    if ((onlyRow != 0 && row != onlyRow) || !song.IsPlayable(row, frame)) continue;
     Entry(out, ShiftedChannel(row, parityFrame), step, song.CellPath[row][frame]);
     result = 1;
   }
@@ -211,10 +214,14 @@ int SaveFrames(std::string& out, int first, int last, const Song& song, const Se
 
 int SaveRepeatedFrames(std::string& out, const RepeatPasses& passes, const Song& song, const Settings& settings,
                        int tempo, const Texts& texts, const ErrorReporter& reporter) {
-  return RunWriter(out, reporter, "SaveFrames", texts.TxtFrame + NumberText(passes.StartFrame), [&](int& result) {
+  // A track's passes are reported as its own preview is.
+  const bool track = passes.Row != 0;
+  const std::string detail = track ? texts.TxtTrack + NumberText(passes.Row) : texts.TxtFrame + NumberText(passes.StartFrame);
+  return RunWriter(out, reporter, track ? "SaveTrack" : "SaveFrames", detail, [&](int& result) {
     SettingLines(out, tempo, settings);
-    // A follow-on joins a play under way: a reset there would cut it.
-    if (!passes.FollowOn) ResetLine(out, settings);
+    // A follow-on joins a play under way: a reset there would cut it. A
+    // track's preview has none.
+    if (!passes.FollowOn && !track) ResetLine(out, settings);
     // Frames follow one another on the time line; the channels alternate
     // with that order, seams included, so the frame after a seam never
     // takes the channels of the frame still ringing before it.
@@ -224,7 +231,7 @@ int SaveRepeatedFrames(std::string& out, const RepeatPasses& passes, const Song&
       const int from = pass == 0 ? passes.StartFrame : passes.First;
       for (int frame = from; frame <= passes.Last; ++frame, ++index) {
         const int parityFrame = static_cast<int>((parityStart + index) % 2 == 0 ? 2 : 1);
-        FrameEntries(out, song, frame, static_cast<int>(index * FrameSteps), parityFrame, result);
+        FrameEntries(out, song, frame, static_cast<int>(index * FrameSteps), parityFrame, result, passes.Row);
       }
     }
   });

@@ -127,6 +127,9 @@ void PlayScratch(const std::string& songFile, int written, CoreState& state, Pla
   }
 }
 
+// A repeated play reports as the play it repeats: the song's or a track's.
+std::string_view RepeatProcedure(const RepeatPasses& passes) { return passes.Row ? "PlayTrack" : "PlayFrames"; }
+
 long long PhraseFileBytes(const std::string& path) {
   std::optional<std::uint64_t> size = fs::FileSize(path);
   return size ? static_cast<long long>(*size) : 0;
@@ -289,7 +292,7 @@ int PlayRepeated(RepeatPasses passes, bool skipLeadIn, CoreState& state, Playbac
     play.Mix.MixLast = -2;
     play.Mix.MixValid = 0;
     play.Repeat = RepeatPasses{};
-    if (!WriteAndMerge(text, written, play.WorkFileB, state, libs, "PlayFrames")) {
+    if (!WriteAndMerge(text, written, play.WorkFileB, state, libs, RepeatProcedure(passes))) {
       pointer.SetPointer(PointerDefault);
       return -1;
     }
@@ -306,7 +309,7 @@ int PlayRepeated(RepeatPasses passes, bool skipLeadIn, CoreState& state, Playbac
     return passes.Passes;
   } catch (const std::exception& e) {
     pointer.SetPointer(PointerDefault);
-    state.Reporter().ReportError(ErrorNumberOf(e), "", "PlayFrames");
+    state.Reporter().ReportError(ErrorNumberOf(e), "", RepeatProcedure(passes));
     return -1;
   }
 }
@@ -321,7 +324,7 @@ int CueRepeated(const RepeatPasses& playing, int pass, CoreState& state, Playbac
     std::string text;
     int written = SaveRepeatedFrames(text, next, state.song, state.settings, state.views.tempoSlider->Tempo(),
                                      state.texts, state.Reporter());
-    if (!WriteAndMerge(text, written, play.WorkFileB, state, libs, "PlayFrames")) {
+    if (!WriteAndMerge(text, written, play.WorkFileB, state, libs, RepeatProcedure(next))) {
       pointer.SetPointer(PointerDefault);
       return -1;
     }

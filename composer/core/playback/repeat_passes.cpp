@@ -13,9 +13,9 @@ long FloorDiv(long a, long b) {
   return q;
 }
 
-bool FrameHoldsPhrase(const Song& song, int frame) {
+bool FrameHoldsPhrase(const Song& song, int frame, int onlyRow = 0) {
   for (int row = RowTrack1; row <= RowDrums; ++row)
-    if (song.IsPlayable(row, frame)) return true;
+    if ((onlyRow == 0 || row == onlyRow) && song.IsPlayable(row, frame)) return true;
   return false;
 }
 
@@ -39,12 +39,25 @@ RepeatPasses PlanRepeat(const Song& song, const PlayRange& range, int startFrame
   return passes;
 }
 
+RepeatPasses PlanTrackRepeat(const Song& song, int row, int startFrame) {
+  RepeatPasses passes;
+  if (row < RowTrack1 || row > RowDrums) return passes;
+  startFrame = std::clamp(startFrame, 1, LastFrame);
+  passes.StartFrame = startFrame;
+  passes.First = startFrame;
+  passes.Row = row;
+  for (int frame = LastFrame; frame >= startFrame && passes.Last == 0; --frame)
+    if (FrameHoldsPhrase(song, frame, row)) passes.Last = frame;
+  if (passes.Last != 0) passes.Passes = 1;
+  return passes;
+}
+
 std::vector<std::string> RunCells(const Song& song, const RepeatPasses& passes) {
   std::vector<std::string> cells;
   if (!passes.IsSet()) return cells;
   for (int frame = std::min(passes.StartFrame, passes.First); frame <= passes.Last; ++frame)
     for (int row = RowTrack1; row <= RowDrums; ++row)
-      cells.push_back(song.IsPlayable(row, frame) ? song.CellPath[row][frame] : std::string());
+      cells.push_back(PlaysCell(passes, song, row, frame) ? song.CellPath[row][frame] : std::string());
   return cells;
 }
 
@@ -83,6 +96,7 @@ RepeatPasses FollowOnPasses(const RepeatPasses& playing, int pass) {
   next.First = playing.First;
   next.Last = playing.Last;
   next.FollowOn = true;
+  next.Row = playing.Row;
   const long framesBefore = PassStart(playing, pass) / FrameSteps;
   const long parity = (playing.ParityFrame ? playing.ParityFrame : playing.StartFrame) + framesBefore;
   // Only its parity counts: kept to one or two.

@@ -28,6 +28,9 @@ struct RepeatPasses {
   // the play has come.
   bool FollowOn = false;
   int ParityFrame = 0;
+  // 0: every track; 1 to 6: that track alone (a track heading's preview,
+  // which has no reset file either).
+  int Row = 0;
 
   bool IsSet() const { return Passes > 0; }
   long FirstPassSteps() const { return long(Last - StartFrame + 1) * FrameSteps; }
@@ -40,6 +43,14 @@ struct RepeatPasses {
 // last frame that holds a phrase. Passes stays 0 when nothing from the
 // start frame on holds a phrase.
 RepeatPasses PlanRepeat(const Song& song, const PlayRange& range, int startFrame);
+// The run a repeated preview of track `row` from `startFrame` plays: from
+// the start frame to that track's last frame that holds a phrase.
+RepeatPasses PlanTrackRepeat(const Song& song, int row, int startFrame);
+// Whether the tracks `passes` plays hold a phrase that can play at this
+// cell.
+inline bool PlaysCell(const RepeatPasses& passes, const Song& song, int row, int frame) {
+  return (passes.Row == 0 || passes.Row == row) && song.IsPlayable(row, frame);
+}
 
 // How many passes one merge takes: as many as the merge library's table of
 // phrase entries holds (with the reset file's entry), and no more than
@@ -93,7 +104,7 @@ int RepeatPassesThatFit(const Song& song, const RepeatPasses& passes, PhraseByte
     bytes = 0;
     for (int frame = from; frame <= passes.Last; ++frame)
       for (int row = RowTrack1; row <= RowDrums; ++row)
-        if (song.IsPlayable(row, frame)) {
+        if (PlaysCell(passes, song, row, frame)) {
           ++entries;
           bytes += phraseBytes(song.CellPath[row][frame]);
         }

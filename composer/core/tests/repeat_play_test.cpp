@@ -175,6 +175,23 @@ TEST_F(RepeatPlayTest, AnEditDuringARepeatedPlayIsHeardFromTheNextPassWithoutASt
   EXPECT_NEAR(apart, 2.0, 0.06);  // as the render thread keeps the real time
 }
 
+TEST_F(RepeatPlayTest, ARepeatedTracksMergeHoldsThatTrackAloneAndNoReset) {
+  Place(1, 3, Phrase("gt3.mid", testing::ShortPhrase(2, 25, 63)), CatGuitar);
+  Place(2, 3, Phrase("kb3.mid", testing::ShortPhrase(3, 4, 70)), CatKeys);
+  Place(2, 4, Phrase("kb4.mid", testing::ShortPhrase(3, 4, 72)), CatKeys);
+  const int passes = PlayRepeated(PlanTrackRepeat(state.song, 2, 3), false, state, play, libs);
+  ASSERT_GT(passes, 2);
+  EXPECT_EQ(GetPlayMode(state, play, libs), "playing");
+  SmfFile merged = ReadSmf(ReadWork(play.WorkFileB));
+  ASSERT_TRUE(merged.valid);
+  const auto notes = ChannelsAndKeys(merged);
+  ASSERT_EQ(notes.size(), static_cast<std::size_t>(2 * passes));
+  // Track 2 (channel 3), frames 3 and 4 over and over, the channel moving
+  // on even frames of the time line.
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(notes[i], std::make_pair(i % 2 ? 13 : 3, i % 2 ? 72 : 70)) << i;
+  for (const SmfEvent& e : merged.events) EXPECT_NE(e.status, 0xF0) << "a reset in a track's preview";
+}
+
 TEST_F(RepeatPlayTest, ARenderedRepeatHasNoGapAndTheNoteOverTheSeamRingsOn) {
   slider.value = 240;  // a bar is a second, a frame four
   // Frame 3 turns its channel down in its lead-in (and up at its start);

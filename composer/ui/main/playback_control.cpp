@@ -124,7 +124,8 @@ void PlaybackControl::PlayStopClick() {
   Repeat = core::RepeatPasses{};
   if (s_.settings.RepeatPlayFlag == 1) {
     // Pass after pass on one time line, the first from StartFrame.
-    if (StartRepeat(StartFrame)) ShowNowPlaying(s_.texts.TxtSong + s_.texts.TxtNowPlaying);
+    if (StartRepeat(core::PlanRepeat(s_.song, s_.playRange, StartFrame)))
+      ShowNowPlaying(s_.texts.TxtSong + s_.texts.TxtNowPlaying);
     return;
   }
   if (engine_.PlayFrames(StartFrame, PlayLast()) >= 0) {
@@ -133,8 +134,7 @@ void PlaybackControl::PlayStopClick() {
   }
 }
 
-bool PlaybackControl::StartRepeat(int startFrame, bool skipLeadIn) {
-  core::RepeatPasses passes = core::PlanRepeat(s_.song, s_.playRange, startFrame);
+bool PlaybackControl::StartRepeat(core::RepeatPasses passes, bool skipLeadIn) {
   repeatCells_ = core::RunCells(s_.song, passes);
   int count = passes.IsSet() ? engine_.PlayRepeated(passes, skipLeadIn) : -1;
   if (count < 1) {
@@ -211,7 +211,9 @@ void PlaybackControl::TimerTick() {
     // Every pass the merge held has played: the next merge goes on with
     // whole passes of the run, past its lead-in.
     ReturnToColumn(Repeat.First);
-    if (!StartRepeat(Repeat.First, true)) {
+    const core::RepeatPasses again = Repeat.Row ? core::PlanTrackRepeat(s_.song, Repeat.Row, Repeat.First)
+                                                : core::PlanRepeat(s_.song, s_.playRange, Repeat.First);
+    if (!StartRepeat(again, true)) {
       engine_.ClosePlayDevice();
       ShowPlayButtonReadyPicture();
     }
@@ -397,7 +399,13 @@ void PlaybackControl::SongMapDoubleClick(QPoint viewportPos) {
     if (!any) return;
     w_.PlayTarget = 0;
     Repeat = core::RepeatPasses{};
-    engine_.PlayTrack(t, StartFrame);
+    // Repeated, the track's passes follow one another without a gap, as
+    // the song's do.
+    if (s_.settings.RepeatPlayFlag == 1) {
+      if (!StartRepeat(core::PlanTrackRepeat(s_.song, t, StartFrame))) return;
+    } else {
+      engine_.PlayTrack(t, StartFrame);
+    }
     w_.grdSongMap->setLeftCol(1);
     w_.SetCurrentCell(w_.CurrentRow(), 1);
     std::string name(core::TrackName(t));

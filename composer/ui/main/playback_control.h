@@ -136,9 +136,9 @@ class PlaybackControl : public QObject {
   int PlayLast() const;
   // Whether the frames file holds what Play from StartFrame plays.
   bool MergedForStart() const;
-  // Plans, merges and plays a repeated play from `startFrame`; false when
-  // nothing plays.
-  bool StartRepeat(int startFrame, bool skipLeadIn = false);
+  // Merges and plays the repeated play `passes` (nothing when it holds no
+  // pass); false when nothing plays.
+  bool StartRepeat(core::RepeatPasses passes, bool skipLeadIn = false);
   void ReturnToColumn(int start);
   void PlacePointerInRepeat(long position);
   // While a repeated play goes on: when the map has changed under the

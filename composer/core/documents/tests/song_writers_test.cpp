@@ -301,6 +301,28 @@ TEST_F(RepeatWriterTest, PassesFollowOnOneTimeLineAndChannelsAlternateAcrossSeam
   EXPECT_EQ(passes.TotalSteps(), 128 + 2 * 192);
 }
 
+TEST_F(RepeatWriterTest, ATracksPassesHoldThatTrackAloneWithoutTheResetFile) {
+  Put(1, 3, "/p/gt3.mid");
+  Put(2, 3, "/p/kb3.mid");
+  Put(2, 4, "/p/kb4.mid");
+  RepeatPasses passes;
+  passes.StartFrame = 3;
+  passes.First = 3;
+  passes.Last = 4;
+  passes.Passes = 2;
+  passes.Row = 2;
+  std::string out;
+  EXPECT_EQ(SaveRepeatedFrames(out, passes, song, settings, 100, texts, Reporter()), 1);
+  EXPECT_EQ(out,
+            "@ tempo  100\r\n"
+            "@ tpqn  480\r\n"
+            "#  3  0 \"/p/kb3.mid\"\r\n"
+            "#  13  64 \"/p/kb4.mid\"\r\n"
+            "#  3  128 \"/p/kb3.mid\"\r\n"
+            "#  13  192 \"/p/kb4.mid\"\r\n"
+            "\r\n");
+}
+
 TEST_F(RepeatWriterTest, AnEmptyRunWritesNothingToMerge) {
   RepeatPasses passes{3, 3, 5, 2};
   std::string out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace composer::core {
 namespace {
@@ -30,6 +31,43 @@ TEST(RepeatPasses, PlanTakesTheRangeOrTheSongFromTheStartFrame) {
     EXPECT_EQ(p.Last, c.last) << c.start;
     EXPECT_EQ(p.Passes, c.passes) << c.start;
   }
+}
+
+TEST(RepeatPasses, ATracksPlanRunsToThatTracksLastPhraseAndFollowOnsKeepTheTrack) {
+  Song song;
+  song.CellPath[2][3] = "/p/a.mid";
+  song.CellPath[2][9] = "/p/b.mid";
+  song.CellPath[5][20] = "/p/c.mid";  // another track, later
+  struct Case {
+    int row, start;
+    int last, passes;
+  };
+  const Case cases[] = {
+      {2, 1, 9, 1},   // to the track's last phrase, not the song's
+      {2, 9, 9, 1},
+      {2, 10, 0, 0},  // nothing of it from the start on
+      {5, 4, 20, 1},
+      {7, 1, 0, 0},   // no such track
+  };
+  for (const Case& c : cases) {
+    RepeatPasses p = PlanTrackRepeat(song, c.row, c.start);
+    EXPECT_EQ(p.Passes, c.passes) << c.row << " " << c.start;
+    if (c.passes == 0) continue;
+    EXPECT_EQ(p.Row, c.row);
+    EXPECT_EQ(p.StartFrame, c.start);
+    EXPECT_EQ(p.First, c.start);
+    EXPECT_EQ(p.Last, c.last);
+  }
+  // Only the track's cells are what its play is made of, and a follow-on
+  // goes on with the same track.
+  RepeatPasses p = PlanTrackRepeat(song, 2, 1);
+  const std::vector<std::string> before = RunCells(song, p);
+  song.CellPath[4][5] = "/p/d.mid";
+  EXPECT_EQ(RunCells(song, p), before);
+  song.CellPath[2][5] = "/p/d.mid";
+  EXPECT_NE(RunCells(song, p), before);
+  p.Passes = 3;
+  EXPECT_EQ(FollowOnPasses(p, 2).Row, 2);
 }
 
 TEST(RepeatPasses, PlacesFollowEachPass) {

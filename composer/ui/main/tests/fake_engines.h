@@ -35,7 +35,8 @@ class FakePlayback : public PlaybackEngine {
   }
   int PlayRepeated(const core::RepeatPasses& passes, bool skipLeadIn) override {
     calls.push_back("PlayRepeated " + std::to_string(passes.StartFrame) + " " + std::to_string(passes.First) + " " +
-                    std::to_string(passes.Last) + (skipLeadIn ? " from 16" : ""));
+                    std::to_string(passes.Last) + (passes.Row ? " track " + std::to_string(passes.Row) : "") +
+                    (skipLeadIn ? " from 16" : ""));
     if (playFramesResult < 0) return playFramesResult;
     range_.MixFirst = -2;
     range_.MixValid = 0;
@@ -46,7 +47,7 @@ class FakePlayback : public PlaybackEngine {
   int cueResult = 0;  // what CueRepeated answers: 0 (too late) unless a test says
   int CueRepeated(const core::RepeatPasses& playing, int pass) override {
     calls.push_back("CueRepeated " + std::to_string(playing.First) + " " + std::to_string(playing.Last) + " " +
-                    std::to_string(pass));
+                    std::to_string(pass) + (playing.Row ? " track " + std::to_string(playing.Row) : ""));
     return cueResult;
   }
   void PlayFrame(int frame) override { Open("PlayFrame " + std::to_string(frame)); }

@@ -87,6 +87,7 @@ class PlaybackControlTest : public QObject {
   void repeatRunsPassAfterPass();
   void anEditInTheRunIsHeardFromTheNextSeam();
   void theLastMergedPassCuesTheNextPasses();
+  void aRepeatedTracksPassesFollowOnWithoutAGap();
 };
 
 void PlaybackControlTest::timerIntervals_data() {
@@ -566,6 +567,44 @@ void PlaybackControlTest::anEditInTheRunIsHeardFromTheNextSeam() {
   f.control.TimerTick();
   f.control.TimerTick();
   QCOMPARE(f.engine.Commands(), std::vector<std::string>{"CueRepeated 2 3 4"});
+}
+
+// With repeat on, a track heading's preview repeats as the song does: its
+// passes, from the start frame to the track's last phrase, follow one
+// another, and a follow-on goes on with the track alone.
+void PlaybackControlTest::aRepeatedTracksPassesFollowOnWithoutAGap() {
+  Fixture f;
+  f.settings.RepeatPlayFlag = 1;
+  f.Place(2, 3, "/data/gtfunk.mid");
+  f.Place(2, 4, "/data/gtfunk.mid");
+  f.Place(1, 9, "/data/gtfunk.mid");
+  f.window.SetCurrentCell(1, 3);
+  f.control.TimerTick();
+  f.engine.repeatedPasses = 2;
+  QTest::mouseDClick(f.window.grdSongMap->viewport(), Qt::LeftButton, {}, f.CellPoint(2, 0));
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 3 3 4 track 2"});
+  QCOMPARE(f.window.InfoText(), std::string("Track2 Now Playing."));
+  QCOMPARE(f.window.PlayTarget, 0);
+  f.engine.calls.clear();
+  f.engine.position = 16 + 128 + 5;  // the second pass, the last merged
+  f.engine.cueResult = 30;
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"CueRepeated 3 4 2 track 2"});
+  QCOMPARE(f.window.CurrentColumn(), 3);  // back at the start frame, as each pass begins
+  // A play whose cue failed and that came to its end goes on from the
+  // seam, with the track.
+  f.engine.calls.clear();
+  f.engine.mode = "stopped";
+  f.control.TimerTick();
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayRepeated 3 3 4 track 2 from 16"});
+  // Without repeat the preview is the track's own, once (from the start
+  // frame the stop returned to).
+  f.window.sscPlayStop->click();
+  f.settings.RepeatPlayFlag = 0;
+  f.control.TimerTick();
+  f.engine.calls.clear();
+  QTest::mouseDClick(f.window.grdSongMap->viewport(), Qt::LeftButton, {}, f.CellPoint(2, 0));
+  QCOMPARE(f.engine.Commands(), std::vector<std::string>{"PlayTrack 2 3"});
 }
 
 void PlaybackControlTest::theLastMergedPassCuesTheNextPasses() {
