@@ -13,6 +13,16 @@ std::uint32_t Be16At(std::string_view b, std::size_t at) {
   return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint32_t(std::uint8_t(b[at + 1]));
 }
 
+void PutBe32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += char(value >> shift);
+}
+
+void PutVarLen(std::string& out, std::uint32_t value) {
+  std::uint8_t buf[4];
+  const int n = platform::midi::WriteVarLen(buf, sizeof buf, value, 4);
+  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
+
 std::size_t ChannelDataBytes(int status) {
   const int kind = status & 0xF0;
   return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;

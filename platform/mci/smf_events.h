@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform::mci {
@@ -16,6 +17,11 @@ namespace platform::mci {
 // bytes are there.
 std::uint32_t Be32At(std::string_view bytes, std::size_t at);
 std::uint32_t Be16At(std::string_view bytes, std::size_t at);
+
+// Appended to a file being written: a number as four big-endian bytes, and
+// a variable-length quantity (at most 0x0FFFFFFF, four bytes).
+void PutBe32(std::string& out, std::uint32_t value);
+void PutVarLen(std::string& out, std::uint32_t value);
 
 // The data bytes of a channel message of this status (0x80 to 0xEF).
 std::size_t ChannelDataBytes(int status);

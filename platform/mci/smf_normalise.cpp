@@ -2,26 +2,12 @@
 
 #include "platform/mci/errors.h"
 #include "platform/mci/smf_events.h"
-#include "platform/midi/varlen.h"
 
 namespace platform::mci {
 
 namespace {
 
 constexpr std::uint32_t kMaxDelta = 0x0FFFFFFF;  // what four bytes of a delta time hold
-
-void PutBe32(std::string& out, std::uint32_t v) {
-  out += char(v >> 24);
-  out += char(v >> 16);
-  out += char(v >> 8);
-  out += char(v);
-}
-
-void PutVarLen(std::string& out, std::uint32_t v) {
-  std::uint8_t buf[4];
-  int n = platform::midi::WriteVarLen(buf, sizeof buf, v, 4);
-  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-}
 
 // Meta events that have one right length; the player refuses the whole
 // file when one has another.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/mci/smf_events.h"
-#include "platform/midi/varlen.h"
 
 namespace platform::mci {
 
@@ -165,16 +164,6 @@ struct Out {
   int part;
   TrackEvent event;
 };
-
-void PutVarLen(std::string& out, std::uint32_t v) {
-  std::uint8_t buf[4];
-  const int n = platform::midi::WriteVarLen(buf, sizeof buf, v, 4);
-  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-}
-
-void PutBe32(std::string& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += char(v >> shift);
-}
 
 // One track of the events in order, each with its own status, and its end.
 std::string Track(const std::vector<Out>& events, std::uint64_t end) {
